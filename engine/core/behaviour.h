@@ -1,0 +1,49 @@
+#pragma once
+// Behaviours: components with the game's per-object callbacks.
+#include <functional>
+
+#include "engine/core/coroutine.h"
+#include "engine/core/gameobject.h"
+
+namespace engine {
+
+class Component;
+
+// A contact reported to both objects after a physics step.
+struct Contact {
+    Ref<GameObject> other;
+    Ref<Component> otherCollider; // the other object's collider
+    Ref<Component> ownCollider;   // this object's collider
+    Vec2 point;                   // first contact point, world units
+    Vec2 normal;                  // from this object towards the other
+    bool trigger = false;         // one of the two colliders is a trigger
+};
+
+class Behaviour : public Component {
+  public:
+    Behaviour();
+    ~Behaviour() override;
+
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onContact(const Contact&) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationFocus(bool /*focused*/) {}
+
+    CoroutineId startCoroutine(Task task) { return Scheduler::start(this, std::move(task)); }
+    void stopCoroutine(CoroutineId id) { Scheduler::stop(id); }
+    void stopAllCoroutines() { Scheduler::stopAll(this); }
+    // A one-shot call after delay seconds of game time.
+    CoroutineId invoke(std::function<void()> fn, double delay) {
+        return Scheduler::invoke(this, delay, std::move(fn));
+    }
+
+  private:
+    friend class Scene;
+    bool started_ = false;
+    int listIndex_ = -1;
+};
+
+} // namespace engine

@@ -1,0 +1,176 @@
+#pragma once
+// Game objects, their transforms and their components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+// Position, rotation about z (degrees) and scale, relative to the parent.
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    GameObject& gameObject() const { return owner_; }
+
+    Vec3 localPosition() const { return localPos_; }
+    void setLocalPosition(Vec3 p);
+    float localRotation() const { return localRot_; }
+    void setLocalRotation(float degrees);
+    Vec2 localScale() const { return localScale_; }
+    void setLocalScale(Vec2 s);
+
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    float rotation() const;
+    void setRotation(float degrees);
+    Vec2 lossyScale() const;
+    void translate(Vec3 d) { setPosition(position() + d); }
+
+    Affine localToWorld() const;
+    Affine worldToLocal() const { return localToWorld().inverse(); }
+    Vec2 transformPoint(Vec2 local) const { return localToWorld().apply(local); }
+    Vec2 inverseTransformPoint(Vec2 world) const { return worldToLocal().apply(world); }
+    // Turns a direction by the world rotation (no scale).
+    Vec2 transformDirection(Vec2 d) const;
+
+    Transform* parent() const;
+    // worldPositionStays keeps the world position, rotation and scale.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<GameObject*>& children() const { return children_; }
+    std::size_t childCount() const { return children_.size(); }
+    Transform& child(std::size_t i) const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsLastSibling() { setSiblingIndex(1 << 30); }
+    // Child by name, or a path "a/b/c" below this transform; inactive children included.
+    Transform* find(std::string_view path) const;
+    bool isChildOf(const Transform& other) const;
+
+    // Grows whenever any transform in the process changes; lets systems skip work.
+    static uint64_t epoch() { return epoch_; }
+    static void touch() { ++epoch_; }
+
+  private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject& owner_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Vec3 localPos_{};
+    float localRot_ = 0;
+    Vec2 localScale_{1, 1};
+    static inline uint64_t epoch_ = 1;
+};
+
+class Component : public Object {
+  public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    // A component can be switched off on its own; callbacks other than creation and
+    // destruction only run while it is on and its object is active.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+  private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool live_ = false; // onEnable ran without a matching onDisable
+};
+
+class GameObject : public Object {
+  public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    Scene& scene() const { return scene_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool on);
+    // Marked for destruction: still in lookups until the end of the frame, gone from queries.
+    bool pendingDestroy() const { return pendingDestroy_; }
+
+    template <class T, class... A> T* addComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T> T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
+        if (auto* t = getComponent<T>()) return t;
+        for (GameObject* ch : transform_.children())
+            if (includeInactive || ch->activeSelf())
+                if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T> T* getComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->transform_.parent_)
+            if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Removes a component now (its onDisable and onDestroy run first).
+    void removeComponent(Component* c);
+
+    GameObject* findChild(std::string_view path) const {
+        Transform* t = transform_.find(path);
+        return t ? &t->gameObject() : nullptr;
+    }
+    // "Root/child/grandchild" from the scene root.
+    std::string path() const;
+
+  private:
+    friend class Scene;
+    friend class Transform;
+    void attach(std::unique_ptr<Component> c);
+    void propagateActive(bool wasActive);
+
+    Scene& scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool pendingDestroy_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// Pointer and back-key input, from the window's events or from a script. Positions are in
+// canvas pixels of the 720 × 1280 reference screen, origin top-left, y down.
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct PointerEvent {
+    enum class Kind { Down, Move, Up } kind;
+    Vec2 position;
+};
+
+class Input {
+  public:
+    static constexpr float kScreenWidth = 720;
+    static constexpr float kScreenHeight = 1280;
+
+    // Queued events are applied at the start of the next frame, in order.
+    static void push(PointerEvent e);
+    static void pushBack();
+    static void beginFrame();
+    static void reset();
+
+    // As the game sees them: a press the UI took is invisible here until it ends.
+    static bool pointerDown();
+    static bool pointerUp();
+    static bool pointerHeld();
+    static Vec2 pointerPosition();
+    static bool backPressed();
+
+    // As they came, whoever takes them.
+    static bool rawPointerDown();
+    static bool rawPointerUp();
+    static bool rawPointerHeld();
+
+    // The UI calls this when a press lands on one of its elements.
+    static void claimPointer();
+    static bool pointerClaimed();
+
+    // Finds the screen position of a UI object by name ("tap NAME" in scripts).
+    static inline std::function<std::optional<Vec2>(std::string_view)> locateByName;
+};
+
+} // namespace engine

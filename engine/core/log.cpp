@@ -1,0 +1,32 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <deque>
+
+namespace engine {
+namespace {
+bool g_enabled = true;
+bool g_quiet = false;
+std::vector<std::string>& lines() {
+    static std::vector<std::string> v;
+    return v;
+}
+} // namespace
+
+void Log::setEnabled(bool on) { g_enabled = on; }
+bool Log::enabled() { return g_enabled; }
+void Log::setQuiet(bool quiet) { g_quiet = quiet; }
+const std::vector<std::string>& Log::recent() { return lines(); }
+void Log::clearRecent() { lines().clear(); }
+
+void Log::write(Level level, std::string_view text) {
+    if (level == Level::Debug && !g_enabled) return;
+    const char* prefix = level == Level::Error ? "error: " : level == Level::Warning ? "warning: " : "";
+    std::string line = std::string(prefix) + std::string(text);
+    auto& v = lines();
+    if (v.size() >= 200) v.erase(v.begin(), v.begin() + 100);
+    v.push_back(line);
+    if (!g_quiet) std::fprintf(stderr, "quillory: %s\n", line.c_str());
+}
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// The diagnostic log. Diagnostic lines (debug) can be switched off for the whole process;
+// warnings and errors about bad input always reach standard error.
+#include <fmt/format.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log {
+  public:
+    enum class Level { Debug, Warning, Error };
+
+    static void setEnabled(bool on);
+    static bool enabled();
+    // Keeps the last lines in memory as well (tests read them; the game shows errors from it).
+    static const std::vector<std::string>& recent();
+    static void clearRecent();
+    static void setQuiet(bool quiet); // no output to stderr (tests), lines are still recorded
+
+    static void write(Level level, std::string_view text);
+
+    template <class... A> static void debug(fmt::format_string<A...> f, A&&... a) {
+        if (enabled()) write(Level::Debug, fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A> static void warn(fmt::format_string<A...> f, A&&... a) {
+        write(Level::Warning, fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A> static void error(fmt::format_string<A...> f, A&&... a) {
+        write(Level::Error, fmt::format(f, std::forward<A>(a)...));
+    }
+};
+
+} // namespace engine

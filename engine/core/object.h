@@ -1,0 +1,74 @@
+#pragma once
+// Every engine object (game objects and their components) has a slot in one process-wide
+// handle table. A Ref<T> names a slot and the generation it was taken at, so a handle to a
+// destroyed object reads as null instead of dangling.
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Object {
+  public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    uint32_t slot() const { return slot_; }
+    uint32_t generation() const { return generation_; }
+
+  private:
+    uint32_t slot_;
+    uint32_t generation_;
+};
+
+// The table behind the handles.
+class Handles {
+  public:
+    static Object* resolve(uint32_t slot, uint32_t generation);
+    static std::size_t live();
+};
+
+template <class T> class Ref {
+  public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const T* obj) {
+        if (obj) {
+            slot_ = obj->slot();
+            gen_ = obj->generation();
+        }
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : slot_(other.rawSlot()), gen_(other.rawGeneration()) {}
+
+    T* get() const {
+        if (gen_ == 0) return nullptr;
+        return static_cast<T*>(Handles::resolve(slot_, gen_));
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool alive() const { return get() != nullptr; }
+    void reset() { slot_ = gen_ = 0; }
+
+    // Two handles are equal when they name the same slot and generation; a dead handle
+    // equals null.
+    friend bool operator==(const Ref& a, const Ref& b) {
+        T* pa = a.get();
+        T* pb = b.get();
+        return pa == pb;
+    }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+    uint32_t rawSlot() const { return slot_; }
+    uint32_t rawGeneration() const { return gen_; }
+
+  private:
+    uint32_t slot_ = 0;
+    uint32_t gen_ = 0; // 0 never names a live object
+};
+
+} // namespace engine

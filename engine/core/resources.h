@@ -1,0 +1,22 @@
+#pragma once
+// Read-only resources shipped under data/, by resource name: "Levels/12" is data/Levels/12.txt.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Resources {
+  public:
+    static void setDataDir(std::filesystem::path dir);
+    static const std::filesystem::path& dataDir();
+    // The file behind a resource name; text resources carry ".txt", art ".svg" or ".png".
+    static std::optional<std::filesystem::path> locate(std::string_view name);
+    static std::optional<std::string> loadText(std::string_view name);
+};
+
+// Reads a whole file; nullopt when it cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+} // namespace engine

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Recorder : Behaviour {
+    std::vector<std::string>* log;
+    explicit Recorder(std::vector<std::string>* l) : log(l) {}
+    void awake() override { log->push_back(gameObject().name() + ":awake"); }
+    void onEnable() override { log->push_back(gameObject().name() + ":enable"); }
+    void start() override { log->push_back(gameObject().name() + ":start"); }
+    void update() override { log->push_back(gameObject().name() + ":update"); }
+    void onDisable() override { log->push_back(gameObject().name() + ":disable"); }
+    void onDestroy() override { log->push_back(gameObject().name() + ":destroy"); }
+};
+
+using ObjectsTest = test::EngineFixture;
+
+TEST_F(ObjectsTest, DestroyedObjectLeavesLookupsAtFrameEndAndHandlesReadNull) {
+    GameObject* parent = scene().create("parent");
+    GameObject* child = scene().create("child", parent);
+    child->setTag("Ball");
+    Ref<GameObject> pRef = parent, cRef = child;
+
+    destroy(parent);
+    EXPECT_TRUE(child->pendingDestroy()); // children go with their parent
+    EXPECT_TRUE(pRef);                    // still there until the frame ends
+    step();
+    EXPECT_FALSE(pRef);
+    EXPECT_FALSE(cRef);
+    EXPECT_EQ(scene().find("parent"), nullptr);
+    EXPECT_EQ(scene().findWithTag("Ball"), nullptr);
+}
+
+TEST_F(ObjectsTest, DelayedDestroyWaitsItsTime) {
+    Ref<GameObject> o = scene().create("late");
+    destroy(o.get(), 0.5);
+    steps(20); // 0.333 s
+    EXPECT_TRUE(o);
+    steps(11); // 0.516 s
+    EXPECT_FALSE(o);
+}
+
+TEST_F(ObjectsTest, CallbackOrderThroughLifeHideAndDestroy) {
+    std::vector<std::string> log;
+    GameObject* o = scene().create("a");
+    o->addComponent<Recorder>(&log);
+    step();
+    o->setActive(false);
+    step();
+    o->setActive(true);
+    destroy(o);
+    step();
+    std::vector<std::string> want = {"a:awake", "a:enable", "a:start", "a:update", "a:disable",
+                                     "a:enable", "a:disable", "a:destroy"};
+    EXPECT_EQ(log, want);
+}
+
+TEST_F(ObjectsTest, InactiveObjectAwakesWhenFirstShown) {
+    static std::vector<std::string> log; // outlives the scene's teardown
+    log.clear();
+    GameObject* parent = scene().create("p");
+    parent->setActive(false);
+    GameObject* c = scene().create("c", parent);
+    c->addComponent<Recorder>(&log);
+    step();
+    EXPECT_TRUE(log.empty());
+    parent->setActive(true);
+    step();
+    std::vector<std::string> want = {"c:awake", "c:enable", "c:start", "c:update"};
+    EXPECT_EQ(log, want);
+}
+
+TEST_F(ObjectsTest, TransformsComposeThroughParents) {
+    GameObject* p = scene().create("p");
+    GameObject* c = scene().create("c", p);
+    p->transform().setPosition({1, 2, 0});
+    p->transform().setLocalRotation(90);
+    p->transform().setLocalScale({2, 2});
+    c->transform().setLocalPosition({1, 0, 0});
+    Vec3 w = c->transform().position();
+    EXPECT_NEAR(w.x, 1, 1e-5);
+    EXPECT_NEAR(w.y, 4, 1e-5);
+    c->transform().setPosition({0, 0, 0});
+    EXPECT_NEAR(c->transform().position().x, 0, 1e-5);
+    EXPECT_NEAR(c->transform().position().y, 0, 1e-5);
+    // Reparenting keeps the world position.
+    c->transform().setParent(nullptr);
+    EXPECT_NEAR(c->transform().position().x, 0, 1e-5);
+    EXPECT_EQ(p->transform().childCount(), 0u);
+}
+
+TEST_F(ObjectsTest, LookupsByNamePathAndTag) {
+    GameObject* canvas = scene().create("Canvas");
+    GameObject* win = scene().create("Window", canvas);
+    scene().create("Button", win);
+    EXPECT_NE(scene().find("Canvas/Window/Button"), nullptr);
+    EXPECT_EQ(canvas->findChild("Window/Button")->name(), "Button");
+    win->setActive(false);
+    EXPECT_EQ(scene().find("Button"), nullptr);          // inactive objects are not found
+    EXPECT_NE(canvas->findChild("Window/Button"), nullptr); // but children are, by path
+}
+
+TEST_F(ObjectsTest, SceneSwitchHappensAtFrameEndAndMakesObjectsAnew) {
+    int built = 0;
+    Engine::get().registerScene("one", [&](Scene& s) {
+        ++built;
+        s.create("thing");
+    });
+    ASSERT_TRUE(Engine::get().loadSceneNow("one"));
+    Ref<GameObject> first = scene().find("thing");
+    Engine::get().loadScene("one");
+    EXPECT_TRUE(first);
+    step();
+    EXPECT_FALSE(first);
+    EXPECT_NE(scene().find("thing"), nullptr);
+    EXPECT_EQ(built, 2);
+}
+
+TEST(RandomTest, RangesAndRounding) {
+    Random::seed(7);
+    bool sawLo = false, sawHi = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        sawLo |= v == 0;
+        sawHi |= v == 2;
+        float f = Random::range(55.f, 65.f);
+        ASSERT_GE(f, 55.f);
+        ASSERT_LE(f, 65.f);
+    }
+    EXPECT_TRUE(sawLo && sawHi);
+    EXPECT_EQ(Random::range(5, 5), 5);
+    EXPECT_EQ(roundHalfEven(2.5), 2);
+    EXPECT_EQ(roundHalfEven(3.5), 4);
+    EXPECT_EQ(roundHalfEven(-0.5), 0);
+    Random::seed(7);
+    int a = Random::range(0, 1000);
+    Random::seed(7);
+    EXPECT_EQ(Random::range(0, 1000), a);
+}
+
+} // namespace
