@@ -1,0 +1,147 @@
+#pragma once
+// 2D physics on Box2D 2.4: rigid bodies, circle and box colliders, layers, queries, contacts.
+// World units are the game's. An object with a collider and no RigidBody is a static body
+// that follows its transform; transform changes reach Box2D before the next step and before
+// any query.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Collider;
+
+enum class BodyType { Dynamic, Kinematic };
+enum class ForceMode { Force, Impulse };
+
+class RigidBody : public Component {
+  public:
+    RigidBody();
+    ~RigidBody() override;
+    BodyType type() const;
+    void setType(BodyType t);
+    float gravityScale() const;
+    void setGravityScale(float g);
+    Vec2 velocity() const;
+    void setVelocity(Vec2 v);
+    float angularVelocity() const;
+    void setAngularVelocity(float degreesPerSecond);
+    bool fixedRotation() const;
+    void setFixedRotation(bool fixed);
+    // Continuous force (applied over the next step) or an instant impulse.
+    void addForce(Vec2 f, ForceMode mode = ForceMode::Force);
+    float mass() const;
+    void setMass(float m);
+    // Continuous collision for fast small bodies (on by default for dynamic bodies).
+    void setBullet(bool on);
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    struct Impl;
+    Impl* impl() const { return impl_; }
+
+  private:
+    Impl* impl_;
+};
+
+class Collider : public Component {
+  public:
+    ~Collider() override;
+    bool isTrigger() const { return trigger_; }
+    void setTrigger(bool on);
+    Vec2 offset() const { return offset_; }
+    void setOffset(Vec2 o);
+    // 1 returns a hit without losing speed.
+    float bounciness() const { return bounciness_; }
+    void setBounciness(float b);
+    float friction() const { return friction_; }
+    void setFriction(float f);
+    // World-space centre of the shape.
+    Vec2 worldCenter() const;
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    struct Impl;
+    Impl* impl() const { return impl_; }
+
+  protected:
+    Collider();
+    void rebuild();
+    Vec2 offset_{};
+    bool trigger_ = false;
+    float bounciness_ = 0;
+    float friction_ = 0.4f;
+    Impl* impl_;
+};
+
+class CircleCollider : public Collider {
+  public:
+    explicit CircleCollider(float radius = 0.5f, Vec2 offset = {});
+    float radius() const { return radius_; }
+    void setRadius(float r);
+
+  private:
+    float radius_;
+};
+
+class BoxCollider : public Collider {
+  public:
+    explicit BoxCollider(Vec2 size = {1, 1}, Vec2 offset = {});
+    Vec2 size() const { return size_; }
+    void setSize(Vec2 s);
+
+  private:
+    Vec2 size_;
+};
+
+struct RayHit {
+    Collider* collider;
+    GameObject* object;
+    Vec2 point;
+    Vec2 normal;
+    float fraction; // 0 at the start of the segment, 1 at its end
+    float distance;
+};
+
+class Physics {
+  public:
+    static void install();  // registers the physics stage with the engine
+    static void setGravity(Vec2 g);
+    static Vec2 gravity();
+    // Which layers collide with which; all pairs collide until set.
+    static void setLayerCollision(int a, int b, bool collide);
+    static bool layersCollide(int a, int b);
+    static void resetLayerCollisions();
+
+    // Every enabled collider on the layers of mask whose shape overlaps the circle, the
+    // querying object's own included; in a fixed order for equal inputs.
+    static std::vector<Collider*> overlapCircle(Vec2 center, float radius, uint32_t layerMask = 0xffffffffu);
+    // Every collider the segment from a to b crosses, nearest first.
+    static std::vector<RayHit> segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask = 0xffffffffu);
+    static std::vector<RayHit> rayCastAll(Vec2 origin, Vec2 direction, float distance,
+                                          uint32_t layerMask = 0xffffffffu);
+
+    // Brings every moved transform into the physics world (runs before steps and queries).
+    static void sync();
+    // Debug draw of colliders in the off-screen frame.
+    static void setDebugDraw(bool on);
+    static bool debugDraw();
+    struct DebugShape {
+        bool circle;
+        Vec2 center;
+        float radius;
+        Vec2 corners[4];
+        bool trigger;
+        bool enabled;
+    };
+    static std::vector<DebugShape> debugShapes();
+};
+
+} // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// The settings store: typed values (int32, float32, string) by key, on SQLite.
+// Writes are held in memory and written in one transaction at save(); a write without a
+// save becomes durable with the next save. A file that cannot be opened as a store is moved
+// aside (never deleted), a fresh store is used, and the log says so.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class SettingsStore {
+  public:
+    // Opens (or creates) the store file; never fails: a broken file is moved aside.
+    explicit SettingsStore(std::filesystem::path file);
+    // An in-memory store that is never written (tests, benchmarks).
+    SettingsStore();
+    ~SettingsStore();
+
+    bool has(std::string_view key) const;
+    int32_t getInt(std::string_view key, int32_t fallback = 0) const;
+    float getFloat(std::string_view key, float fallback = 0.f) const;
+    std::string getString(std::string_view key, std::string_view fallback = {}) const;
+    void setInt(std::string_view key, int32_t v);
+    void setFloat(std::string_view key, float v);
+    void setString(std::string_view key, std::string_view v);
+    void deleteKey(std::string_view key);
+    void deleteAll();
+    // Writes every held change in one transaction; false (and a log line) when it could not.
+    bool save();
+
+    const std::filesystem::path& file() const;
+    // Set when the file found at open could not be read and was moved to this path.
+    const std::optional<std::filesystem::path>& movedAside() const;
+
+    // The process-wide store the game uses (opened by the app at start-up; an in-memory
+    // store until then).
+    static SettingsStore& instance();
+    static void open(std::filesystem::path file);
+    static void useMemory();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The user's data directory for the game (XDG_DATA_HOME/quillory, ~/.local/share/quillory).
+std::filesystem::path defaultProfileDir();
+
+} // namespace engine
