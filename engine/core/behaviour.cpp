@@ -3,6 +3,8 @@
 namespace engine {
 
 Behaviour::Behaviour() = default;
-Behaviour::~Behaviour() { Scheduler::stopAll(this); }
+Behaviour::~Behaviour() {
+    Scheduler::stopAll(this);
+}
 
 } // namespace engine

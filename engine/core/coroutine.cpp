@@ -75,7 +75,9 @@ void compact() {
     v.erase(std::remove_if(v.begin(), v.end(), [](const auto& r) { return r->finished; }), v.end());
 }
 
-bool ownerGone(const Record& r) { return r.ownerKey && !r.owner; }
+bool ownerGone(const Record& r) {
+    return r.ownerKey && !r.owner;
+}
 
 template <class Pred> void runWhere(Pred ready) {
     State& s = state();
@@ -96,8 +98,8 @@ template <class Pred> void runWhere(Pred ready) {
 
 } // namespace
 
-std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<>
+Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     if (auto c = h.promise().continuation) return c;
     return std::noop_coroutine();
 }
@@ -123,20 +125,41 @@ void Wait::await_suspend(std::coroutine_handle<> h) {
     r->wait = kind;
     r->wakeFrame = Time::frameCount + 1;
     switch (kind) {
-    case WaitKind::Seconds: r->wakeTime = Time::time + seconds; break;
-    case WaitKind::RealSeconds: r->wakeTime = Time::realtime + seconds; break;
-    case WaitKind::EndOfFrame: r->wakeFrame = Time::frameCount; break;
-    case WaitKind::Until: r->until = std::move(until); break;
-    default: break;
+    case WaitKind::Seconds:
+        r->wakeTime = Time::time + seconds;
+        break;
+    case WaitKind::RealSeconds:
+        r->wakeTime = Time::realtime + seconds;
+        break;
+    case WaitKind::EndOfFrame:
+        r->wakeFrame = Time::frameCount;
+        break;
+    case WaitKind::Until:
+        r->until = std::move(until);
+        break;
+    default:
+        break;
     }
 }
 
-Wait waitSeconds(double s) { return Wait{WaitKind::Seconds, s, {}}; }
-Wait waitRealSeconds(double s) { return Wait{WaitKind::RealSeconds, s, {}}; }
-Wait nextFrame() { return Wait{WaitKind::Frame, 0, {}}; }
-Wait endOfFrame() { return Wait{WaitKind::EndOfFrame, 0, {}}; }
-Wait physicsStep() { return Wait{WaitKind::PhysicsStep, 0, {}}; }
-Wait waitUntil(std::function<bool()> pred) { return Wait{WaitKind::Until, 0, std::move(pred)}; }
+Wait waitSeconds(double s) {
+    return Wait{WaitKind::Seconds, s, {}};
+}
+Wait waitRealSeconds(double s) {
+    return Wait{WaitKind::RealSeconds, s, {}};
+}
+Wait nextFrame() {
+    return Wait{WaitKind::Frame, 0, {}};
+}
+Wait endOfFrame() {
+    return Wait{WaitKind::EndOfFrame, 0, {}};
+}
+Wait physicsStep() {
+    return Wait{WaitKind::PhysicsStep, 0, {}};
+}
+Wait waitUntil(std::function<bool()> pred) {
+    return Wait{WaitKind::Until, 0, std::move(pred)};
+}
 
 CoroutineId Scheduler::start(Behaviour* owner, Task task) {
     State& s = state();
@@ -207,11 +230,16 @@ void Scheduler::runFrameStage() {
     runWhere([](Record& r) {
         if (Time::frameCount < r.wakeFrame) return false;
         switch (r.wait) {
-        case WaitKind::Seconds: return Time::time + 1e-9 >= r.wakeTime;
-        case WaitKind::RealSeconds: return Time::realtime + 1e-9 >= r.wakeTime;
-        case WaitKind::Frame: return true;
-        case WaitKind::Until: return r.until && r.until();
-        default: return false;
+        case WaitKind::Seconds:
+            return Time::time + 1e-9 >= r.wakeTime;
+        case WaitKind::RealSeconds:
+            return Time::realtime + 1e-9 >= r.wakeTime;
+        case WaitKind::Frame:
+            return true;
+        case WaitKind::Until:
+            return r.until && r.until();
+        default:
+            return false;
         }
     });
 }

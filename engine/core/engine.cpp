@@ -12,9 +12,13 @@ Engine& Engine::get() {
     return e;
 }
 
-void Engine::registerScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+void Engine::registerScene(const std::string& name, SceneBuilder builder) {
+    builders_[name] = std::move(builder);
+}
 
-bool Engine::hasScene(const std::string& name) const { return builders_.count(name) > 0; }
+bool Engine::hasScene(const std::string& name) const {
+    return builders_.count(name) > 0;
+}
 
 void Engine::loadScene(const std::string& name) {
     if (!hasScene(name)) {
@@ -51,7 +55,8 @@ void Engine::setHook(Stage stage, const std::string& name, std::function<void()>
 
 void Engine::clearHook(Stage stage, const std::string& name) {
     auto& list = hooks_[stage];
-    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.first == name; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.first == name; }),
+               list.end());
 }
 
 void Engine::runHooks(Stage stage) {
@@ -119,7 +124,9 @@ void Engine::setApplicationPaused(bool paused) {
     scene().broadcastPause(paused);
 }
 
-void Engine::setApplicationFocus(bool focused) { scene().broadcastFocus(focused); }
+void Engine::setApplicationFocus(bool focused) {
+    scene().broadcastFocus(focused);
+}
 
 void Engine::shutdown() {
     runHooks(Stage::SceneUnload);

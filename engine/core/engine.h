@@ -63,7 +63,9 @@ class Engine {
     bool quitRequested_ = false;
 };
 
-inline Scene& currentScene() { return Engine::get().scene(); }
+inline Scene& currentScene() {
+    return Engine::get().scene();
+}
 inline void destroy(GameObject* obj, double delay = 0) {
     if (obj) obj->scene().destroy(obj, delay);
 }

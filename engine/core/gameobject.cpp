@@ -67,7 +67,9 @@ Vec2 Transform::transformDirection(Vec2 d) const {
     return {c * d.x - s * d.y, s * d.x + c * d.y};
 }
 
-Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
+Transform* Transform::parent() const {
+    return parent_ ? &parent_->transform_ : nullptr;
+}
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     GameObject* np = parent ? &parent->owner_ : nullptr;
@@ -93,7 +95,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     owner_.propagateActive(wasActive);
 }
 
-Transform& Transform::child(std::size_t i) const { return children_.at(i)->transform_; }
+Transform& Transform::child(std::size_t i) const {
+    return children_.at(i)->transform_;
+}
 
 int Transform::siblingIndex() const {
     if (!parent_) return 0;
@@ -136,9 +140,13 @@ bool Transform::isChildOf(const Transform& other) const {
 
 // ---- Component ----
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -162,7 +170,8 @@ void Component::setEnabled(bool on) {
 
 // ---- GameObject ----
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 

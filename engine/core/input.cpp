@@ -16,8 +16,12 @@ State& st() {
 }
 } // namespace
 
-void Input::push(PointerEvent e) { st().queue.push_back(e); }
-void Input::pushBack() { ++st().backQueued; }
+void Input::push(PointerEvent e) {
+    st().queue.push_back(e);
+}
+void Input::pushBack() {
+    ++st().backQueued;
+}
 
 void Input::beginFrame() {
     State& s = st();
@@ -48,22 +52,42 @@ void Input::beginFrame() {
     if (s.down && !s.up && !s.held) s.claimed = false;
 }
 
-void Input::reset() { st() = State{}; }
+void Input::reset() {
+    st() = State{};
+}
 
-bool Input::pointerDown() { return st().down && !st().claimed; }
-bool Input::pointerUp() { return st().up && !st().claimed; }
-bool Input::pointerHeld() { return st().held && !st().claimed; }
-Vec2 Input::pointerPosition() { return st().pos; }
-bool Input::backPressed() { return st().back; }
-bool Input::rawPointerDown() { return st().down; }
-bool Input::rawPointerUp() { return st().up; }
-bool Input::rawPointerHeld() { return st().held; }
+bool Input::pointerDown() {
+    return st().down && !st().claimed;
+}
+bool Input::pointerUp() {
+    return st().up && !st().claimed;
+}
+bool Input::pointerHeld() {
+    return st().held && !st().claimed;
+}
+Vec2 Input::pointerPosition() {
+    return st().pos;
+}
+bool Input::backPressed() {
+    return st().back;
+}
+bool Input::rawPointerDown() {
+    return st().down;
+}
+bool Input::rawPointerUp() {
+    return st().up;
+}
+bool Input::rawPointerHeld() {
+    return st().held;
+}
 
 void Input::claimPointer() {
     State& s = st();
     s.claimed = true;
     if (s.up) s.releaseClaimed = true;
 }
-bool Input::pointerClaimed() { return st().claimed; }
+bool Input::pointerClaimed() {
+    return st().claimed;
+}
 
 } // namespace engine

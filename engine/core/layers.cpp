@@ -11,7 +11,9 @@ std::array<std::string, 32>& names() {
 void Layers::setName(int layer, std::string name) {
     if (layer >= 0 && layer < 32) names()[layer] = std::move(name);
 }
-std::string_view Layers::name(int layer) { return layer >= 0 && layer < 32 ? names()[layer] : std::string_view{}; }
+std::string_view Layers::name(int layer) {
+    return layer >= 0 && layer < 32 ? names()[layer] : std::string_view{};
+}
 int Layers::named(std::string_view name) {
     for (int i = 0; i < 32; ++i)
         if (!name.empty() && names()[i] == name) return i;

@@ -13,11 +13,21 @@ std::vector<std::string>& lines() {
 }
 } // namespace
 
-void Log::setEnabled(bool on) { g_enabled = on; }
-bool Log::enabled() { return g_enabled; }
-void Log::setQuiet(bool quiet) { g_quiet = quiet; }
-const std::vector<std::string>& Log::recent() { return lines(); }
-void Log::clearRecent() { lines().clear(); }
+void Log::setEnabled(bool on) {
+    g_enabled = on;
+}
+bool Log::enabled() {
+    return g_enabled;
+}
+void Log::setQuiet(bool quiet) {
+    g_quiet = quiet;
+}
+const std::vector<std::string>& Log::recent() {
+    return lines();
+}
+void Log::clearRecent() {
+    lines().clear();
+}
 
 void Log::write(Level level, std::string_view text) {
     if (level == Level::Debug && !g_enabled) return;

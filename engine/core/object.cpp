@@ -48,6 +48,8 @@ Object* Handles::resolve(uint32_t slot, uint32_t generation) {
     return s.generation == generation ? s.obj : nullptr;
 }
 
-std::size_t Handles::live() { return table().live; }
+std::size_t Handles::live() {
+    return table().live;
+}
 
 } // namespace engine

@@ -15,13 +15,17 @@ void Random::seed(uint64_t s) {
     g_seed = s;
     gen().seed(s);
 }
-uint64_t Random::currentSeed() { return g_seed; }
-std::mt19937_64& Random::generator() { return gen(); }
+uint64_t Random::currentSeed() {
+    return g_seed;
+}
+std::mt19937_64& Random::generator() {
+    return gen();
+}
 
 // The mappings are written out rather than taken from <random>'s distributions, whose
 // results differ between standard libraries.
 float Random::range(float lo, float hi) {
-    uint64_t bits = gen()() >> 40;                 // 24 random bits
+    uint64_t bits = gen()() >> 40;                     // 24 random bits
     double u = static_cast<double>(bits) / 16777215.0; // [0, 1], both ends reachable
     return static_cast<float>(lo + (static_cast<double>(hi) - lo) * u);
 }
@@ -37,6 +41,8 @@ int Random::range(int lo, int hi) {
     return static_cast<int>(lo + static_cast<int64_t>(x % span));
 }
 
-int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundHalfEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 } // namespace engine

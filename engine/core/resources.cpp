@@ -9,7 +9,8 @@ namespace engine {
 namespace {
 std::filesystem::path& dir() {
     static std::filesystem::path d = [] {
-        if (const char* env = std::getenv("QUILLORY_DATA_DIR"); env && *env) return std::filesystem::path(env);
+        if (const char* env = std::getenv("QUILLORY_DATA_DIR"); env && *env)
+            return std::filesystem::path(env);
         std::error_code ec;
         auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
         if (!ec) {
@@ -26,8 +27,12 @@ std::filesystem::path& dir() {
 }
 } // namespace
 
-void Resources::setDataDir(std::filesystem::path d) { dir() = std::move(d); }
-const std::filesystem::path& Resources::dataDir() { return dir(); }
+void Resources::setDataDir(std::filesystem::path d) {
+    dir() = std::move(d);
+}
+const std::filesystem::path& Resources::dataDir() {
+    return dir();
+}
 
 std::optional<std::filesystem::path> Resources::locate(std::string_view name) {
     if (name.empty() || name.find("..") != std::string_view::npos || name.front() == '/') return std::nullopt;
@@ -65,11 +70,21 @@ std::string jsonString(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];

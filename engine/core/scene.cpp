@@ -9,7 +9,9 @@ namespace engine {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
-Scene::~Scene() { teardown(); }
+Scene::~Scene() {
+    teardown();
+}
 
 GameObject* Scene::create(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -211,9 +213,10 @@ void Scene::destroyNow(std::vector<GameObject*> victims) {
         for (auto& c : o->components_) delist(c.get());
     }
     std::unordered_set<GameObject*> dying(victims.begin(), victims.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](const std::unique_ptr<GameObject>& o) { return dying.count(o.get()) > 0; }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(),
+                       [&](const std::unique_ptr<GameObject>& o) { return dying.count(o.get()) > 0; }),
+        objects_.end());
     Transform::touch();
 }
 

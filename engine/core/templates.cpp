@@ -13,8 +13,12 @@ std::map<std::string, Templates::Builder>& table() {
 }
 } // namespace
 
-void Templates::define(const std::string& name, Builder b) { table()[name] = std::move(b); }
-bool Templates::has(const std::string& name) { return table().count(name) > 0; }
+void Templates::define(const std::string& name, Builder b) {
+    table()[name] = std::move(b);
+}
+bool Templates::has(const std::string& name) {
+    return table().count(name) > 0;
+}
 
 GameObject* Templates::instantiate(const std::string& name, Vec3 position, GameObject* parent) {
     auto it = table().find(name);

@@ -13,16 +13,23 @@ float ease(Ease e, float t) {
     t = std::clamp(t, 0.f, 1.f);
     constexpr float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1;
     switch (e) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
-    case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-    case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
+    case Ease::Linear:
+        return t;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
+    case Ease::InBack:
+        return c3 * t * t * t - c1 * t * t;
+    case Ease::OutBack:
+        return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
     case Ease::InOutBack:
         return t < 0.5f ? (std::pow(2 * t, 2.f) * ((c2 + 1) * 2 * t - c2)) / 2
                         : (std::pow(2 * t - 2, 2.f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InOutSine:
+        return -(std::cos(kPi * t) - 1) / 2;
     }
     return t;
 }
@@ -100,12 +107,23 @@ void begin(Record& r, GameObject* obj) {
     if (!obj) return;
     Transform& t = obj->transform();
     switch (r.kind) {
-    case Kind::Move: r.from = t.position(); break;
-    case Kind::MoveLocal: r.from = t.localPosition(); break;
-    case Kind::Path: r.points.insert(r.points.begin(), r.local ? t.localPosition() : t.position()); break;
-    case Kind::Scale: r.from = Vec3(t.localScale(), 0); break;
-    case Kind::Rotate: r.fromF = t.localRotation(); break;
-    case Kind::Value: break;
+    case Kind::Move:
+        r.from = t.position();
+        break;
+    case Kind::MoveLocal:
+        r.from = t.localPosition();
+        break;
+    case Kind::Path:
+        r.points.insert(r.points.begin(), r.local ? t.localPosition() : t.position());
+        break;
+    case Kind::Scale:
+        r.from = Vec3(t.localScale(), 0);
+        break;
+    case Kind::Rotate:
+        r.fromF = t.localRotation();
+        break;
+    case Kind::Value:
+        break;
     }
 }
 
@@ -115,8 +133,12 @@ void apply(Record& r, GameObject* obj, float e) {
     } else if (obj) {
         Transform& t = obj->transform();
         switch (r.kind) {
-        case Kind::Move: t.setPosition(Vec3::lerp(r.from, r.to, e)); break;
-        case Kind::MoveLocal: t.setLocalPosition(Vec3::lerp(r.from, r.to, e)); break;
+        case Kind::Move:
+            t.setPosition(Vec3::lerp(r.from, r.to, e));
+            break;
+        case Kind::MoveLocal:
+            t.setLocalPosition(Vec3::lerp(r.from, r.to, e));
+            break;
         case Kind::Path: {
             Vec3 p = pathPoint(r.points, e);
             if (r.local)
@@ -125,9 +147,14 @@ void apply(Record& r, GameObject* obj, float e) {
                 t.setPosition(p);
             break;
         }
-        case Kind::Scale: t.setLocalScale(Vec3::lerp(r.from, r.to, e).xy()); break;
-        case Kind::Rotate: t.setLocalRotation(r.fromF + (r.toF - r.fromF) * e); break;
-        case Kind::Value: break;
+        case Kind::Scale:
+            t.setLocalScale(Vec3::lerp(r.from, r.to, e).xy());
+            break;
+        case Kind::Rotate:
+            t.setLocalRotation(r.fromF + (r.toF - r.fromF) * e);
+            break;
+        case Kind::Value:
+            break;
         }
     }
     if (r.onUpdate) r.onUpdate(e);
@@ -202,7 +229,9 @@ void Tween::cancelAll(GameObject* obj) {
     for (auto& r : st().records)
         if (r->hasTarget && r->target == obj) r->done = true;
 }
-bool Tween::active(TweenId id) { return find(id) != nullptr; }
+bool Tween::active(TweenId id) {
+    return find(id) != nullptr;
+}
 bool Tween::isTweening(const GameObject* obj) {
     for (auto& r : st().records)
         if (!r->done && r->hasTarget && r->target.get() == obj) return true;
@@ -256,7 +285,9 @@ void Tween::step(float dt) {
     recs.erase(std::remove_if(recs.begin(), recs.end(), [](auto& r) { return r->done; }), recs.end());
 }
 
-void Tween::clear() { st().records.clear(); }
+void Tween::clear() {
+    st().records.clear();
+}
 
 void Tween::install() {
     Engine::get().setHook(Engine::Stage::AfterUpdate, "tween", [] { step(Time::deltaTime); });
@@ -271,7 +302,8 @@ AnimationCurve::AnimationCurve(std::initializer_list<std::pair<float, float>> ke
 }
 
 void AnimationCurve::addKey(float time, float value) {
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), time, [](const Key& k, float t) { return k.time < t; });
+    auto it =
+        std::lower_bound(keys_.begin(), keys_.end(), time, [](const Key& k, float t) { return k.time < t; });
     it = keys_.insert(it, {time, value, 0, 0});
     std::size_t i = static_cast<std::size_t>(it - keys_.begin());
     // A smooth slope through the neighbours (Catmull-Rom); an end key stays flat.
@@ -287,7 +319,8 @@ float AnimationCurve::evaluate(float t) const {
     if (keys_.empty()) return 0;
     if (t <= keys_.front().time) return keys_.front().value;
     if (t >= keys_.back().time) return keys_.back().value;
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Key& k) { return x < k.time; });
+    auto it =
+        std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Key& k) { return x < k.time; });
     const Key& b = *it;
     const Key& a = *(it - 1);
     float dt = b.time - a.time;

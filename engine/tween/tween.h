@@ -43,7 +43,8 @@ class Tween {
     static TweenBuilder move(GameObject* obj, Vec3 target, float duration);
     static TweenBuilder moveLocal(GameObject* obj, Vec3 target, float duration);
     // Through each point in turn, the time shared by the lengths of the legs.
-    static TweenBuilder moveAlong(GameObject* obj, std::vector<Vec3> points, float duration, bool local = false);
+    static TweenBuilder moveAlong(GameObject* obj, std::vector<Vec3> points, float duration,
+                                  bool local = false);
     static TweenBuilder scale(GameObject* obj, Vec2 target, float duration);
     static TweenBuilder rotate(GameObject* obj, float targetDegrees, float duration);
     static TweenBuilder value(float from, float to, float duration, std::function<void(float)> set);

@@ -56,8 +56,8 @@ TEST_F(ObjectsTest, CallbackOrderThroughLifeHideAndDestroy) {
     o->setActive(true);
     destroy(o);
     step();
-    std::vector<std::string> want = {"a:awake", "a:enable", "a:start", "a:update", "a:disable",
-                                     "a:enable", "a:disable", "a:destroy"};
+    std::vector<std::string> want = {"a:awake",   "a:enable", "a:start",   "a:update",
+                                     "a:disable", "a:enable", "a:disable", "a:destroy"};
     EXPECT_EQ(log, want);
 }
 
@@ -102,7 +102,7 @@ TEST_F(ObjectsTest, LookupsByNamePathAndTag) {
     EXPECT_NE(scene().find("Canvas/Window/Button"), nullptr);
     EXPECT_EQ(canvas->findChild("Window/Button")->name(), "Button");
     win->setActive(false);
-    EXPECT_EQ(scene().find("Button"), nullptr);          // inactive objects are not found
+    EXPECT_EQ(scene().find("Button"), nullptr);             // inactive objects are not found
     EXPECT_NE(canvas->findChild("Window/Button"), nullptr); // but children are, by path
 }
 

@@ -1,0 +1,215 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/dump.h"
+#include "app/script.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/render/platform.h"
+#include "engine/render/render.h"
+#include "engine/tween/tween.h"
+#ifdef QUILLORY_HAVE_STORE
+#include "engine/store/settings_store.h"
+#endif
+#ifdef QUILLORY_HAVE_PHYSICS
+#include "engine/physics/physics.h"
+#endif
+#ifdef QUILLORY_HAVE_UI
+#include "engine/ui/ui.h"
+#endif
+#ifdef QUILLORY_HAVE_AUDIO
+#include "engine/audio/audio.h"
+#endif
+#ifdef QUILLORY_HAVE_SCENES
+#include "scenes/scenes.h"
+#endif
+
+namespace app {
+namespace {
+
+using namespace engine;
+
+constexpr float kFrame = 1.f / 60.f;
+
+bool writeOut(const std::string& target, const std::string& text) {
+    if (target == "-") {
+        std::cout << text << std::flush;
+        return true;
+    }
+    std::ofstream f(target, std::ios::binary);
+    f << text;
+    return static_cast<bool>(f);
+}
+
+#ifdef QUILLORY_HAVE_PHYSICS
+void drawPhysicsDebug(SDL_Renderer* r);
+#endif
+
+std::string chooseStartScene(const Options& o) {
+    if (o.scene) return *o.scene;
+#ifdef QUILLORY_HAVE_SCENES
+    return scenes::startScene(o.level, o.levelFile);
+#else
+    return "empty";
+#endif
+}
+
+int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
+    long frames = o.frames    ? *o.frames
+                  : o.seconds ? static_cast<long>(std::ceil(*o.seconds * 60.0 - 1e-9))
+                              : 60;
+    ScriptPlayer player(std::move(events));
+    Engine& e = Engine::get();
+    for (long i = 0; i < frames && !e.quitRequested(); ++i) {
+        player.deliver(Time::time + kFrame);
+        e.frame(kFrame);
+    }
+    int rc = 0;
+    if (o.screenshot) {
+        Renderer::drawFrame();
+        if (!Renderer::savePng(*o.screenshot)) {
+            std::fprintf(stderr, "quillory: could not write the screenshot %s\n", o.screenshot->c_str());
+            rc = 1;
+        }
+    }
+    if (o.dump && !writeOut(*o.dump, dumpJson())) {
+        std::fprintf(stderr, "quillory: could not write the dump %s\n", o.dump->c_str());
+        rc = 1;
+    }
+    return rc;
+}
+
+int runWindow(const Options&) {
+    Engine& e = Engine::get();
+    double last = Platform::now();
+    while (Platform::pumpEvents()) {
+        double start = Platform::now();
+        float dt = static_cast<float>(std::min(start - last, 0.1));
+        last = start;
+        Time::realtime = start;
+        e.frame(e.applicationPaused() ? 0.f : dt);
+        Renderer::present();
+        Platform::waitForNextFrame(start);
+    }
+    return 0;
+}
+
+} // namespace
+
+int run(const Options& o) {
+    std::vector<ScriptEvent> events;
+    if (o.script) {
+        auto text = readFile(*o.script);
+        if (!text) {
+            std::fprintf(stderr, "quillory: cannot read the script %s\n", o.script->c_str());
+            return 2;
+        }
+        auto parsed = parseScript(*text);
+        if (auto* err = std::get_if<std::string>(&parsed)) {
+            std::fprintf(stderr, "quillory: %s: %s\n", o.script->c_str(), err->c_str());
+            return 2;
+        }
+        events = std::get<std::vector<ScriptEvent>>(std::move(parsed));
+    }
+    if (o.levelFile && !std::filesystem::is_regular_file(*o.levelFile)) {
+        std::fprintf(stderr, "quillory: cannot read the level file %s\n", o.levelFile->c_str());
+        return 2;
+    }
+
+    if (!Platform::init(o.headless)) return 1;
+    Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
+
+#ifdef QUILLORY_HAVE_STORE
+    if (o.profile) {
+        std::error_code ec;
+        std::filesystem::create_directories(*o.profile, ec);
+        SettingsStore::open(std::filesystem::path(*o.profile) / "settings.db");
+    } else if (!o.headless) {
+        std::error_code ec;
+        std::filesystem::create_directories(defaultProfileDir(), ec);
+        SettingsStore::open(defaultProfileDir() / "settings.db");
+    } else {
+        SettingsStore::useMemory(); // headless runs leave the player's profile alone
+    }
+#endif
+
+    Tween::install();
+    Renderer::install();
+#ifdef QUILLORY_HAVE_PHYSICS
+    Physics::install();
+    Physics::setDebugDraw(o.debugPhysics);
+    if (o.debugPhysics) Renderer::setOverlay("physics-debug", 1000, drawPhysicsDebug);
+#endif
+#ifdef QUILLORY_HAVE_AUDIO
+    Audio::init(o.headless);
+#endif
+#ifdef QUILLORY_HAVE_UI
+    Ui::install();
+#endif
+
+    bool rendering = o.headless ? (!o.screenshot || Renderer::openOffscreen())
+                                : Renderer::openWindow(o.windowWidth, o.windowHeight, "Quillory 2021");
+    if (!rendering) {
+        Platform::shutdown();
+        return 1;
+    }
+
+    Engine& e = Engine::get();
+    e.registerScene("empty", [](Scene&) {});
+#ifdef QUILLORY_HAVE_SCENES
+    scenes::registerAll();
+#endif
+    std::string start = chooseStartScene(o);
+    if (!e.loadSceneNow(start)) {
+        std::fprintf(stderr, "quillory: no scene named %s\n", start.c_str());
+        Platform::shutdown();
+        return 2;
+    }
+
+    int rc = o.headless ? runHeadless(o, std::move(events)) : runWindow(o);
+
+    // Quitting runs every disable and destroy callback, so the game can write its stores.
+    e.shutdown();
+#ifdef QUILLORY_HAVE_AUDIO
+    Audio::shutdown();
+#endif
+    Platform::shutdown();
+    return rc;
+}
+
+#ifdef QUILLORY_HAVE_PHYSICS
+namespace {
+void drawPhysicsDebug(SDL_Renderer* r) {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    for (const auto& s : Physics::debugShapes()) {
+        SDL_SetRenderDrawColor(r, s.trigger ? 80 : 40, s.enabled ? 255 : 90, s.trigger ? 255 : 80, 255);
+        if (s.circle) {
+            constexpr int kSeg = 20;
+            SDL_FPoint pts[kSeg + 1];
+            for (int i = 0; i <= kSeg; ++i) {
+                float a = 2 * kPi * i / kSeg;
+                Vec2 p = cam->worldToScreen(s.center + Vec2{std::cos(a), std::sin(a)} * s.radius);
+                pts[i] = {p.x, p.y};
+            }
+            SDL_RenderDrawLinesF(r, pts, kSeg + 1);
+        } else {
+            SDL_FPoint pts[5];
+            for (int i = 0; i < 5; ++i) {
+                Vec2 p = cam->worldToScreen(s.corners[i % 4]);
+                pts[i] = {p.x, p.y};
+            }
+            SDL_RenderDrawLinesF(r, pts, 5);
+        }
+    }
+}
+} // namespace
+#endif
+
+} // namespace app

@@ -1,0 +1,86 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <class T> bool parseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc{} && p == end;
+}
+
+} // namespace
+
+std::string usage() {
+    return "usage: quillory [--profile DIR] [--level N | --level-file FILE] [--seed N] [--window WxH]\n"
+           "                [--scene NAME] [--debug-physics]\n"
+           "       quillory --headless [--frames N | --seconds S] [--script FILE] [--dump FILE|-]\n"
+           "                [--screenshot FILE.png] [the options above]\n";
+}
+
+std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--debug-physics") {
+            o.debugPhysics = true;
+        } else if (a == "--profile" || a == "--level-file" || a == "--script" || a == "--dump" ||
+                   a == "--screenshot" || a == "--scene") {
+            if (!value(v) || v.empty()) return a + " needs a value";
+            if (a == "--profile") o.profile = v;
+            if (a == "--level-file") o.levelFile = v;
+            if (a == "--script") o.script = v;
+            if (a == "--dump") o.dump = v;
+            if (a == "--screenshot") o.screenshot = v;
+            if (a == "--scene") o.scene = v;
+        } else if (a == "--level") {
+            int n = 0;
+            if (!value(v) || !parseNumber(v, n) || n < 1) return "--level needs a level number of 1 or more";
+            o.level = n;
+        } else if (a == "--seed") {
+            unsigned long long n = 0;
+            if (!value(v) || !parseNumber(v, n)) return "--seed needs a whole number";
+            o.seed = n;
+        } else if (a == "--frames") {
+            long n = 0;
+            if (!value(v) || !parseNumber(v, n) || n < 1)
+                return "--frames needs a number of frames of 1 or more";
+            o.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v) || !parseNumber(v, s) || !(s > 0) || !std::isfinite(s))
+                return "--seconds needs a positive number of seconds";
+            o.seconds = s;
+        } else if (a == "--window") {
+            int w = 0, h = 0;
+            auto x = v.npos;
+            if (!value(v) || (x = v.find('x')) == v.npos || !parseNumber(v.substr(0, x), w) ||
+                !parseNumber(v.substr(x + 1), h) || w < 90 || h < 160 || w > 16384 || h > 16384)
+                return "--window needs a size such as 450x800";
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    if (o.frames && o.seconds) return "give --frames or --seconds, not both";
+    if (o.level && o.levelFile) return "give --level or --level-file, not both";
+    if (!o.headless && (o.frames || o.seconds || o.script || o.dump || o.screenshot))
+        return "--frames, --seconds, --script, --dump and --screenshot need --headless";
+    return o;
+}
+
+} // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the game.
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::optional<std::string> profile;
+    std::optional<int> level;
+    std::optional<std::string> levelFile;
+    std::optional<std::string> scene; // start in this scene instead of the usual one
+    std::optional<unsigned long long> seed;
+    int windowWidth = 450, windowHeight = 800;
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::optional<std::string> script;
+    std::optional<std::string> dump; // "-" is standard output
+    std::optional<std::string> screenshot;
+    bool debugPhysics = false;
+    bool help = false;
+};
+
+// Parses the arguments after the program name; a string is the one-line error.
+std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args);
+std::string usage();
+
+} // namespace app

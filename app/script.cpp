@@ -1,0 +1,91 @@
+#include "app/script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+
+namespace app {
+
+std::variant<std::vector<ScriptEvent>, std::string> parseScript(const std::string& text) {
+    std::vector<ScriptEvent> out;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream ls(line);
+        std::string at;
+        if (!(ls >> at) || at[0] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            return "script line " + std::to_string(number) + ": " + why;
+        };
+        ScriptEvent e{};
+        std::string verb;
+        if (at != "at" || !(ls >> e.at) || !std::isfinite(e.at) || e.at < 0)
+            return fail("expected \"at SECONDS ...\"");
+        if (!(ls >> verb)) return fail("missing event after the time");
+        if (verb == "down" || verb == "move" || verb == "up") {
+            e.kind = verb == "down"   ? ScriptEvent::Kind::Down
+                     : verb == "move" ? ScriptEvent::Kind::Move
+                                      : ScriptEvent::Kind::Up;
+            if (!(ls >> e.position.x >> e.position.y)) return fail(verb + " needs X and Y");
+        } else if (verb == "tap") {
+            e.kind = ScriptEvent::Kind::Tap;
+            std::getline(ls >> std::ws, e.name);
+            if (e.name.empty()) return fail("tap needs the name of a UI object");
+        } else if (verb == "key") {
+            std::string key;
+            if (!(ls >> key) || key != "escape") return fail("the only key is escape");
+            e.kind = ScriptEvent::Kind::Back;
+        } else {
+            return fail("unknown event \"" + verb + "\"");
+        }
+        std::string extra;
+        if (e.kind != ScriptEvent::Kind::Tap && (ls >> extra)) return fail("unexpected \"" + extra + "\"");
+        out.push_back(std::move(e));
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
+    return out;
+}
+
+void ScriptPlayer::deliver(double frameTime) {
+    using engine::Input;
+    using engine::PointerEvent;
+    for (auto& p : pendingUp_) Input::push({PointerEvent::Kind::Up, p});
+    pendingUp_.clear();
+    while (next_ < events_.size() && events_[next_].at <= frameTime + 1e-9) {
+        const ScriptEvent& e = events_[next_++];
+        switch (e.kind) {
+        case ScriptEvent::Kind::Down:
+            Input::push({PointerEvent::Kind::Down, e.position});
+            break;
+        case ScriptEvent::Kind::Move:
+            Input::push({PointerEvent::Kind::Move, e.position});
+            break;
+        case ScriptEvent::Kind::Up:
+            Input::push({PointerEvent::Kind::Up, e.position});
+            break;
+        case ScriptEvent::Kind::Back:
+            Input::pushBack();
+            break;
+        case ScriptEvent::Kind::Tap: {
+            std::optional<engine::Vec2> at;
+            if (Input::locateByName) at = Input::locateByName(e.name);
+            if (!at) {
+                engine::Log::warn("script: no UI object named \"{}\" to tap at {:.3f} s", e.name, e.at);
+                break;
+            }
+            Input::push({PointerEvent::Kind::Down, *at});
+            pendingUp_.push_back(*at);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// Input scripts for headless runs, one event a line:
+//   at SECONDS down X Y | at SECONDS move X Y | at SECONDS up X Y   (canvas pixels, top-left origin)
+//   at SECONDS tap NAME                                            (press and release on a UI object)
+//   at SECONDS key escape
+// Blank lines and lines starting with # are skipped.
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace app {
+
+struct ScriptEvent {
+    enum class Kind { Down, Move, Up, Tap, Back } kind;
+    double at = 0;
+    engine::Vec2 position;
+    std::string name;
+};
+
+// Events in time order (stable for equal times); a string is the error with its line number.
+std::variant<std::vector<ScriptEvent>, std::string> parseScript(const std::string& text);
+
+// Feeds a script into the engine's input frame by frame.
+class ScriptPlayer {
+  public:
+    explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+    // Queues every event due by the time the next frame will have (frameTime).
+    void deliver(double frameTime);
+    bool finished() const { return next_ >= events_.size() && pendingUp_.empty(); }
+
+  private:
+    std::vector<ScriptEvent> events_;
+    std::size_t next_ = 0;
+    std::vector<engine::Vec2> pendingUp_; // a tap's release goes in the frame after its press
+};
+
+} // namespace app

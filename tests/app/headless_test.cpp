@@ -1,0 +1,77 @@
+// Runs the real program headless, as a player's bot or CI would.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int rc;
+    std::string out;
+};
+
+RunResult runProgram(const std::string& args) {
+    std::string cmd = std::string(QUILLORY_BINARY) + " " + args + " 2>/dev/null";
+    RunResult r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class HeadlessTest : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("quillory-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(HeadlessTest, DumpsJsonAndWritesAScreenshot) {
+    fs::path png = dir / "out.png";
+    RunResult r = runProgram("--headless --frames 60 --dump - --screenshot " + png.string());
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out.front(), '{');
+    EXPECT_NE(r.out.find("\"frame\": 60"), std::string::npos);
+    EXPECT_NE(r.out.find("\"objects\": ["), std::string::npos);
+    ASSERT_TRUE(fs::exists(png));
+    std::ifstream f(png, std::ios::binary);
+    char sig[8] = {};
+    f.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+}
+
+TEST_F(HeadlessTest, SameSeedSameDump) {
+    fs::path script = dir / "input.txt";
+    std::ofstream(script) << "at 0.5 down 360 700\nat 0.8 move 300 600\nat 1.0 up 300 600\n";
+    std::string args = "--headless --seconds 3 --seed 7 --script " + script.string() + " --dump -";
+    RunResult a = runProgram(args);
+    RunResult b = runProgram(args);
+    ASSERT_EQ(a.rc, 0);
+    EXPECT_FALSE(a.out.empty());
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(HeadlessTest, BadCommandLineOrFilesGiveOneLineAndNonZeroExit) {
+    EXPECT_EQ(runProgram("--headless --frames nope").rc, 2);
+    EXPECT_EQ(runProgram("--headless --script " + (dir / "missing.txt").string()).rc, 2);
+    fs::path bad = dir / "bad.txt";
+    std::ofstream(bad) << "at 1 fly away\n";
+    EXPECT_EQ(runProgram("--headless --script " + bad.string()).rc, 2);
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "app/script.h"
+#include "engine/core/input.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using namespace engine;
+
+TEST(ScriptParseTest, ReadsEventsInTimeOrderAndReportsBadLines) {
+    auto r = app::parseScript("# aim and shoot\r\nat 0.5 down 360 900\nat 0.2 tap Play Button\n\nat 1 up 360 "
+                              "900\nat 2 key escape\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<app::ScriptEvent>>(r));
+    auto& ev = std::get<std::vector<app::ScriptEvent>>(r);
+    ASSERT_EQ(ev.size(), 4u);
+    EXPECT_EQ(ev[0].kind, app::ScriptEvent::Kind::Tap);
+    EXPECT_EQ(ev[0].name, "Play Button");
+    EXPECT_EQ(ev[1].kind, app::ScriptEvent::Kind::Down);
+    EXPECT_EQ(ev[1].position, (Vec2{360, 900}));
+    EXPECT_EQ(ev[3].kind, app::ScriptEvent::Kind::Back);
+
+    for (std::string bad : {"at x down 1 2", "at 1 down 1", "at 1 jump", "at 1 key space", "down 1 2",
+                            "at 1 up 1 2 3", "at -1 up 1 2", "at 1 tap"}) {
+        auto b = app::parseScript("at 0 move 1 1\n" + bad + "\n");
+        ASSERT_TRUE(std::holds_alternative<std::string>(b)) << bad;
+        EXPECT_NE(std::get<std::string>(b).find("line 2"), std::string::npos) << bad;
+    }
+}
+
+using ScriptPlayTest = test::EngineFixture;
+
+TEST_F(ScriptPlayTest, InputArrivesAtTheStatedTimes) {
+    auto parsed = app::parseScript("at 0.5 down 100 200\nat 0.75 move 150 250\nat 1.0 up 150 250\n");
+    app::ScriptPlayer player(std::get<std::vector<app::ScriptEvent>>(parsed));
+    std::vector<std::pair<std::string, int64_t>> seen;
+    for (int i = 0; i < 90; ++i) {
+        player.deliver(Time::time + kFrame);
+        step();
+        if (Input::pointerDown()) seen.emplace_back("down", Time::frameCount);
+        if (Input::pointerHeld() && Input::pointerPosition() == Vec2{150, 250} &&
+            (seen.empty() || seen.back().first != "move"))
+            seen.emplace_back("move", Time::frameCount);
+        if (Input::pointerUp()) seen.emplace_back("up", Time::frameCount);
+    }
+    // Frame n runs at n/60 s: 0.5 s is frame 30, 0.75 s frame 45, 1.0 s frame 60.
+    std::vector<std::pair<std::string, int64_t>> want = {{"down", 30}, {"move", 45}, {"up", 60}};
+    EXPECT_EQ(seen, want);
+    EXPECT_TRUE(player.finished());
+}
+
+TEST_F(ScriptPlayTest, TapPressesAndReleasesOnTheNamedObject) {
+    Input::locateByName = [](std::string_view name) -> std::optional<Vec2> {
+        if (name == "Play") return Vec2{360, 1000};
+        return std::nullopt;
+    };
+    auto parsed = app::parseScript("at 0 tap Play\nat 0 tap Nowhere\n");
+    app::ScriptPlayer player(std::get<std::vector<app::ScriptEvent>>(parsed));
+    player.deliver(kFrame);
+    step();
+    EXPECT_TRUE(Input::pointerDown());
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{360, 1000}));
+    player.deliver(Time::time + kFrame);
+    step();
+    EXPECT_TRUE(Input::pointerUp());
+    Input::locateByName = nullptr;
+    ASSERT_FALSE(Log::recent().empty());
+    EXPECT_NE(Log::recent().back().find("Nowhere"), std::string::npos);
+}
+
+} // namespace
