@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/render/platform.h"
+#include "engine/render/render.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderTest : public test::EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(Platform::init(true));
+        ASSERT_TRUE(Renderer::openOffscreen());
+        GameObject* cam = scene().create("Main Camera");
+        camera = cam->addComponent<Camera>();
+        camera->orthographicSize = 10; // 64 pixels a unit
+        camera->background = Color::black();
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        Renderer::close();
+    }
+    SDL_Color pixel(int x, int y) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_RenderReadPixels(Renderer::sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
+        auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        SDL_Color c{p[0], p[1], p[2], p[3]};
+        SDL_FreeSurface(s);
+        return c;
+    }
+    Camera* camera = nullptr;
+};
+
+TEST_F(RenderTest, CameraMapsTheScreenToWorldAndBack) {
+    camera->transform().setPosition({1, 2, -10});
+    Vec2 w = camera->screenToWorld({360, 640});
+    EXPECT_NEAR(w.x, 1, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    Vec2 top = camera->screenToWorld({360, 0});
+    EXPECT_NEAR(top.y, 12, 1e-4); // y grows upwards in the world
+    Vec2 s = camera->worldToScreen({2, 2});
+    EXPECT_NEAR(s.x, 360 + 64, 1e-3);
+}
+
+TEST_F(RenderTest, ShapesDrawWhereTheyAreInSortingOrder) {
+    GameObject* red = scene().create("red");
+    auto* r = red->addComponent<ShapeRenderer>();
+    r->kind = ShapeRenderer::Kind::Rect;
+    r->color = Color::rgba8(255, 0, 0);
+    r->sortingLayer = "Front";
+    GameObject* blue = scene().create("blue");
+    auto* b = blue->addComponent<ShapeRenderer>();
+    b->kind = ShapeRenderer::Kind::Rect;
+    b->size = {2, 2};
+    b->color = Color::rgba8(0, 0, 255);
+    SortingLayers::set({"Default", "Front"});
+    blue->transform().setPosition({0.5f, 0, 0});
+    Renderer::drawFrame();
+    // The red unit square is on the front layer, drawn over the larger blue one.
+    SDL_Color centre = pixel(360, 640);
+    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.b, 0);
+    SDL_Color right = pixel(360 + 64 + 20, 640); // inside blue only
+    EXPECT_EQ(right.b, 255);
+    SDL_Color outside = pixel(100, 100);
+    EXPECT_EQ(outside.r + outside.g + outside.b, 0);
+    red->setActive(false);
+    Renderer::drawFrame();
+    EXPECT_EQ(pixel(360, 640).b, 255);
+    SortingLayers::set({"Default"});
+}
+
+TEST_F(RenderTest, MissingArtIsReportedOnceAndDrawsNothing) {
+    GameObject* o = scene().create("ghost");
+    o->addComponent<SpriteRenderer>("no_such_picture", Vec2{1, 1});
+    Renderer::drawFrame();
+    Renderer::drawFrame();
+    int lines = 0;
+    for (auto& l : Log::recent()) lines += l.find("no_such_picture") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(pixel(360, 640).r, 0);
+}
+
+} // namespace
