@@ -129,11 +129,11 @@ int run(const Options& o) {
     if (o.profile) {
         std::error_code ec;
         std::filesystem::create_directories(*o.profile, ec);
-        SettingsStore::open(std::filesystem::path(*o.profile) / "settings.db");
+        SettingsStore::open(std::filesystem::path(*o.profile) / kSettingsFileName);
     } else if (!o.headless) {
         std::error_code ec;
         std::filesystem::create_directories(defaultProfileDir(), ec);
-        SettingsStore::open(defaultProfileDir() / "settings.db");
+        SettingsStore::open(defaultProfileDir() / kSettingsFileName);
     } else {
         SettingsStore::useMemory(); // headless runs leave the player's profile alone
     }

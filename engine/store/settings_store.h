@@ -14,7 +14,9 @@ namespace engine {
 
 class SettingsStore {
   public:
-    // Opens (or creates) the store file; never fails: a broken file is moved aside.
+    // Opens (or creates) the store file; never fails: a broken file is moved aside. A file that
+    // cannot be opened at all (no permission, locked by another program) is left alone: the run
+    // keeps its settings in memory and every save() reports false.
     explicit SettingsStore(std::filesystem::path file);
     // An in-memory store that is never written (tests, benchmarks).
     SettingsStore();
@@ -49,5 +51,7 @@ class SettingsStore {
 
 // The user's data directory for the game (XDG_DATA_HOME/quillory, ~/.local/share/quillory).
 std::filesystem::path defaultProfileDir();
+// The store's file inside a profile directory.
+inline constexpr const char* kSettingsFileName = "settings.db";
 
 } // namespace engine

@@ -1,0 +1,479 @@
+#include "engine/store/settings_store.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <map>
+#include <pwd.h>
+#include <set>
+#include <system_error>
+#include <unistd.h>
+#include <variant>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// "QuLY": marks a SQLite file as this game's settings store.
+constexpr int32_t kApplicationId = 0x51754C59;
+constexpr int kSchemaVersion = 1;
+// Value types in the `type` column.
+enum : int { kTypeInt = 1, kTypeFloat = 2, kTypeString = 3 };
+
+using Value = std::variant<int32_t, float, std::string>;
+
+// Why a file could not be used: `Broken` files are moved aside, `Unavailable` ones are left alone
+// (locked by another process, no permission, a directory, an I/O error).
+enum class OpenResult { Ok, Broken, Unavailable };
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+bool isBrokenFileCode(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+fs::path withSuffix(const fs::path& p, std::string_view suffix) {
+    fs::path out = p;
+    out += std::string(suffix);
+    return out;
+}
+
+} // namespace
+
+struct SettingsStore::Impl {
+    fs::path file;
+    std::optional<fs::path> movedAside;
+    sqlite3* db = nullptr;
+    // Backed by a file that could not be opened: the run keeps its settings in memory and
+    // every save reports the failure.
+    bool unavailable = false;
+    std::map<std::string, Value, std::less<>> values;
+    // Changes not yet saved: a value to write, or nullopt for a key to delete.
+    std::map<std::string, std::optional<Value>, std::less<>> pending;
+    bool clearAll = false;
+
+    ~Impl() { closeDb(); }
+
+    void closeDb() {
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    std::string lastError() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+    bool exec(const char* sql, int* code = nullptr) {
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (code) *code = rc;
+        return rc == SQLITE_OK;
+    }
+
+    // Runs a query with one integer result.
+    std::optional<int64_t> queryInt(const char* sql, int* code) {
+        Statement s;
+        *code = sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr);
+        if (*code != SQLITE_OK) return std::nullopt;
+        *code = sqlite3_step(s.stmt);
+        if (*code != SQLITE_ROW) return std::nullopt;
+        *code = SQLITE_OK;
+        return sqlite3_column_int64(s.stmt, 0);
+    }
+
+    OpenResult classify(int code, std::string* why) {
+        *why = lastError();
+        return isBrokenFileCode(code) ? OpenResult::Broken : OpenResult::Unavailable;
+    }
+
+    OpenResult createSchema(std::string* why) {
+        int code = SQLITE_OK;
+        std::string sql =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+            "PRAGMA application_id = " +
+            std::to_string(kApplicationId) +
+            ";"
+            "PRAGMA user_version = " +
+            std::to_string(kSchemaVersion) + "; COMMIT;";
+        if (exec(sql.c_str(), &code)) return OpenResult::Ok;
+        OpenResult r = classify(code, why);
+        exec("ROLLBACK");
+        return r;
+    }
+
+    OpenResult checkSchema(std::string* why) {
+        Statement s;
+        int code = sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &s.stmt, nullptr);
+        if (code != SQLITE_OK) return classify(code, why);
+        std::set<std::string> columns;
+        while ((code = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+            auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
+            if (name) columns.insert(name);
+        }
+        if (code != SQLITE_DONE) return classify(code, why);
+        if (columns != std::set<std::string>{"key", "type", "value"}) {
+            *why = "it has no settings table of the expected form";
+            return OpenResult::Broken;
+        }
+        return OpenResult::Ok;
+    }
+
+    OpenResult checkIntegrity(std::string* why) {
+        Statement s;
+        int code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s.stmt, nullptr);
+        if (code != SQLITE_OK) return classify(code, why);
+        code = sqlite3_step(s.stmt);
+        if (code != SQLITE_ROW) return classify(code, why);
+        auto* first = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+        std::string verdict = first ? first : "";
+        if (verdict != "ok") {
+            *why = "the file is damaged (" + verdict + ")";
+            return OpenResult::Broken;
+        }
+        return OpenResult::Ok;
+    }
+
+    // Reads one row into the view; false for a row that cannot be a setting.
+    bool readRow(sqlite3_stmt* s, std::string* key) {
+        auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        key->assign(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        int type = sqlite3_column_int(s, 1);
+        int stored = sqlite3_column_type(s, 2);
+        switch (type) {
+        case kTypeInt: {
+            if (stored != SQLITE_INTEGER) return false;
+            int64_t v = sqlite3_column_int64(s, 2);
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+                return false;
+            values[*key] = static_cast<int32_t>(v);
+            return true;
+        }
+        case kTypeFloat:
+            // SQLite keeps NaN as NULL.
+            if (stored == SQLITE_NULL) {
+                values[*key] = std::numeric_limits<float>::quiet_NaN();
+                return true;
+            }
+            if (stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) return false;
+            values[*key] = static_cast<float>(sqlite3_column_double(s, 2));
+            return true;
+        case kTypeString: {
+            if (stored != SQLITE_TEXT && stored != SQLITE_BLOB) return false;
+            auto* text = static_cast<const char*>(sqlite3_column_blob(s, 2));
+            values[*key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    OpenResult loadValues(std::string* why) {
+        Statement s;
+        int code = sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &s.stmt, nullptr);
+        if (code != SQLITE_OK) return classify(code, why);
+        std::string key;
+        while ((code = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+            // A single unreadable row is left in the file untouched; the rest of the store is fine.
+            if (!readRow(s.stmt, &key))
+                Log::warn("settings store {}: the value of '{}' cannot be read; it is ignored", file.string(),
+                          key);
+        }
+        if (code != SQLITE_DONE) {
+            values.clear();
+            return classify(code, why);
+        }
+        return OpenResult::Ok;
+    }
+
+    OpenResult tryOpen(std::string* why) {
+        int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (code != SQLITE_OK) {
+            OpenResult r = classify(code, why);
+            closeDb();
+            return r;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        // A rollback journal and full syncs: a crash in the middle of a save leaves the old values.
+        if (!exec("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;", &code))
+            return classify(code, why);
+        auto tables = queryInt("SELECT count(*) FROM sqlite_schema", &code);
+        if (!tables) return classify(code, why);
+        auto appId = queryInt("PRAGMA application_id", &code);
+        if (!appId) return classify(code, why);
+        if (*tables == 0 && *appId == 0) return createSchema(why);
+        if (*appId != kApplicationId) {
+            *why = "it is not a settings store of this game";
+            return OpenResult::Broken;
+        }
+        for (auto step : {&Impl::checkSchema, &Impl::checkIntegrity, &Impl::loadValues}) {
+            OpenResult r = (this->*step)(why);
+            if (r != OpenResult::Ok) return r;
+        }
+        return OpenResult::Ok;
+    }
+
+    // Renames the file (and its journal, should one be left) to `<name>.broken-<time>`.
+    bool moveAside(std::string* why) {
+        fs::path target = withSuffix(file, ".broken-" + timestamp());
+        for (int n = 2; fs::exists(target); ++n)
+            target = withSuffix(file, ".broken-" + timestamp() + "-" + std::to_string(n));
+        std::error_code ec;
+        fs::rename(file, target, ec);
+        if (ec) {
+            *why = ec.message();
+            return false;
+        }
+        for (const char* companion : {"-journal", "-wal", "-shm"}) {
+            fs::path from = withSuffix(file, companion);
+            if (fs::exists(from, ec)) fs::rename(from, withSuffix(target, companion), ec);
+        }
+        movedAside = target;
+        return true;
+    }
+
+    void open() {
+        std::error_code ec;
+        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+        std::string why;
+        OpenResult r = tryOpen(&why);
+        if (r == OpenResult::Broken) {
+            closeDb();
+            values.clear();
+            std::string moveError;
+            if (!moveAside(&moveError)) {
+                Log::error(
+                    "settings store {} cannot be read ({}) and cannot be moved aside ({}); this run keeps "
+                    "its settings in memory only",
+                    file.string(), why, moveError);
+                unavailable = true;
+                return;
+            }
+            Log::error("settings store {} cannot be read ({}); it was moved to {} and a fresh store is used",
+                       file.string(), why, movedAside->string());
+            r = tryOpen(&why);
+        }
+        if (r != OpenResult::Ok) {
+            closeDb();
+            values.clear();
+            unavailable = true;
+            Log::error("settings store {} cannot be opened ({}); this run keeps its settings in memory only",
+                       file.string(), why);
+        }
+    }
+
+    bool bindValue(sqlite3_stmt* s, const Value& v) {
+        int rc = SQLITE_OK;
+        if (auto* i = std::get_if<int32_t>(&v)) {
+            rc = sqlite3_bind_int(s, 2, kTypeInt) | sqlite3_bind_int(s, 3, *i);
+        } else if (auto* f = std::get_if<float>(&v)) {
+            rc = sqlite3_bind_int(s, 2, kTypeFloat) | sqlite3_bind_double(s, 3, *f);
+        } else {
+            const auto& str = std::get<std::string>(v);
+            rc = sqlite3_bind_int(s, 2, kTypeString) |
+                 sqlite3_bind_text64(s, 3, str.data(), str.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        return rc == SQLITE_OK;
+    }
+
+    bool writePending() {
+        Statement upsert, remove;
+        if (sqlite3_prepare_v2(db,
+                               "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
+                               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                               -1, &upsert.stmt, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &remove.stmt, nullptr) !=
+                SQLITE_OK)
+            return false;
+        if (clearAll && !exec("DELETE FROM settings")) return false;
+        for (const auto& [key, change] : pending) {
+            sqlite3_stmt* s = change ? upsert.stmt : remove.stmt;
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            if (sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
+                return false;
+            if (change && !bindValue(s, *change)) return false;
+            if (sqlite3_step(s) != SQLITE_DONE) return false;
+        }
+        return true;
+    }
+
+    bool save() {
+        if (unavailable) {
+            Log::error("settings store {} is not open; {} change(s) are kept in memory only", file.string(),
+                       pending.size() + (clearAll ? 1 : 0));
+            return false;
+        }
+        if (!db || (pending.empty() && !clearAll)) {
+            pending.clear();
+            clearAll = false;
+            return true;
+        }
+        if (!exec("BEGIN IMMEDIATE")) {
+            Log::error("settings store {}: cannot save ({}); the changes are kept for the next save",
+                       file.string(), lastError());
+            return false;
+        }
+        if (!writePending()) {
+            std::string why = lastError();
+            exec("ROLLBACK");
+            Log::error("settings store {}: cannot save ({}); the changes are kept for the next save",
+                       file.string(), why);
+            return false;
+        }
+        if (!exec("COMMIT")) {
+            std::string why = lastError();
+            if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+            Log::error("settings store {}: cannot save ({}); the changes are kept for the next save",
+                       file.string(), why);
+            return false;
+        }
+        pending.clear();
+        clearAll = false;
+        return true;
+    }
+
+    template <class T> const T* find(std::string_view key) const {
+        auto it = values.find(key);
+        return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+    }
+
+    void set(std::string_view key, Value v) {
+        std::string k(key);
+        values.insert_or_assign(k, v);
+        pending.insert_or_assign(std::move(k), std::move(v));
+    }
+};
+
+SettingsStore::SettingsStore(fs::path file) : impl_(std::make_unique<Impl>()) {
+    impl_->file = std::move(file);
+    impl_->open();
+}
+
+SettingsStore::SettingsStore() : impl_(std::make_unique<Impl>()) {}
+
+SettingsStore::~SettingsStore() {
+    if (!impl_->pending.empty() || impl_->clearAll)
+        Log::debug("settings store {}: {} unsaved change(s) dropped", impl_->file.string(),
+                   impl_->pending.size());
+}
+
+bool SettingsStore::has(std::string_view key) const {
+    return impl_->values.find(key) != impl_->values.end();
+}
+
+int32_t SettingsStore::getInt(std::string_view key, int32_t fallback) const {
+    auto* v = impl_->find<int32_t>(key);
+    return v ? *v : fallback;
+}
+
+float SettingsStore::getFloat(std::string_view key, float fallback) const {
+    auto* v = impl_->find<float>(key);
+    return v ? *v : fallback;
+}
+
+std::string SettingsStore::getString(std::string_view key, std::string_view fallback) const {
+    auto* v = impl_->find<std::string>(key);
+    return v ? *v : std::string(fallback);
+}
+
+void SettingsStore::setInt(std::string_view key, int32_t v) {
+    impl_->set(key, v);
+}
+void SettingsStore::setFloat(std::string_view key, float v) {
+    impl_->set(key, v);
+}
+void SettingsStore::setString(std::string_view key, std::string_view v) {
+    impl_->set(key, std::string(v));
+}
+
+void SettingsStore::deleteKey(std::string_view key) {
+    auto it = impl_->values.find(key);
+    if (it != impl_->values.end()) impl_->values.erase(it);
+    impl_->pending.insert_or_assign(std::string(key), std::nullopt);
+}
+
+void SettingsStore::deleteAll() {
+    impl_->values.clear();
+    impl_->pending.clear();
+    impl_->clearAll = true;
+}
+
+bool SettingsStore::save() {
+    return impl_->save();
+}
+
+const fs::path& SettingsStore::file() const {
+    return impl_->file;
+}
+
+const std::optional<fs::path>& SettingsStore::movedAside() const {
+    return impl_->movedAside;
+}
+
+SettingsStore& SettingsStore::instance() {
+    static SettingsStore store;
+    return store;
+}
+
+void SettingsStore::open(fs::path file) {
+    SettingsStore opened(std::move(file));
+    SettingsStore& current = instance();
+    if (!current.impl_->pending.empty() || current.impl_->clearAll)
+        Log::warn("settings store: {} change(s) made before the store was opened are dropped",
+                  current.impl_->pending.size());
+    // The object stays the same, so references to instance() held elsewhere remain valid.
+    current.impl_.swap(opened.impl_);
+    opened.impl_->pending.clear();
+    opened.impl_->clearAll = false;
+}
+
+void SettingsStore::useMemory() {
+    auto fresh = std::make_unique<Impl>();
+    instance().impl_.swap(fresh);
+}
+
+fs::path defaultProfileDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are invalid by the XDG rules and are ignored.
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "quillory";
+    const char* home = std::getenv("HOME");
+    std::string homeDir = home && *home ? home : "";
+    if (homeDir.empty()) {
+        std::vector<char> buf(16384);
+        passwd pw{};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
+            homeDir = found->pw_dir;
+    }
+    if (homeDir.empty()) {
+        Log::warn("no home directory is known; the settings are kept in the current directory");
+        return fs::current_path() / "quillory";
+    }
+    return fs::path(homeDir) / ".local" / "share" / "quillory";
+}
+
+} // namespace engine
