@@ -2,7 +2,9 @@
 // 2D physics on Box2D 2.4: rigid bodies, circle and box colliders, layers, queries, contacts.
 // World units are the game's. An object with a collider and no RigidBody is a static body
 // that follows its transform; transform changes reach Box2D before the next step and before
-// any query.
+// any query. A collider belongs to the body of its own object: a RigidBody on a parent does
+// not carry its children's colliders. As in Box2D, contacts (solid or trigger) need a dynamic
+// body on at least one side: static and kinematic colliders never report each other.
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +18,10 @@ class Collider;
 enum class BodyType { Dynamic, Kinematic };
 enum class ForceMode { Force, Impulse };
 
+// Makes its object's colliders move under the simulation. Removing it (or switching it off)
+// turns the object back into a static collider where it stands. The pose of the body is
+// written back to the transform after every step; setting the transform moves the body there
+// (its velocity is kept).
 class RigidBody : public Component {
   public:
     RigidBody();
@@ -26,15 +32,17 @@ class RigidBody : public Component {
     void setGravityScale(float g);
     Vec2 velocity() const;
     void setVelocity(Vec2 v);
-    float angularVelocity() const;
+    float angularVelocity() const; // degrees per second
     void setAngularVelocity(float degreesPerSecond);
     bool fixedRotation() const;
     void setFixedRotation(bool fixed);
     // Continuous force (applied over the next step) or an instant impulse.
     void addForce(Vec2 f, ForceMode mode = ForceMode::Force);
+    // 1 unless set; the shapes only decide how it is spread.
     float mass() const;
     void setMass(float m);
     // Continuous collision for fast small bodies (on by default for dynamic bodies).
+    bool bullet() const;
     void setBullet(bool on);
 
     void awake() override;
@@ -51,7 +59,13 @@ class RigidBody : public Component {
 
 class Collider : public Component {
   public:
+    enum class Shape { Circle, Box };
     ~Collider() override;
+    Shape shape() const { return shape_; }
+    // Creation order of colliders in the process; breaks ties in query results.
+    uint64_t id() const { return id_; }
+    // A trigger (Box2D sensor) reports contacts and stops nothing. Box2D does not sweep
+    // triggers: a body crossing one in less than a step can miss it.
     bool isTrigger() const { return trigger_; }
     void setTrigger(bool on);
     Vec2 offset() const { return offset_; }
@@ -64,6 +78,7 @@ class Collider : public Component {
     // World-space centre of the shape.
     Vec2 worldCenter() const;
 
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
@@ -72,15 +87,22 @@ class Collider : public Component {
     Impl* impl() const { return impl_; }
 
   protected:
-    Collider();
+    explicit Collider(Shape shape);
+    // The shape changed: Box2D gets the new one before the next step or query.
     void rebuild();
     Vec2 offset_{};
     bool trigger_ = false;
     float bounciness_ = 0;
     float friction_ = 0.4f;
     Impl* impl_;
+
+  private:
+    Shape shape_;
+    uint64_t id_;
 };
 
+// Radius and offset in the object's local units; the radius grows with the larger of the
+// two scale factors of the transform.
 class CircleCollider : public Collider {
   public:
     explicit CircleCollider(float radius = 0.5f, Vec2 offset = {});
@@ -91,6 +113,7 @@ class CircleCollider : public Collider {
     float radius_;
 };
 
+// Size and offset in the object's local units, scaled by the transform's lossy scale.
 class BoxCollider : public Collider {
   public:
     explicit BoxCollider(Vec2 size = {1, 1}, Vec2 offset = {});
@@ -101,6 +124,7 @@ class BoxCollider : public Collider {
     Vec2 size_;
 };
 
+// Valid until the next change to the scene (the pointers are not kept across frames).
 struct RayHit {
     Collider* collider;
     GameObject* object;
@@ -112,7 +136,11 @@ struct RayHit {
 
 class Physics {
   public:
-    static void install();  // registers the physics stage with the engine
+    static void install(); // registers the physics stage with the engine
+    // One simulation step of dt seconds: sync, Box2D step, pose write-back, contact calls.
+    // The installed stage calls it with Time::fixedDeltaTime.
+    static void step(float dt);
+    // Process-wide settings, kept across scenes.
     static void setGravity(Vec2 g);
     static Vec2 gravity();
     // Which layers collide with which; all pairs collide until set.
@@ -121,9 +149,12 @@ class Physics {
     static void resetLayerCollisions();
 
     // Every enabled collider on the layers of mask whose shape overlaps the circle, the
-    // querying object's own included; in a fixed order for equal inputs.
+    // querying object's own included; ordered by when their objects joined the physics world
+    // (the order a scene builds them in), then by collider creation.
     static std::vector<Collider*> overlapCircle(Vec2 center, float radius, uint32_t layerMask = 0xffffffffu);
-    // Every collider the segment from a to b crosses, nearest first.
+    // Every collider the segment from a to b crosses, nearest first (ties in collider
+    // creation order). A collider holding a is hit at fraction 0 with the normal against
+    // the segment.
     static std::vector<RayHit> segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask = 0xffffffffu);
     static std::vector<RayHit> rayCastAll(Vec2 origin, Vec2 direction, float distance,
                                           uint32_t layerMask = 0xffffffffu);
@@ -136,11 +167,12 @@ class Physics {
     struct DebugShape {
         bool circle;
         Vec2 center;
-        float radius;
-        Vec2 corners[4];
+        float radius;    // circles
+        Vec2 corners[4]; // boxes, counter-clockwise in world units
         bool trigger;
         bool enabled;
     };
+    // Every collider of an active object in the scene, switched off ones included.
     static std::vector<DebugShape> debugShapes();
 };
 

@@ -1,0 +1,178 @@
+// Circle overlaps, segment and ray casts, and the collider outlines for debug drawing.
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/physics/world.h"
+
+namespace engine {
+
+using namespace physics;
+
+namespace {
+
+// Longest ray a cast follows; farther than any scene reaches.
+constexpr float kMaxRayLength = 1.0e4f;
+
+bool accepts(const Collider* c, uint32_t mask) {
+    return c && ((mask >> c->gameObject().layer()) & 1u) && isLive(*c);
+}
+
+struct OverlapHit {
+    uint64_t order, id;
+    Collider* collider;
+};
+
+class OverlapQuery : public b2QueryCallback {
+  public:
+    OverlapQuery(Vec2 center, float radius, uint32_t mask) : mask_(mask) {
+        probe_.m_radius = radius;
+        xf_.Set(toB2(center), 0);
+    }
+    bool ReportFixture(b2Fixture* f) override {
+        Collider* c = colliderOf(f);
+        if (!accepts(c, mask_)) return true;
+        if (b2TestOverlap(&probe_, 0, f->GetShape(), 0, xf_, f->GetBody()->GetTransform()))
+            hits.push_back({recordOf(f->GetBody())->order, c->id(), c});
+        return true;
+    }
+    std::vector<OverlapHit> hits;
+
+  private:
+    uint32_t mask_;
+    b2CircleShape probe_;
+    b2Transform xf_;
+};
+
+struct CastHit {
+    uint64_t id;
+    RayHit hit;
+};
+
+class SegmentQuery : public b2RayCastCallback {
+  public:
+    SegmentQuery(uint32_t mask, std::vector<CastHit>& hits) : mask_(mask), hits_(hits) {}
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        Collider* c = colliderOf(f);
+        if (!accepts(c, mask_)) return -1; // not this one; go on
+        hits_.push_back({c->id(), {c, &c->gameObject(), fromB2(point), fromB2(normal), fraction, 0}});
+        return 1; // keep the whole segment: every hit counts
+    }
+
+  private:
+    uint32_t mask_;
+    std::vector<CastHit>& hits_;
+};
+
+// Colliders that hold the start of a cast; Box2D's ray cast does not report them.
+class StartQuery : public b2QueryCallback {
+  public:
+    StartQuery(Vec2 start, Vec2 normal, uint32_t mask, std::vector<CastHit>& hits)
+        : start_(start), normal_(normal), mask_(mask), hits_(hits) {}
+    bool ReportFixture(b2Fixture* f) override {
+        Collider* c = colliderOf(f);
+        if (!accepts(c, mask_) || !f->TestPoint(toB2(start_))) return true;
+        for (const CastHit& h : hits_)
+            if (h.hit.collider == c) return true;
+        hits_.push_back({c->id(), {c, &c->gameObject(), start_, normal_, 0, 0}});
+        return true;
+    }
+
+  private:
+    Vec2 start_, normal_;
+    uint32_t mask_;
+    std::vector<CastHit>& hits_;
+};
+
+} // namespace
+
+std::vector<Collider*> Physics::overlapCircle(Vec2 center, float radius, uint32_t layerMask) {
+    if (!finite(center) || !std::isfinite(radius) || radius < 0) {
+        Log::warn("physics: overlap circle at ({}, {}) with radius {} ignored", center.x, center.y, radius);
+        return {};
+    }
+    sync();
+    OverlapQuery q(center, radius, layerMask);
+    b2AABB box;
+    box.lowerBound = {center.x - radius, center.y - radius};
+    box.upperBound = {center.x + radius, center.y + radius};
+    world().QueryAABB(&q, box);
+    std::sort(q.hits.begin(), q.hits.end(), [](const OverlapHit& a, const OverlapHit& b) {
+        return a.order != b.order ? a.order < b.order : a.id < b.id;
+    });
+    std::vector<Collider*> out;
+    out.reserve(q.hits.size());
+    for (const OverlapHit& h : q.hits) out.push_back(h.collider);
+    return out;
+}
+
+std::vector<RayHit> Physics::segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask) {
+    if (!finite(a) || !finite(b)) {
+        Log::warn("physics: segment cast from ({}, {}) to ({}, {}) ignored", a.x, a.y, b.x, b.y);
+        return {};
+    }
+    sync();
+    Vec2 d = b - a;
+    float length = d.length();
+    std::vector<CastHit> hits;
+    if (length > b2_epsilon) {
+        SegmentQuery q(layerMask, hits);
+        world().RayCast(&q, toB2(a), toB2(b));
+    }
+    StartQuery start(a, length > b2_epsilon ? -d / length : Vec2{}, layerMask, hits);
+    b2AABB box;
+    box.lowerBound = {a.x - b2_epsilon, a.y - b2_epsilon};
+    box.upperBound = {a.x + b2_epsilon, a.y + b2_epsilon};
+    world().QueryAABB(&start, box);
+    std::sort(hits.begin(), hits.end(), [](const CastHit& x, const CastHit& y) {
+        return x.hit.fraction != y.hit.fraction ? x.hit.fraction < y.hit.fraction : x.id < y.id;
+    });
+    std::vector<RayHit> out;
+    out.reserve(hits.size());
+    for (CastHit& h : hits) {
+        h.hit.distance = h.hit.fraction * length;
+        out.push_back(h.hit);
+    }
+    return out;
+}
+
+std::vector<RayHit> Physics::rayCastAll(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
+    Vec2 dir = direction.normalized();
+    if (!finite(origin) || !finite(direction) || (dir.x == 0 && dir.y == 0) || std::isnan(distance) ||
+        distance < 0) {
+        Log::warn("physics: ray cast from ({}, {}) along ({}, {}) for {} ignored", origin.x, origin.y,
+                  direction.x, direction.y, distance);
+        return {};
+    }
+    return segmentCastAll(origin, origin + dir * std::min(distance, kMaxRayLength), layerMask);
+}
+
+std::vector<Physics::DebugShape> Physics::debugShapes() {
+    std::vector<DebugShape> out;
+    for (auto& up : state().recs) {
+        const BodyRec& r = *up;
+        if (r.dead || r.object->pendingDestroy() || !r.object->activeInHierarchy()) continue;
+        Pose p = poseOf(r.object->transform());
+        if (!p.finite()) continue;
+        b2Transform xf(p.position, b2Rot(p.angle));
+        for (const Collider* c : r.colliders) {
+            LocalShape ls = localShape(*c, p.scale);
+            DebugShape d{};
+            d.circle = ls.circle;
+            d.center = fromB2(b2Mul(xf, ls.center));
+            d.trigger = c->isTrigger();
+            d.enabled = c->enabled();
+            if (ls.circle) {
+                d.radius = ls.radius;
+            } else {
+                const b2Vec2 k[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+                for (int i = 0; i < 4; ++i)
+                    d.corners[i] =
+                        fromB2(b2Mul(xf, ls.center + b2Vec2(k[i].x * ls.half.x, k[i].y * ls.half.y)));
+            }
+            out.push_back(d);
+        }
+    }
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,538 @@
+#include "engine/physics/world.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace engine::physics {
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// Box2D drops the rebound of contacts slower than this; bouncy colliders keep even slow
+// glancing hits off a wall.
+constexpr float kBounceThreshold = 0.01f;
+constexpr float kMinExtent = 0.001f;
+
+bool rigidLive(const BodyRec& r) {
+    return r.rigid && r.rigid->isActiveAndEnabled();
+}
+
+Kind wantedKind(const BodyRec& r) {
+    if (!rigidLive(r)) return Kind::Static;
+    return r.rigid->type() == BodyType::Dynamic ? Kind::Dynamic : Kind::Kinematic;
+}
+
+void refilter(BodyRec& r) {
+    if (!r.body) return;
+    for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
+// Moves an existing body to the transform's pose and layer.
+void place(BodyRec& r, const Pose& p) {
+    if (p.position.x != r.pose.position.x || p.position.y != r.pose.position.y || p.angle != r.pose.angle) {
+        r.body->SetTransform(p.position, p.angle);
+        r.bodyPosition = p.position;
+        r.bodyAngle = p.angle;
+    }
+    r.pose = p;
+    if (r.layer != r.object->layer()) {
+        r.layer = r.object->layer();
+        refilter(r);
+    }
+}
+
+void createFixture(BodyRec& r, Collider& c) {
+    LocalShape ls = localShape(c, r.pose.scale);
+    b2CircleShape circle;
+    b2PolygonShape box;
+    b2FixtureDef def;
+    if (ls.circle) {
+        circle.m_p = ls.center;
+        circle.m_radius = ls.radius;
+        def.shape = &circle;
+    } else {
+        box.SetAsBox(ls.half.x, ls.half.y, ls.center, 0);
+        def.shape = &box;
+    }
+    def.density = 1;
+    def.friction = c.friction();
+    def.restitution = c.bounciness();
+    if (c.bounciness() > 0) def.restitutionThreshold = kBounceThreshold;
+    def.isSensor = c.isTrigger();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c.impl()->fixture = r.body->CreateFixture(&def);
+    c.impl()->dirty = false;
+}
+
+void createBody(BodyRec& r, Kind kind) {
+    b2BodyDef def;
+    def.type = kind == Kind::Dynamic     ? b2_dynamicBody
+               : kind == Kind::Kinematic ? b2_kinematicBody
+                                         : b2_staticBody;
+    def.position = r.pose.position;
+    def.angle = r.pose.angle;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
+    RigidState* rs = kind != Kind::Static ? &r.rigid->impl()->s : nullptr;
+    if (rs) {
+        def.linearVelocity = toB2(rs->velocity);
+        def.angularVelocity = rs->angularVelocity;
+        def.gravityScale = rs->gravityScale;
+        def.fixedRotation = rs->fixedRotation;
+        def.bullet = kind == Kind::Dynamic && rs->bullet;
+    }
+    r.body = world().CreateBody(&def);
+    r.kind = kind;
+    r.bodyPosition = r.pose.position;
+    r.bodyAngle = r.pose.angle;
+    for (Collider* c : r.colliders) c->impl()->dirty = true;
+}
+
+// Brings one record to what its components ask for.
+void reconcile(BodyRec& r) {
+    GameObject& o = *r.object;
+    bool objectLive = o.activeInHierarchy() && !o.pendingDestroy();
+    bool anyCollider = false;
+    if (objectLive)
+        for (Collider* c : r.colliders) anyCollider = anyCollider || c->isActiveAndEnabled();
+    if (!objectLive || (!anyCollider && !rigidLive(r))) {
+        destroyBody(r);
+        return;
+    }
+    Pose p = poseOf(o.transform());
+    if (!p.finite()) {
+        if (!r.badPose)
+            Log::error("physics: \"{}\" has a position, rotation or scale that is not a number", o.path());
+        r.badPose = true;
+        destroyBody(r);
+        return;
+    }
+    r.badPose = false;
+    Kind kind = wantedKind(r);
+    if (r.body && r.kind != kind) destroyBody(r);
+    bool fixturesChanged = false;
+    if (!r.body) {
+        r.pose = p;
+        r.layer = o.layer();
+        createBody(r, kind);
+        fixturesChanged = true;
+    } else {
+        if (!(p.scale == r.pose.scale))
+            for (Collider* c : r.colliders) c->impl()->dirty = true;
+        place(r, p);
+    }
+    for (Collider* c : r.colliders) {
+        Collider::Impl* ci = c->impl();
+        if (!c->isActiveAndEnabled()) {
+            if (ci->fixture) {
+                destroyFixture(*c);
+                fixturesChanged = true;
+            }
+            continue;
+        }
+        if (ci->fixture && !ci->dirty) continue;
+        destroyFixture(*c);
+        createFixture(r, *c);
+        fixturesChanged = true;
+    }
+    if (fixturesChanged) applyMass(r);
+    if (r.kind == Kind::Dynamic) {
+        // An impulse given before the body existed.
+        RigidState& rs = r.rigid->impl()->s;
+        if (rs.pendingImpulse.x != 0 || rs.pendingImpulse.y != 0)
+            r.body->ApplyLinearImpulseToCenter(toB2(rs.pendingImpulse), true);
+        rs.pendingImpulse = {};
+    }
+}
+
+// The epoch moved: look for moved, re-layered, rescaled or dying objects.
+void scanMoved(State& s) {
+    for (auto& up : s.recs) {
+        BodyRec& r = *up;
+        if (r.dead || r.queued) continue;
+        if (!r.body) {
+            if (r.badPose) enqueue(&r);
+            continue;
+        }
+        GameObject& o = *r.object;
+        if (o.pendingDestroy()) {
+            enqueue(&r);
+            continue;
+        }
+        Pose p = poseOf(o.transform());
+        if (!p.finite() || !(p.scale == r.pose.scale)) {
+            enqueue(&r);
+            continue;
+        }
+        place(r, p);
+    }
+}
+
+void compact(State& s) {
+    if (!s.anyDead) return;
+    s.anyDead = false;
+    s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(), [](BodyRec* r) { return r->dead; }),
+                  s.queue.end());
+    s.recs.erase(std::remove_if(s.recs.begin(), s.recs.end(), [](auto& r) { return r->dead; }), s.recs.end());
+}
+
+// Every dynamic and kinematic body hands its pose to its transform.
+void writeBack(State& s) {
+    uint64_t before = Transform::epoch();
+    bool consistent = before == s.syncedEpoch;
+    for (auto& up : s.recs) {
+        BodyRec& r = *up;
+        if (r.dead || !r.body || r.kind == Kind::Static) continue;
+        b2Vec2 pos = r.body->GetPosition();
+        float angle = r.body->GetAngle();
+        if (pos.x == r.bodyPosition.x && pos.y == r.bodyPosition.y && angle == r.bodyAngle) continue;
+        Transform& t = r.object->transform();
+        t.setPosition({pos.x, pos.y, t.position().z});
+        if (angle != r.bodyAngle) t.setRotation(angle * kRad2Deg);
+        r.bodyPosition = pos;
+        r.bodyAngle = angle;
+        r.pose = poseOf(t);
+        // Colliders of children moved with it and still need placing.
+        if (t.childCount() > 0) consistent = false;
+    }
+    if (consistent) s.syncedEpoch = Transform::epoch();
+}
+
+void deliverSide(const Ref<Collider>& ownRef, const Ref<Collider>& otherRef, Vec2 point, Vec2 normal,
+                 bool trigger) {
+    Collider* own = ownRef.get();
+    Collider* other = otherRef.get();
+    if (!own || !other || !isLive(*own) || !isLive(*other)) return;
+    std::vector<Ref<Behaviour>> receivers;
+    for (Behaviour* b : own->gameObject().getComponents<Behaviour>()) receivers.emplace_back(b);
+    Contact contact;
+    contact.other = &other->gameObject();
+    contact.otherCollider = other;
+    contact.ownCollider = own;
+    contact.point = point;
+    contact.normal = normal;
+    contact.trigger = trigger;
+    for (auto& ref : receivers) {
+        Behaviour* b = ref.get();
+        // An earlier receiver may have ended the contact (destroyed or switched off either side).
+        own = ownRef.get();
+        other = otherRef.get();
+        if (!own || !other || !isLive(*own) || !isLive(*other)) return;
+        if (!b || !b->isActiveAndEnabled()) continue;
+        b->onContact(contact);
+    }
+}
+
+void deliverContacts(State& s) {
+    std::vector<ContactRecord> list = std::move(s.contacts);
+    s.contacts.clear();
+    for (const ContactRecord& c : list) {
+        deliverSide(c.a, c.b, c.point, c.normal, c.trigger);
+        deliverSide(c.b, c.a, c.point, -c.normal, c.trigger);
+    }
+}
+
+// A point and normal for a trigger contact, which Box2D gives no manifold for: the middle of
+// the overlap along the line between the closest points of the shapes' cores.
+void sensorPoint(b2Fixture* fa, b2Fixture* fb, Vec2& point, Vec2& normal) {
+    b2DistanceInput in;
+    in.proxyA.Set(fa->GetShape(), 0);
+    in.proxyB.Set(fb->GetShape(), 0);
+    in.transformA = fa->GetBody()->GetTransform();
+    in.transformB = fb->GetBody()->GetTransform();
+    in.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    b2Vec2 n = out.pointB - out.pointA;
+    if (out.distance > b2_epsilon) {
+        n *= 1.0f / out.distance;
+        float ra = fa->GetShape()->m_radius, rb = fb->GetShape()->m_radius;
+        b2Vec2 pa = out.pointA + ra * n, pb = out.pointB - rb * n;
+        point = fromB2(0.5f * (pa + pb));
+    } else {
+        point = fromB2(0.5f * (out.pointA + out.pointB));
+        n = fb->GetAABB(0).GetCenter() - fa->GetAABB(0).GetCenter();
+        n.Normalize();
+    }
+    normal = fromB2(n);
+}
+
+} // namespace
+
+State& state() {
+    // Never destroyed: components of a scene that outlives it at exit still deregister.
+    static State* s = new State;
+    return *s;
+}
+
+b2World& world() {
+    State& s = state();
+    if (!s.world) {
+        s.world = std::make_unique<b2World>(toB2(s.gravity));
+        s.world->SetContactListener(&s.listener);
+        s.world->SetContactFilter(&s.filter);
+        s.world->SetAllowSleeping(false);
+    }
+    return *s.world;
+}
+
+Pose poseOf(const Transform& t) {
+    Pose p;
+    Affine m = t.localToWorld();
+    p.position = {m.tx, m.ty};
+    p.angle = t.rotation() * kDeg2Rad;
+    p.scale = t.lossyScale();
+    return p;
+}
+
+LocalShape localShape(const Collider& c, Vec2 scale) {
+    LocalShape ls{};
+    Vec2 a{std::fabs(scale.x), std::fabs(scale.y)};
+    ls.center = {c.offset().x * scale.x, c.offset().y * scale.y};
+    if (c.shape() == Collider::Shape::Circle) {
+        ls.circle = true;
+        ls.radius = std::max(static_cast<const CircleCollider&>(c).radius() * std::max(a.x, a.y), kMinExtent);
+    } else {
+        Vec2 size = static_cast<const BoxCollider&>(c).size();
+        ls.half = {std::max(size.x * a.x * 0.5f, kMinExtent), std::max(size.y * a.y * 0.5f, kMinExtent)};
+    }
+    return ls;
+}
+
+bool isLive(const Collider& c) {
+    return c.isActiveAndEnabled() && !c.gameObject().pendingDestroy();
+}
+
+BodyRec& recordFor(GameObject& obj) {
+    State& s = state();
+    auto it = s.byObject.find(&obj);
+    if (it != s.byObject.end()) return *it->second;
+    auto rec = std::make_unique<BodyRec>();
+    rec->object = &obj;
+    rec->order = ++s.nextOrder;
+    rec->layer = obj.layer();
+    BodyRec* raw = rec.get();
+    s.recs.push_back(std::move(rec));
+    s.byObject.emplace(&obj, raw);
+    return *raw;
+}
+
+void enqueue(BodyRec* rec) {
+    if (!rec || rec->dead || rec->queued) return;
+    rec->queued = true;
+    state().queue.push_back(rec);
+}
+
+void dropRecordIfEmpty(BodyRec* rec) {
+    if (!rec || rec->dead || !rec->colliders.empty() || rec->rigid) return;
+    State& s = state();
+    destroyBody(*rec);
+    s.byObject.erase(rec->object);
+    rec->object = nullptr;
+    rec->dead = true;
+    s.anyDead = true;
+}
+
+void destroyFixture(Collider& c) {
+    Collider::Impl* ci = c.impl();
+    if (!ci->fixture) return;
+    if (ci->rec && ci->rec->body) ci->rec->body->DestroyFixture(ci->fixture);
+    ci->fixture = nullptr;
+}
+
+void destroyBody(BodyRec& r) {
+    if (!r.body) return;
+    if (r.kind != Kind::Static && r.rigid) {
+        RigidState& rs = r.rigid->impl()->s;
+        rs.velocity = fromB2(r.body->GetLinearVelocity());
+        rs.angularVelocity = r.body->GetAngularVelocity();
+    }
+    for (Collider* c : r.colliders) {
+        c->impl()->fixture = nullptr;
+        c->impl()->dirty = true;
+    }
+    if (state().world) state().world->DestroyBody(r.body);
+    r.body = nullptr;
+}
+
+void applyMass(BodyRec& r) {
+    if (!r.body || r.kind != Kind::Dynamic || !r.rigid) return;
+    float mass = r.rigid->impl()->s.mass;
+    r.body->ResetMassData();
+    b2MassData md;
+    r.body->GetMassData(&md);
+    if (md.mass > 0 && r.body->GetFixtureList()) {
+        md.I *= mass / md.mass;
+    } else {
+        md.center.SetZero();
+        md.I = 0;
+    }
+    md.mass = mass;
+    r.body->SetMassData(&md);
+}
+
+void dropWorld() {
+    State& s = state();
+    for (auto& up : s.recs) {
+        BodyRec& r = *up;
+        if (r.body && r.kind != Kind::Static && r.rigid) {
+            RigidState& rs = r.rigid->impl()->s;
+            rs.velocity = fromB2(r.body->GetLinearVelocity());
+            rs.angularVelocity = r.body->GetAngularVelocity();
+        }
+        r.body = nullptr;
+        for (Collider* c : r.colliders) {
+            c->impl()->fixture = nullptr;
+            c->impl()->dirty = true;
+        }
+        enqueue(&r);
+    }
+    s.contacts.clear();
+    s.world.reset();
+}
+
+void Listener::BeginContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider* a = colliderOf(fa);
+    Collider* b = colliderOf(fb);
+    if (!a || !b) return;
+    State& s = state();
+    // A fast body can touch, leave and touch again within one step: that is one contact.
+    for (const ContactRecord& r : s.contacts)
+        if ((r.a == a && r.b == b) || (r.a == b && r.b == a)) return;
+    ContactRecord rec;
+    rec.a = a;
+    rec.b = b;
+    rec.trigger = fa->IsSensor() || fb->IsSensor();
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    if (!rec.trigger && contact->GetManifold()->pointCount > 0) {
+        rec.point = fromB2(wm.points[0]);
+        rec.normal = fromB2(wm.normal);
+    } else {
+        sensorPoint(fa, fb, rec.point, rec.normal);
+    }
+    s.contacts.push_back(rec);
+}
+
+bool LayerFilter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    BodyRec* ra = recordOf(a->GetBody());
+    BodyRec* rb = recordOf(b->GetBody());
+    if (!ra || !rb) return true;
+    return (state().matrix[ra->layer] >> rb->layer) & 1u;
+}
+
+} // namespace engine::physics
+
+namespace engine {
+
+using namespace physics;
+
+void Physics::sync() {
+    State& s = state();
+    world();
+    compact(s);
+    if (s.filtersDirty) {
+        s.filtersDirty = false;
+        for (auto& r : s.recs)
+            if (!r->dead) refilter(*r);
+    }
+    if (Transform::epoch() != s.syncedEpoch) {
+        scanMoved(s);
+        s.syncedEpoch = Transform::epoch();
+    }
+    // Reconciling touches no transform, so the epoch stays put.
+    for (std::size_t i = 0; i < s.queue.size(); ++i) {
+        BodyRec* r = s.queue[i];
+        r->queued = false;
+        if (!r->dead) reconcile(*r);
+    }
+    s.queue.clear();
+}
+
+void Physics::step(float dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) {
+        Log::warn("physics: step of {} s ignored", dt);
+        return;
+    }
+    State& s = state();
+    sync();
+    for (auto& up : s.recs) {
+        BodyRec& r = *up;
+        if (r.dead || !r.rigid) continue;
+        RigidState& rs = r.rigid->impl()->s;
+        if (r.body && r.kind == Kind::Dynamic && (rs.pendingForce.x != 0 || rs.pendingForce.y != 0))
+            r.body->ApplyForceToCenter(toB2(rs.pendingForce), true);
+        rs.pendingForce = {};
+    }
+    s.contacts.clear();
+    world().Step(dt, kVelocityIterations, kPositionIterations);
+    writeBack(s);
+    deliverContacts(s);
+}
+
+void Physics::install() {
+    Engine& e = Engine::get();
+    e.setHook(Engine::Stage::PhysicsStep, "physics", [] { Physics::step(Time::fixedDeltaTime); });
+    e.setHook(Engine::Stage::SceneUnload, "physics", [] { dropWorld(); });
+    e.setHook(Engine::Stage::SceneLoaded, "physics", [] {
+        dropWorld();
+        world();
+    });
+}
+
+void Physics::setGravity(Vec2 g) {
+    if (!finite(g)) {
+        Log::warn("physics: gravity ({}, {}) ignored", g.x, g.y);
+        return;
+    }
+    State& s = state();
+    s.gravity = g;
+    if (s.world) s.world->SetGravity(toB2(g));
+}
+
+Vec2 Physics::gravity() {
+    return state().gravity;
+}
+
+void Physics::setLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::warn("physics: no layer pair ({}, {}); layers are 0 to 31", a, b);
+        return;
+    }
+    State& s = state();
+    uint32_t ba = 1u << a, bb = 1u << b;
+    if (collide) {
+        s.matrix[a] |= bb;
+        s.matrix[b] |= ba;
+    } else {
+        s.matrix[a] &= ~bb;
+        s.matrix[b] &= ~ba;
+    }
+    s.filtersDirty = true;
+}
+
+bool Physics::layersCollide(int a, int b) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (state().matrix[a] >> b) & 1u;
+}
+
+void Physics::resetLayerCollisions() {
+    State& s = state();
+    s.matrix.fill(0xffffffffu);
+    s.filtersDirty = true;
+}
+
+void Physics::setDebugDraw(bool on) {
+    state().debugDraw = on;
+}
+bool Physics::debugDraw() {
+    return state().debugDraw;
+}
+
+} // namespace engine

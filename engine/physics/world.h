@@ -1,0 +1,161 @@
+#pragma once
+// Inside the physics module: the Box2D world, one body record per object that carries
+// physics components, and the bookkeeping that keeps Box2D in step with the scene.
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/physics.h"
+
+namespace engine::physics {
+
+// What decides a body's kind: static unless a live RigidBody says otherwise.
+enum class Kind { Static, Dynamic, Kinematic };
+
+struct RigidState {
+    BodyType type = BodyType::Dynamic;
+    float gravityScale = 1;
+    Vec2 velocity{};
+    float angularVelocity = 0; // radians per second
+    bool fixedRotation = false;
+    float mass = 1;
+    bool bullet = true;
+    Vec2 pendingForce{};
+    Vec2 pendingImpulse{};
+};
+
+// The world pose of a transform as Box2D sees it.
+struct Pose {
+    b2Vec2 position{0, 0};
+    float angle = 0; // radians
+    Vec2 scale{1, 1};
+    bool finite() const {
+        return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(angle) &&
+               std::isfinite(scale.x) && std::isfinite(scale.y);
+    }
+};
+Pose poseOf(const Transform& t);
+
+// One per object that has woken colliders or a rigid body.
+struct BodyRec {
+    GameObject* object = nullptr;
+    uint64_t order = 0; // when the object joined the physics world; sorts query results
+    std::vector<Collider*> colliders;
+    RigidBody* rigid = nullptr;
+    b2Body* body = nullptr;
+    Kind kind = Kind::Static;
+    Pose pose;             // the transform's pose the body was last made to agree with
+    b2Vec2 bodyPosition{}; // where the body was left after the last placement or write-back
+    float bodyAngle = 0;
+    int layer = 0; // the layer the contact filter sees
+    bool queued = false;
+    bool dead = false;
+    bool badPose = false;
+};
+
+struct ContactRecord {
+    Ref<Collider> a, b;
+    Vec2 point, normal; // normal from a towards b
+    bool trigger;
+};
+
+class Listener : public b2ContactListener {
+  public:
+    void BeginContact(b2Contact* contact) override;
+};
+
+// Layers (0-31) are wider than Box2D's 16 filter bits, so contacts are filtered here.
+class LayerFilter : public b2ContactFilter {
+  public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+};
+
+struct State {
+    std::unique_ptr<b2World> world;
+    Listener listener;
+    LayerFilter filter;
+    Vec2 gravity{0, -9.81f};
+    std::array<uint32_t, 32> matrix;
+    bool filtersDirty = false;
+    std::vector<std::unique_ptr<BodyRec>> recs; // in the order objects joined; dead ones compacted
+    std::unordered_map<const GameObject*, BodyRec*> byObject;
+    std::vector<BodyRec*> queue; // records to reconcile at the next sync
+    bool anyDead = false;
+    uint64_t syncedEpoch = 0;
+    uint64_t nextOrder = 0;
+    uint64_t nextColliderId = 0;
+    std::vector<ContactRecord> contacts; // gathered during a step
+    bool debugDraw = false;
+    State() { matrix.fill(0xffffffffu); }
+};
+
+State& state();
+b2World& world(); // made on first use
+
+// Records.
+BodyRec& recordFor(GameObject& obj);
+void enqueue(BodyRec* rec);
+void dropRecordIfEmpty(BodyRec* rec);
+// Box2D state for one record.
+void destroyBody(BodyRec& rec);
+void destroyFixture(Collider& c);
+void applyMass(BodyRec& rec);
+// Drops the world with every body in it (the records stay, to be rebuilt on demand).
+void dropWorld();
+
+// Geometry of a collider in its body's frame, for the given lossy scale.
+struct LocalShape {
+    bool circle;
+    b2Vec2 center;
+    float radius; // circle
+    b2Vec2 half;  // box half extents
+};
+LocalShape localShape(const Collider& c, Vec2 scale);
+
+// A live collider: switched on, on an active object that is not being destroyed.
+bool isLive(const Collider& c);
+inline Collider* colliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
+}
+inline BodyRec* recordOf(b2Body* b) {
+    return reinterpret_cast<BodyRec*>(b->GetUserData().pointer);
+}
+
+inline b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+inline Vec2 fromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
+inline bool finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+} // namespace engine::physics
+
+// Nested implementation structs of the public components.
+namespace engine {
+
+struct RigidBody::Impl {
+    physics::RigidState s;
+    physics::BodyRec* rec = nullptr;
+    // The Box2D body while this component drives it.
+    b2Body* body() const {
+        return rec && rec->rigid && rec->rigid->impl() == this && rec->kind != physics::Kind::Static
+                   ? rec->body
+                   : nullptr;
+    }
+};
+
+struct Collider::Impl {
+    b2Fixture* fixture = nullptr;
+    physics::BodyRec* rec = nullptr;
+    bool dirty = true; // the fixture must be made anew
+};
+
+} // namespace engine
