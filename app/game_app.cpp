@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iostream>
 
+#include <SDL.h>
+
 #include "app/dump.h"
 #include "app/script.h"
 #include "engine/core/engine.h"
@@ -147,7 +149,7 @@ int run(const Options& o) {
     if (o.debugPhysics) Renderer::setOverlay("physics-debug", 1000, drawPhysicsDebug);
 #endif
 #ifdef QUILLORY_HAVE_AUDIO
-    Audio::init(o.headless);
+    Audio::open(Audio::deviceFor(o.headless));
 #endif
 #ifdef QUILLORY_HAVE_UI
     Ui::install();
@@ -177,7 +179,7 @@ int run(const Options& o) {
     // Quitting runs every disable and destroy callback, so the game can write its stores.
     e.shutdown();
 #ifdef QUILLORY_HAVE_AUDIO
-    Audio::shutdown();
+    Audio::close();
 #endif
     Platform::shutdown();
     return rc;
