@@ -90,7 +90,14 @@ int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
 int runWindow(const Options&) {
     Engine& e = Engine::get();
     double last = Platform::now();
+    bool wasPaused = false;
     while (Platform::pumpEvents()) {
+        if (e.applicationPaused() != wasPaused) {
+            wasPaused = e.applicationPaused();
+#ifdef QUILLORY_HAVE_AUDIO
+            Audio::setPaused(wasPaused); // no sound from a game in the background
+#endif
+        }
         double start = Platform::now();
         float dt = static_cast<float>(std::min(start - last, 0.1));
         last = start;

@@ -1,0 +1,288 @@
+// quillory-artsheet: rasterises every SVG of the game's art with SDL_image (the same
+// renderer the game uses) onto a contact sheet, to look at the art as the game will draw it.
+//
+//   quillory-artsheet [--art DIR] [--out SHEET.png] [--cell PX] [--columns N]
+//                     [--balls BALLS.png] [--only NAME --size PX --single OUT.png]
+//
+// --balls renders every ball_* picture at 64 px on a dark and on a light ground.
+// Names are written under each picture when a system font is found; the index is always
+// printed to stdout. Exits with 1 when a picture cannot be read or comes out empty.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    fs::path art;
+    fs::path out = "artsheet.png";
+    fs::path balls;
+    std::string only;
+    fs::path single;
+    int cell = 160;
+    int size = 256;
+    int columns = 8;
+};
+
+[[noreturn]] void usage(const std::string& why) {
+    std::fprintf(stderr, "quillory-artsheet: %s\n", why.c_str());
+    std::fprintf(stderr,
+                 "usage: quillory-artsheet [--art DIR] [--out SHEET.png] [--cell PX] [--columns N]\n"
+                 "                         [--balls BALLS.png] [--only NAME --size PX --single OUT.png]\n");
+    std::exit(2);
+}
+
+int toInt(const std::string& flag, const char* v, int lo, int hi) {
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (!*v || *end || n < lo || n > hi)
+        usage(flag + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return static_cast<int>(n);
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+#ifdef QUILLORY_DATA_DIR
+    o.art = fs::path(QUILLORY_DATA_DIR) / "art";
+#endif
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) usage(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--art")
+            o.art = value();
+        else if (a == "--out")
+            o.out = value();
+        else if (a == "--balls")
+            o.balls = value();
+        else if (a == "--only")
+            o.only = value();
+        else if (a == "--single")
+            o.single = value();
+        else if (a == "--cell")
+            o.cell = toInt(a, value(), 32, 1024);
+        else if (a == "--size")
+            o.size = toInt(a, value(), 8, 4096);
+        else if (a == "--columns")
+            o.columns = toInt(a, value(), 1, 64);
+        else if (a == "--help" || a == "-h")
+            usage("draws the game's art onto a contact sheet");
+        else
+            usage("unknown option " + a);
+    }
+    if (o.art.empty() || !fs::is_directory(o.art)) usage("no art folder at \"" + o.art.string() + "\"");
+    if (!o.only.empty() && o.single.empty()) usage("--only needs --single OUT.png");
+    return o;
+}
+
+// Labels drawn with FreeType from a system font; silently absent without one.
+class Labeller {
+  public:
+    explicit Labeller(int px) {
+        if (FT_Init_FreeType(&lib_)) return;
+        for (const char* f : {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+            if (fs::exists(f) && !FT_New_Face(lib_, f, 0, &face_)) break;
+        if (face_) FT_Set_Pixel_Sizes(face_, 0, px);
+    }
+    ~Labeller() {
+        if (face_) FT_Done_Face(face_);
+        if (lib_) FT_Done_FreeType(lib_);
+    }
+    bool ok() const { return face_ != nullptr; }
+    int width(const std::string& text) {
+        int w = 0;
+        for (unsigned char c : text)
+            if (!FT_Load_Char(face_, c, FT_LOAD_DEFAULT)) w += face_->glyph->advance.x >> 6;
+        return w;
+    }
+    // Writes text with its baseline at y, centred on cx, in the colour (r, g, b).
+    void draw(SDL_Surface* dst, const std::string& text, int cx, int y, Uint8 r, Uint8 g, Uint8 b) {
+        if (!face_) return;
+        int x = cx - width(text) / 2;
+        for (unsigned char c : text) {
+            if (FT_Load_Char(face_, c, FT_LOAD_RENDER)) continue;
+            const FT_GlyphSlot gs = face_->glyph;
+            for (unsigned row = 0; row < gs->bitmap.rows; ++row)
+                for (unsigned col = 0; col < gs->bitmap.width; ++col) {
+                    int px = x + gs->bitmap_left + static_cast<int>(col),
+                        py = y - gs->bitmap_top + static_cast<int>(row);
+                    if (px < 0 || py < 0 || px >= dst->w || py >= dst->h) continue;
+                    Uint8 a = gs->bitmap.buffer[row * gs->bitmap.pitch + col];
+                    Uint32* p =
+                        reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + py * dst->pitch) + px;
+                    Uint8 dr, dg, db, da;
+                    SDL_GetRGBA(*p, dst->format, &dr, &dg, &db, &da);
+                    auto mix = [a](Uint8 from, Uint8 to) {
+                        return static_cast<Uint8>((from * (255 - a) + to * a) / 255);
+                    };
+                    *p = SDL_MapRGBA(dst->format, mix(dr, r), mix(dg, g), mix(db, b), 255);
+                }
+            x += gs->advance.x >> 6;
+        }
+    }
+
+  private:
+    FT_Library lib_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// The picture fitted into a w × h box (aspect kept), or null with the reason printed.
+SDL_Surface* rasterise(const fs::path& file, int w, int h) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    if (text.empty()) {
+        std::fprintf(stderr, "%s: empty or unreadable\n", file.c_str());
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return rgba;
+}
+
+bool visible(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] > 8) return true;
+    }
+    return false;
+}
+
+SDL_Surface* canvas(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+}
+
+void fill(SDL_Surface* s, SDL_Rect r, Uint8 cr, Uint8 cg, Uint8 cb) {
+    SDL_FillRect(s, &r, SDL_MapRGBA(s->format, cr, cg, cb, 255));
+}
+
+// A checkerboard shows where a picture is transparent.
+void checker(SDL_Surface* s, SDL_Rect r) {
+    const int k = 10;
+    for (int y = 0; y < r.h; y += k)
+        for (int x = 0; x < r.w; x += k) {
+            bool dark = ((x / k) + (y / k)) % 2;
+            fill(s, {r.x + x, r.y + y, std::min(k, r.w - x), std::min(k, r.h - y)}, dark ? 196 : 224,
+                 dark ? 200 : 228, dark ? 210 : 236);
+        }
+}
+
+void blitCentred(SDL_Surface* pic, SDL_Surface* dst, SDL_Rect box) {
+    SDL_SetSurfaceBlendMode(pic, SDL_BLENDMODE_BLEND);
+    SDL_Rect at{box.x + (box.w - pic->w) / 2, box.y + (box.h - pic->h) / 2, pic->w, pic->h};
+    SDL_BlitSurface(pic, nullptr, dst, &at);
+}
+
+bool save(SDL_Surface* s, const fs::path& file) {
+    if (IMG_SavePNG(s, file.c_str()) != 0) {
+        std::fprintf(stderr, "could not write %s: %s\n", file.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o = parse(argc, argv);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(o.art))
+        if (e.is_regular_file() && e.path().extension() == ".svg") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) usage("no SVG files in " + o.art.string());
+
+    if (!o.only.empty()) {
+        fs::path f = o.art / (o.only + ".svg");
+        SDL_Surface* pic = rasterise(f, o.size, o.size);
+        if (!pic) return 1;
+        SDL_Surface* out = canvas(pic->w, pic->h);
+        checker(out, {0, 0, pic->w, pic->h});
+        blitCentred(pic, out, {0, 0, pic->w, pic->h});
+        bool ok = save(out, o.single);
+        std::printf("%s: %d x %d\n", o.only.c_str(), pic->w, pic->h);
+        SDL_FreeSurface(pic);
+        SDL_FreeSurface(out);
+        return ok ? 0 : 1;
+    }
+
+    int failures = 0;
+    const int label = 22, pad = 8;
+    const int cols = std::min<int>(o.columns, static_cast<int>(files.size()));
+    const int rows = (static_cast<int>(files.size()) + cols - 1) / cols;
+    const int cw = o.cell + 2 * pad, ch = o.cell + 2 * pad + label;
+    SDL_Surface* sheet = canvas(cols * cw, rows * ch);
+    fill(sheet, {0, 0, sheet->w, sheet->h}, 40, 44, 62);
+    Labeller text(13);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        int cx = static_cast<int>(i % cols) * cw, cy = static_cast<int>(i / cols) * ch;
+        SDL_Rect box{cx + pad, cy + pad, o.cell, o.cell};
+        checker(sheet, box);
+        std::string name = files[i].stem().string();
+        SDL_Surface* pic = rasterise(files[i], o.cell, o.cell);
+        if (pic && !visible(pic)) {
+            std::fprintf(stderr, "%s: draws nothing\n", files[i].c_str());
+            SDL_FreeSurface(pic);
+            pic = nullptr;
+        }
+        if (pic) {
+            blitCentred(pic, sheet, box);
+            std::printf("%3zu  %-24s %4d x %-4d\n", i + 1, name.c_str(), pic->w, pic->h);
+            SDL_FreeSurface(pic);
+        } else {
+            ++failures;
+            fill(sheet, box, 160, 30, 40);
+            std::printf("%3zu  %-24s FAILED\n", i + 1, name.c_str());
+        }
+        std::string caption = text.ok() ? name : std::to_string(i + 1);
+        text.draw(sheet, caption, cx + cw / 2, cy + ch - 9, 235, 238, 245);
+    }
+    bool ok = save(sheet, o.out);
+    SDL_FreeSurface(sheet);
+
+    if (!o.balls.empty()) {
+        std::vector<fs::path> balls;
+        for (const fs::path& f : files)
+            if (f.stem().string().rfind("ball_", 0) == 0) balls.push_back(f);
+        const int s = 64, gap = 12;
+        int w = static_cast<int>(balls.size()) * (s + gap) + gap;
+        SDL_Surface* strip = canvas(std::max(w, 1), 2 * (s + 2 * gap));
+        fill(strip, {0, 0, strip->w, s + 2 * gap}, 27, 31, 58);
+        fill(strip, {0, s + 2 * gap, strip->w, s + 2 * gap}, 244, 241, 234);
+        for (std::size_t i = 0; i < balls.size(); ++i)
+            if (SDL_Surface* pic = rasterise(balls[i], s, s)) {
+                int x = gap + static_cast<int>(i) * (s + gap);
+                blitCentred(pic, strip, {x, gap, s, s});
+                blitCentred(pic, strip, {x, s + 3 * gap, s, s});
+                SDL_FreeSurface(pic);
+            } else {
+                ++failures;
+            }
+        ok = save(strip, o.balls) && ok;
+        SDL_FreeSurface(strip);
+    }
+    if (failures) std::fprintf(stderr, "%d picture(s) failed\n", failures);
+    return ok && !failures ? 0 : 1;
+}
