@@ -159,7 +159,7 @@ int run(const Options& o) {
     Audio::open(Audio::deviceFor(o.headless));
 #endif
 #ifdef QUILLORY_HAVE_UI
-    Ui::install();
+    ui::Ui::install();
 #endif
 
     bool rendering = o.headless ? (!o.screenshot || Renderer::openOffscreen())

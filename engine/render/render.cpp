@@ -40,6 +40,7 @@ struct RenderState {
         std::function<void(SDL_Renderer*)> fn;
     };
     std::vector<Overlay> overlays;
+    std::map<std::string, std::function<void(SDL_Renderer*)>> closeHooks;
 };
 RenderState& rs() {
     static RenderState s;
@@ -306,8 +307,10 @@ bool Renderer::openOffscreen(int w, int h) {
 
 void Renderer::close() {
     RenderState& s = rs();
+    if (s.renderer)
+        for (auto& [name, fn] : s.closeHooks)
+            if (fn) fn(s.renderer);
     Textures::clear();
-    for (auto& o : s.overlays) (void)o; // overlays keep their registration across reopen
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
     if (s.surface) SDL_FreeSurface(s.surface);
@@ -376,6 +379,10 @@ void Renderer::setOverlay(const std::string& name, int priority, std::function<v
     ov.erase(std::remove_if(ov.begin(), ov.end(), [&](auto& o) { return o.name == name; }), ov.end());
     if (fn) ov.push_back({name, priority, std::move(fn)});
     std::stable_sort(ov.begin(), ov.end(), [](auto& a, auto& b) { return a.priority < b.priority; });
+}
+
+void Renderer::setCloseHook(const std::string& name, std::function<void(SDL_Renderer*)> fn) {
+    rs().closeHooks[name] = std::move(fn);
 }
 
 void Renderer::install() {

@@ -88,6 +88,8 @@ class Renderer {
     static void toggleFullscreen();
     // Overlays are drawn after the world, in the order of their priority.
     static void setOverlay(const std::string& name, int priority, std::function<void(SDL_Renderer*)> fn);
+    // Called before the renderer is destroyed, so caches can drop what they made with it.
+    static void setCloseHook(const std::string& name, std::function<void(SDL_Renderer*)> fn);
     static void install(); // registers the render stage
     // Off-screen frames are drawn only when asked (drawFrame) unless this is set.
     static inline bool drawOffscreenEveryFrame = false;

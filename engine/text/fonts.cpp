@@ -1,0 +1,304 @@
+#include "engine/text/fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ot.h>
+#include <hb.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+
+namespace engine::text {
+
+bool Face::has(uint32_t codePoint) const {
+    hb_codepoint_t g = 0;
+    return hb && hb_font_get_nominal_glyph(hb, codePoint, &g) && g != 0;
+}
+
+namespace {
+
+struct Library {
+    FT_Library ft = nullptr;
+    std::vector<std::filesystem::path> extraDirs;
+    bool indexed = false;
+    std::map<std::string, std::filesystem::path> files; // lower-case file name → path
+    std::map<std::string, std::unique_ptr<Face>> faces; // "file#index" → face
+    std::set<std::string> unavailable;                  // files that could not be opened
+    std::unordered_map<uint64_t, Face*> choice;         // character lookups already made
+    std::string defaultLanguage = "en";
+    uint64_t generation = 1;
+    int nextId = 0;
+
+    ~Library() { closeFaces(); }
+
+    void closeFaces() {
+        for (auto& [k, f] : faces) {
+            if (f->hb) hb_font_destroy(f->hb);
+            if (f->ft) FT_Done_Face(f->ft);
+        }
+        faces.clear();
+        choice.clear();
+        unavailable.clear();
+        if (ft) FT_Done_FreeType(ft);
+        ft = nullptr;
+    }
+};
+
+Library& lib() {
+    static Library l;
+    return l;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+void indexDirectory(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    auto opts = std::filesystem::directory_options::skip_permission_denied;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, opts, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string ext = lower(it->path().extension().string());
+        if (ext != ".ttf" && ext != ".otf" && ext != ".ttc") continue;
+        lib().files.emplace(lower(it->path().filename().string()), it->path()); // first found wins
+    }
+}
+
+void ensureIndexed() {
+    Library& l = lib();
+    if (l.indexed) return;
+    l.indexed = true;
+    for (auto& d : l.extraDirs) indexDirectory(d);
+    if (const char* env = std::getenv("QUILLORY_FONT_DIR"); env && *env) indexDirectory(env);
+    indexDirectory(Resources::dataDir() / "fonts");
+    if (const char* home = std::getenv("HOME"); home && *home)
+        indexDirectory(std::filesystem::path(home) / ".local/share/fonts");
+    indexDirectory("/usr/local/share/fonts");
+    indexDirectory("/usr/share/fonts");
+    if (l.files.empty()) Log::error("text: no font files found (install fonts-noto-core and fonts-noto-cjk)");
+}
+
+// Opens "file#index" on first use; null (and one warning) when the file is not there.
+Face* openFace(const std::string& fileName, int index) {
+    Library& l = lib();
+    std::string key = fileName + "#" + std::to_string(index);
+    if (auto it = l.faces.find(key); it != l.faces.end()) return it->second.get();
+    if (l.unavailable.count(key)) return nullptr;
+    ensureIndexed();
+    auto file = l.files.find(lower(fileName));
+    if (file == l.files.end()) {
+        l.unavailable.insert(key);
+        return nullptr;
+    }
+    if (!l.ft && FT_Init_FreeType(&l.ft) != 0) {
+        Log::error("text: FreeType could not start");
+        l.unavailable.insert(key);
+        return nullptr;
+    }
+    auto face = std::make_unique<Face>();
+    face->file = file->second;
+    face->index = index;
+    face->name = index == 0 && lower(file->second.extension().string()) != ".ttc"
+                     ? fileName
+                     : fileName + "#" + std::to_string(index);
+    if (FT_New_Face(l.ft, face->file.c_str(), index, &face->ft) != 0) {
+        Log::warn("text: the font {} could not be opened", face->file.string());
+        l.unavailable.insert(key);
+        return nullptr;
+    }
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(face->file.c_str());
+    if (!blob) {
+        Log::warn("text: the font {} could not be read", face->file.string());
+        FT_Done_Face(face->ft);
+        l.unavailable.insert(key);
+        return nullptr;
+    }
+    hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(index));
+    hb_blob_destroy(blob);
+    face->unitsPerEm = std::max(1u, hb_face_get_upem(hbFace));
+    face->hb = hb_font_create(hbFace);
+    hb_face_destroy(hbFace);
+    hb_font_set_scale(face->hb, face->unitsPerEm, face->unitsPerEm);
+    hb_font_extents_t ext{};
+    if (hb_font_get_h_extents(face->hb, &ext)) {
+        float em = static_cast<float>(face->unitsPerEm);
+        face->ascender = ext.ascender / em;
+        face->descender = ext.descender / em;
+        face->lineGap = ext.line_gap / em;
+    }
+    face->id = l.nextId++;
+    Log::debug("text: opened {}", face->name);
+    Face* raw = face.get();
+    l.faces.emplace(key, std::move(face));
+    return raw;
+}
+
+Face* openStyled(const std::string& base, FontStyle style, int index = 0, const char* ext = ".ttf") {
+    if (style == FontStyle::Bold)
+        if (Face* f = openFace(base + "-Bold" + ext, index)) return f;
+    return openFace(base + "-Regular" + ext, index);
+}
+
+bool isCjkScript(int script) {
+    switch (script) {
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_KATAKANA_OR_HIRAGANA:
+    case USCRIPT_HANGUL:
+    case USCRIPT_BOPOMOFO:
+    case USCRIPT_JAPANESE:
+    case USCRIPT_KOREAN:
+    case USCRIPT_SIMPLIFIED_HAN:
+    case USCRIPT_TRADITIONAL_HAN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The faces a script tries before the general chain. Noto names its files after the
+// script's long Unicode name ("NotoSansDevanagari", "NotoSansCanadianAboriginal").
+std::vector<std::string> scriptFaces(int script) {
+    switch (script) {
+    case USCRIPT_COMMON:
+    case USCRIPT_INHERITED:
+    case USCRIPT_UNKNOWN:
+    case USCRIPT_LATIN:
+    case USCRIPT_GREEK:
+    case USCRIPT_CYRILLIC:
+        return {};
+    case USCRIPT_ARABIC:
+        return {"NotoSansArabic", "NotoNaskhArabic"};
+    case USCRIPT_THAI:
+        return {"NotoSansThai", "NotoLoopedThai"};
+    default:
+        break;
+    }
+    const char* name = uscript_getName(static_cast<UScriptCode>(script));
+    if (!name) return {};
+    std::string base = "NotoSans";
+    for (const char* p = name; *p; ++p)
+        if (*p != '_') base += *p;
+    return {base};
+}
+
+} // namespace
+
+Face* Fonts::primary(FontStyle style) {
+    if (Face* f = openStyled("NotoSans", style)) return f;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        Log::error("text: NotoSans-Regular.ttf was not found; texts cannot be drawn");
+    }
+    return nullptr;
+}
+
+Face* Fonts::forCharacter(uint32_t cp, int script, FontStyle style, CjkVariant cjk) {
+    Library& l = lib();
+    uint64_t key = uint64_t(cp) | (uint64_t(script & 0x3ff) << 21) |
+                   (uint64_t(style == FontStyle::Bold) << 31) | (uint64_t(cjk) << 32);
+    if (auto it = l.choice.find(key); it != l.choice.end()) return it->second;
+    Face* found = nullptr;
+    auto tryFace = [&](Face* f) {
+        if (!found && f && f->has(cp)) found = f;
+    };
+    if (isCjkScript(script)) {
+        tryFace(openStyled("NotoSansCJK", style, static_cast<int>(cjk), ".ttc"));
+    } else {
+        for (const std::string& base : scriptFaces(script)) {
+            if (found) break;
+            tryFace(openStyled(base, style));
+        }
+    }
+    if (!found) tryFace(primary(style));
+    for (const char* base : {"NotoSansSymbols", "NotoSansSymbols2", "NotoSansMath"}) {
+        if (found) break;
+        tryFace(openStyled(base, style));
+    }
+    if (!found) tryFace(openStyled("NotoSansCJK", style, static_cast<int>(cjk), ".ttc"));
+    l.choice.emplace(key, found);
+    return found;
+}
+
+CjkVariant Fonts::cjkVariantFor(std::string_view language, bool hasKana, bool hasHangul) {
+    std::string tag = lower(language);
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    auto starts = [&](std::string_view p) {
+        return tag.size() >= p.size() && tag.compare(0, p.size(), p) == 0 &&
+               (tag.size() == p.size() || tag[p.size()] == '-');
+    };
+    if (starts("ja")) return CjkVariant::Japanese;
+    if (starts("ko")) return CjkVariant::Korean;
+    if (starts("zh") || starts("yue")) {
+        if (tag.find("-hk") != std::string::npos || tag.find("-mo") != std::string::npos)
+            return CjkVariant::HongKong;
+        if (tag.find("hant") != std::string::npos || tag.find("-tw") != std::string::npos)
+            return CjkVariant::TraditionalChinese;
+        return CjkVariant::SimplifiedChinese;
+    }
+    if (hasKana) return CjkVariant::Japanese;
+    if (hasHangul) return CjkVariant::Korean;
+    return CjkVariant::SimplifiedChinese;
+}
+
+void Fonts::setDefaultLanguage(std::string language) {
+    if (language == lib().defaultLanguage) return;
+    lib().defaultLanguage = std::move(language);
+    ++lib().generation;
+}
+
+const std::string& Fonts::defaultLanguage() {
+    return lib().defaultLanguage;
+}
+
+uint64_t Fonts::generation() {
+    return lib().generation;
+}
+
+void Fonts::addSearchDirectory(std::filesystem::path dir) {
+    Library& l = lib();
+    l.extraDirs.push_back(std::move(dir));
+    l.indexed = false;
+    l.files.clear();
+    l.unavailable.clear();
+    l.choice.clear();
+    ++l.generation;
+}
+
+std::vector<std::string> Fonts::openedFaces() {
+    std::vector<std::pair<int, std::string>> v;
+    for (auto& [k, f] : lib().faces) v.emplace_back(f->id, f->name);
+    std::sort(v.begin(), v.end());
+    std::vector<std::string> out;
+    for (auto& [id, n] : v) out.push_back(n);
+    return out;
+}
+
+bool Fonts::isOpened(std::string_view fileName) {
+    std::string want = lower(fileName);
+    for (auto& [k, f] : lib().faces)
+        if (lower(f->file.filename().string()) == want) return true;
+    return false;
+}
+
+void Fonts::closeAll() {
+    lib().closeFaces();
+    ++lib().generation;
+}
+
+} // namespace engine::text

@@ -1,0 +1,113 @@
+#include "engine/ui/text.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/text/atlas.h"
+
+namespace engine::ui {
+
+namespace {
+float g_rasterScale = 1;
+}
+
+void Text::setRasterScale(float s) {
+    g_rasterScale = std::clamp(std::round(s * 4) / 4, 0.25f, 8.f); // quarter steps: few re-rasterisations
+}
+float Text::rasterScale() {
+    return g_rasterScale;
+}
+
+namespace {
+std::vector<Text*>& registry() {
+    static std::vector<Text*> r;
+    return r;
+}
+} // namespace
+
+Text::Text() {
+    raycastTarget = false;
+    registry().push_back(this);
+}
+
+Text::Text(std::string text, float size) : text_(std::move(text)) {
+    raycastTarget = false;
+    style.size = size;
+    registry().push_back(this);
+}
+
+Text::~Text() {
+    std::erase(registry(), this);
+}
+
+const std::vector<Text*>& Text::all() {
+    return registry();
+}
+
+text::TextStyle Text::effectiveStyle() const {
+    text::TextStyle s = style;
+    s.color = color;
+    return s;
+}
+
+const text::TextMesh& Text::mesh() {
+    const text::TextMesh& built = layout_.build(text_, effectiveStyle(), rect(), g_rasterScale);
+    if (layout_.revision() != builtRevision_) {
+        builtRevision_ = layout_.revision();
+        mesh_ = built;
+        ++rebuilds_;
+        populateMesh(mesh_);
+        onRebuild.invoke(*this, mesh_);
+    }
+    return mesh_;
+}
+
+Vec2 Text::preferredSize() {
+    return layout_.preferredSize(text_, effectiveStyle());
+}
+
+void Text::draw(const DrawContext& ctx) {
+    const text::TextMesh& m = mesh();
+    if (m.vertices.empty() || ctx.tint.a <= 0) return;
+    Affine a = ctx.screenFromLocal;
+    // Unscaled, unturned labels land on whole pixels so glyphs stay sharp.
+    if (a.b == 0 && a.c == 0 && std::fabs(std::fabs(a.a) - 1) < 1e-4f &&
+        std::fabs(std::fabs(a.d) - 1) < 1e-4f) {
+        float ps = std::max(ctx.pixelScale, 1e-3f);
+        a.tx = std::round(a.tx * ps) / ps;
+        a.ty = std::round(a.ty * ps) / ps;
+    }
+    auto mul = [](uint8_t v, float t) {
+        return static_cast<Uint8>(std::clamp(static_cast<float>(v) * t + 0.5f, 0.f, 255.f));
+    };
+    static std::vector<SDL_Vertex> verts;
+    static std::vector<int> idx;
+    text::GlyphAtlas& atlas = text::GlyphAtlas::get();
+    const std::size_t quads = m.quadCount();
+    std::size_t q = 0;
+    while (q < quads) {
+        uint16_t page = m.pages[q];
+        verts.clear();
+        idx.clear();
+        for (; q < quads && m.pages[q] == page; ++q) {
+            int base = static_cast<int>(verts.size());
+            for (int k = 0; k < 4; ++k) {
+                const text::TextVertex& v = m.vertices[q * 4 + static_cast<std::size_t>(k)];
+                Vec2 p = a.apply(v.position);
+                verts.push_back({{p.x, p.y},
+                                 {mul(v.color.r, ctx.tint.r), mul(v.color.g, ctx.tint.g),
+                                  mul(v.color.b, ctx.tint.b), mul(v.color.a, ctx.tint.a)},
+                                 {v.uv.x, v.uv.y}});
+            }
+            for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+        }
+        SDL_Texture* tex = atlas.texture(ctx.renderer, page);
+        if (!tex) continue;
+        SDL_RenderGeometry(ctx.renderer, tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                           static_cast<int>(idx.size()));
+    }
+}
+
+} // namespace engine::ui
