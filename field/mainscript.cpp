@@ -1,0 +1,376 @@
+#include "field/mainscript.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/store/settings_store.h"
+#include "engine/tween/tween.h"
+#include "field/bouncer.h"
+#include "field/color_ball_script.h"
+#include "field/creator_ball.h"
+#include "field/field_layers.h"
+#include "field/game_play.h"
+#include "field/grid.h"
+#include "field/level_data.h"
+#include "field/sound.h"
+#include "progress/init_script.h"
+#include "progress/keys.h"
+#include "progress/menu_star.h"
+
+namespace field {
+
+using engine::GameObject;
+using engine::Vec3;
+
+void mainscript::resetStatics() {
+    Instance = nullptr;
+    score = 0;
+    doubleScore = 1;
+    colorsDict.clear();
+    StopControl = false;
+    lastBall = {};
+    shots = 0;
+    showPopup = nullptr;
+    DestroyBugs = nullptr;
+}
+
+creatorBall* mainscript::creator() const {
+    if (creatorBall::Instance) return creatorBall::Instance;
+    GameObject* o = gameObject().scene().find("Creator");
+    return o ? o->getComponent<creatorBall>() : nullptr;
+}
+
+Grid* mainscript::catapult() const {
+    return boxCatapult ? boxCatapult->getComponent<Grid>() : nullptr;
+}
+
+GameObject* mainscript::topBorderObject() const {
+    if (TopBorder) return TopBorder.get();
+    return gameObject().scene().find("TopBorder");
+}
+
+// ---- Creation and scene start ----
+
+void mainscript::awake() {
+    if (!progress::InitScript::Instance) gameObject().addComponent<progress::InitScript>();
+    int32_t level = engine::SettingsStore::instance().getInt(progress::keys::OpenLevel, 1);
+    currentLevel = level > 0 ? level : 1;
+    StopControl = false;
+    startCoroutine(colorWatcher());
+}
+
+engine::Task mainscript::colorWatcher() {
+    GetColorsInGame();
+    for (;;) {
+        co_await engine::endOfFrame();
+        SetColorsForNewBall();
+        GetColorsInGame();
+    }
+}
+
+void mainscript::start() {
+    Instance = this;
+    // Half the visible height: 8 units on a 2:1 portrait screen, about 7.05 on 16:9.
+    if (engine::Camera* cam = gameObject().getComponent<engine::Camera>())
+        cam->orthographicSize =
+            (engine::Input::kScreenHeight / engine::Input::kScreenWidth - 2) / 0.2333f + 8;
+    score = 0;
+    shots = 0;
+    noSound = engine::SettingsStore::instance().getInt(progress::keys::noSound) == 1;
+    GamePlay::setGameStatus(GameState::BlockedGame);
+}
+
+void mainscript::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+// ---- The main loop ----
+
+void mainscript::update() {
+    if (engine::Input::backPressed()) engine::Engine::get().requestQuit();
+    GameState s = GamePlay::GameStatus();
+    // A rested shot that vanished before it was looked at still spends its move.
+    bool lostShot = checkBall.rawGeneration() != 0 && !checkBall;
+    if ((checkBall || lostShot) && (s == GameState::Playing || s == GameState::WaitForTarget2)) {
+        if (ball* b = ball::of(checkBall.get())) b->checkNearestColor();
+        LevelData::setLimitAmount(LevelData::LimitAmount() - 1);
+        checkBall.reset();
+        startCoroutine(destroyAloneBall());
+        if (!arcadeMode) {
+            if (bounceCounter >= 1) {
+                bounceCounter = 0;
+                dropDownTime = engine::Time::time + 0.5;
+            } else if (!destringAloneBall && !dropingDown) {
+                destringAloneBall = true;
+            }
+        }
+    }
+    if (arcadeMode && engine::Time::time > ArcadedropDownTime &&
+        GamePlay::GameStatus() == GameState::Playing) {
+        bounceCounter = 0;
+        ArcadedropDownTime = engine::Time::time + 10;
+        dropDownTime = engine::Time::time + 0.2;
+        dropDown();
+    }
+    if (dropDownTime != 0 && engine::Time::time > dropDownTime) {
+        dropDownTime = 0;
+        startCoroutine(getBallsForMesh());
+    }
+    endOfLevelTest();
+
+    // Stars and the bar count only for a level that was built.
+    creatorBall* c = creator();
+    if (!c || !c->loaded) return;
+    float t = static_cast<float>(LevelData::star3);
+    float sc = static_cast<float>(score);
+    progress = t <= 0 ? 0.f : sc < t ? sc / t * 0.8f : sc / t - 1 + 0.8f;
+    if (score >= LevelData::star1 && stars <= 0) stars = 1;
+    if (score >= LevelData::star2 && stars <= 1) stars = 2;
+    if (score >= LevelData::star3 && stars <= 2) stars = 3;
+}
+
+void mainscript::endOfLevelTest() {
+    GameObject* container = ballContainer.get();
+    if (!container) return;
+    GameState s = GamePlay::GameStatus();
+    std::size_t children = container->transform().childCount();
+    if (LevelData::mode == ModeGame::Vertical && children == 0 && s == GameState::Playing) {
+        GamePlay::setGameStatus(GameState::Win);
+    } else if (LevelData::mode == ModeGame::Rounded && TargetCounter_ > 0 && children == 1 &&
+               s == GameState::WaitForTarget2) {
+        GamePlay::setGameStatus(GameState::Win);
+    } else if (LevelData::LimitAmount() <= 0 && s == GameState::Playing && !newBall &&
+               !burstsPlaying(*container)) {
+        GamePlay::setGameStatus(GameState::GameOver);
+    }
+}
+
+// Balls of the last shot still bursting: the level is not lost before they are gone, so a
+// last shot that empties the field wins.
+bool mainscript::burstsPlaying(const GameObject& container) {
+    for (GameObject* child : container.transform().children())
+        if (ball* b = ball::of(child); b && b->Destroyed()) return true;
+    return false;
+}
+
+// ---- After a shot ----
+
+engine::Task mainscript::destroyAloneBall() {
+    newBall2.reset();
+    co_await engine::waitSeconds(std::max(0.6, countOfPreparedToDestroy / 50.0));
+    connectNearBallsGlobal();
+    destringAloneBall = true;
+    controlArray.clear();
+    std::vector<engine::Ref<GameObject>> snapshot;
+    for (auto& o : gameObject().scene().objects()) snapshot.emplace_back(o.get());
+    // At most one ball is examined per frame.
+    for (auto& r : snapshot) {
+        GameObject* o = r.get();
+        if (!o || o->pendingDestroy() || o->layer() != layers::Ball || contains(controlArray, o)) continue;
+        ball* b = ball::of(o);
+        if (!b || b->nearBalls.empty() || b->nearBalls.size() > 6) continue;
+        co_await engine::endOfFrame();
+        o = r.get();
+        b = ball::of(o);
+        if (!b || o->pendingDestroy() || o->layer() != layers::Ball) continue;
+        BallList loose;
+        if (!b->checkNearestBall(loose) && !loose.empty()) destroy(loose);
+    }
+    destringAloneBall = false;
+    startCoroutine(getBallsForMesh());
+    dropingDown = false;
+    if (LevelData::mode == ModeGame::Rounded)
+        CheckBallsBorderCross();
+    else if (creatorBall* c = creator())
+        c->MoveLevelDown();
+    co_await engine::nextFrame();
+    GetColorsInGame();
+    newBall.reset();
+    SetColorsForNewBall();
+}
+
+engine::Task mainscript::getBallsForMesh() {
+    Grid::takeBallsInCells(gameObject().scene(), 0.1f, true);
+    co_await engine::waitSeconds(0.2);
+}
+
+// ---- The centre ball of a Rounded level ----
+
+void mainscript::CheckFreeChicken() {
+    if (LevelData::mode != ModeGame::Rounded || GamePlay::GameStatus() != GameState::Playing) return;
+    if (chickenCheckRunning_) return; // one check at a time covers every burst of the frame
+    startCoroutine(freeChickenCheck());
+}
+
+engine::Task mainscript::freeChickenCheck() {
+    chickenCheckRunning_ = true;
+    co_await engine::endOfFrame();
+    GamePlay::setGameStatus(GameState::WaitForTarget2);
+    co_await engine::waitSeconds(3);
+    bool free = true;
+    if (GameObject* container = Balls.get())
+        for (GameObject* child : container->transform().children()) {
+            if (child->tag() == "Ball" || child->tag() == "centerball") continue;
+            ball* b = ball::of(child);
+            if (!b || !b->Destroyed()) {
+                free = false;
+                break;
+            }
+        }
+    chickenCheckRunning_ = false;
+    if (!free) {
+        GetColorsInGame();
+        GamePlay::setGameStatus(GameState::Playing);
+        co_return;
+    }
+    GamePlay::setGameStatus(GameState::WaitForTarget2);
+    GameObject* center = gameObject().scene().findWithTag("centerball");
+    ++TargetCounter_;
+    if (center) co_await flyCenterBall(center);
+}
+
+engine::Task mainscript::flyCenterBall(GameObject* center) {
+    engine::Ref<GameObject> ref(center);
+    if (auto* s = center->getComponent<engine::SpriteRenderer>()) s->sortingLayer = "UI layer";
+    Vec3 p = center->transform().position();
+    engine::AnimationCurve x{{0.f, p.x}, {0.5f, 2.3f}};
+    engine::AnimationCurve y{{0.f, p.y}, {0.5f, 6.f}};
+    y.addKey(0.2f, p.y - 1);
+    double start = engine::Time::time;
+    for (;;) {
+        GameObject* c = ref.get();
+        if (!c) co_return;
+        float t = static_cast<float>(engine::Time::time - start);
+        if (t >= 0.6f) {
+            engine::destroy(c);
+            co_return;
+        }
+        c->transform().setPosition({x.evaluate(t), y.evaluate(t), p.z});
+        c->transform().setRotation(c->transform().rotation() - 10);
+        co_await engine::nextFrame();
+    }
+}
+
+// ---- Score, combo and colours ----
+
+void mainscript::PopupScore(int32_t value, Vec3 position, bool small) {
+    score += value;
+    if (showPopup) showPopup(value, position, small);
+}
+
+void mainscript::setComboCount(int32_t v) {
+    ComboCount_ = v;
+    if (v >= 1) {
+        Sound::play("combo_" + std::to_string(std::min(v - 1, 5)));
+        if (v >= 6) {
+            Sound::play("combo_5");
+            doubleScore = 2;
+        }
+    } else {
+        if (DestroyBugs) DestroyBugs();
+        doubleScore = 1;
+    }
+}
+
+void mainscript::GetColorsInGame() {
+    colorsDict.clear();
+    GameObject* container = Balls.get();
+    if (!container) return;
+    for (GameObject* child : container->transform().children()) {
+        const std::string& tag = child->tag();
+        if (tag == "centerball" || tag == "empty" || tag == "Ball") continue;
+        auto c = colorFromName(tag);
+        if (!c || static_cast<int>(*c) >= 7) continue;
+        if (std::find(colorsDict.begin(), colorsDict.end(), *c) == colorsDict.end()) colorsDict.push_back(*c);
+    }
+}
+
+void mainscript::SetColorsForNewBall() {
+    Grid* cat = catapult();
+    GameObject* loaded = cat ? cat->Busy() : nullptr;
+    if (!loaded || colorsDict.empty()) return;
+    auto* colors = loaded->getComponent<ColorBallScript>();
+    if (!colors || std::find(colorsDict.begin(), colorsDict.end(), colors->mainColor) != colorsDict.end())
+        return;
+    colors->SetColor(
+        colorsDict[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(colorsDict.size())))]);
+}
+
+GameObject* mainscript::createFirstBall(Vec3 position) {
+    creatorBall* c = creator();
+    return c ? c->createBall(position, BallColor::random, true, 1, false) : nullptr;
+}
+
+GameObject* mainscript::createFirstBall(Vec3 position, BallColor color) {
+    creatorBall* c = creator();
+    return c ? c->createBall(position, color, true, 1, true) : nullptr;
+}
+
+// ---- Removal ----
+
+void mainscript::destroy(GameObject* b) {
+    if (!b) return;
+    if (beginsWithBall(*b)) b->setLayer(layers::Removed);
+    bounceCounter = 0;
+    if (ball* bb = ball::of(b)) {
+        bb->setDestroyed(true);
+        bb->growUp();
+    }
+}
+
+void mainscript::destroy(const BallList& balls) {
+    bounceCounter = 0;
+    for (auto& r : balls) {
+        GameObject* b = r.get();
+        if (!b) continue;
+        if (beginsWithBall(*b)) b->setLayer(layers::Removed);
+        ball* bb = ball::of(b);
+        if (bb && !bb->Destroyed()) bb->StartFall();
+    }
+    CheckFreeChicken();
+}
+
+void mainscript::destroyAllballs() {
+    if (GameObject* container = Balls.get()) {
+        auto children = container->transform().children();
+        for (GameObject* child : children)
+            if (child->tag() != "centerball") destroy(child);
+    }
+    CheckFreeChicken();
+}
+
+void mainscript::connectNearBallsGlobal() {
+    for (auto& o : gameObject().scene().objects())
+        if (o->layer() == layers::Ball && !o->pendingDestroy())
+            if (ball* b = ball::of(o.get())) b->connectNearBalls();
+}
+
+void mainscript::CheckBallsBorderCross() {
+    GameObject* container = Balls.get();
+    if (!container) return;
+    auto children = container->transform().children();
+    for (GameObject* child : children)
+        if (ball* b = ball::of(child)) b->CheckBallCrossedBorder();
+}
+
+void mainscript::dropDown() {
+    dropingDown = true;
+    std::vector<GameObject*> field;
+    for (auto& o : gameObject().scene().objects())
+        if (o->layer() == layers::Ball && !o->pendingDestroy()) field.push_back(o.get());
+    for (GameObject* o : field)
+        if (auto* b = o->getComponent<bouncer>()) b->dropDown();
+    if (creatorBall* c = creator()) c->createRow(0);
+}
+
+void mainscript::spendLife() {
+    progress::MenuStar::SpendLife(1);
+}
+
+} // namespace field

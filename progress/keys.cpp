@@ -1,0 +1,105 @@
+#include "progress/keys.h"
+
+#include <array>
+#include <cctype>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/store/settings_store.h"
+
+namespace progress {
+
+std::string keys::starsCount(int level) {
+    return fmt::format("Level.{:03d}.StarsCount", level);
+}
+std::string keys::score(int level) {
+    return fmt::format("Score{}", level);
+}
+
+namespace {
+
+constexpr std::array<KeyInfo, 23> kTable{{
+    {keys::Lauched, KeyType::Int},
+    {keys::Gems, KeyType::Int},
+    {keys::Lifes, KeyType::Int},
+    {keys::RestLifeTimer, KeyType::Float},
+    {keys::DateOfExit, KeyType::String},
+    {keys::allMoney, KeyType::Float},
+    {keys::maxLevel, KeyType::Int},
+    {keys::OpenLevel, KeyType::Int},
+    {"Level.{0:000}.StarsCount", KeyType::Int},
+    {"Score{n}", KeyType::Int},
+    {keys::surplusAdCount, KeyType::Int, 20},
+    {keys::surplusAdDate, KeyType::String, 0, 0, "0000"},
+    {keys::Language, KeyType::Int, 3},
+    {keys::rewardStr, KeyType::String},
+    {keys::showScore, KeyType::Int},
+    {keys::guideShowL1, KeyType::Int},
+    {keys::Music, KeyType::Int},
+    {keys::Sound, KeyType::Int},
+    {keys::noSound, KeyType::Int},
+    {keys::FiveBallsBoost, KeyType::Int},
+    {keys::ColorBallBoost, KeyType::Int},
+    {keys::FireBallBoost, KeyType::Int},
+    {keys::loadingPolicyShow, KeyType::Int},
+}};
+
+bool allDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+const KeyInfo* checked(std::string_view key, KeyType type) {
+    const KeyInfo* k = findKey(key);
+    if (!k) {
+        engine::Log::warn("the stored setting \"{}\" is not one the game uses", key);
+        return nullptr;
+    }
+    if (k->type != type) {
+        engine::Log::warn("the stored setting \"{}\" is read with the wrong type", key);
+        return nullptr;
+    }
+    return k;
+}
+
+} // namespace
+
+std::span<const KeyInfo> keyTable() {
+    return kTable;
+}
+
+const KeyInfo* findKey(std::string_view key) {
+    for (const KeyInfo& k : kTable)
+        if (k.key == key) return &k;
+    // Level.NNN.StarsCount with three or more digits; ScoreN in plain decimal.
+    constexpr std::string_view pre = "Level.", post = ".StarsCount";
+    if (key.size() > pre.size() + post.size() && key.starts_with(pre) && key.ends_with(post)) {
+        std::string_view n = key.substr(pre.size(), key.size() - pre.size() - post.size());
+        if (n.size() >= 3 && allDigits(n)) return &kTable[8];
+    }
+    if (key.starts_with("Score")) {
+        std::string_view n = key.substr(5);
+        if (allDigits(n) && (n.size() == 1 || n.front() != '0')) return &kTable[9];
+    }
+    return nullptr;
+}
+
+int32_t readInt(std::string_view key) {
+    const KeyInfo* k = checked(key, KeyType::Int);
+    return engine::SettingsStore::instance().getInt(key, k ? k->intDefault : 0);
+}
+
+float readFloat(std::string_view key) {
+    const KeyInfo* k = checked(key, KeyType::Float);
+    return engine::SettingsStore::instance().getFloat(key, k ? k->floatDefault : 0.f);
+}
+
+std::string readString(std::string_view key) {
+    const KeyInfo* k = checked(key, KeyType::String);
+    return engine::SettingsStore::instance().getString(key, k ? k->stringDefault : std::string_view{});
+}
+
+} // namespace progress

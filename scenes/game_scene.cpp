@@ -1,0 +1,169 @@
+// The "game" scene: the field, its walls and top edge, the launcher, the camera with the
+// level controller, and the canvases the field's labels go to.
+#include "engine/audio/audio.h"
+#include "engine/core/scene.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "field/creator_ball.h"
+#include "field/field_layers.h"
+#include "field/game_play.h"
+#include "field/grid.h"
+#include "field/mainscript.h"
+#include "progress/menu_star.h"
+#include "scenes/effects.h"
+#include "scenes/layout.h"
+#include "scenes/scenes.h"
+
+namespace scenes {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+namespace L = field::layers;
+
+namespace {
+
+// Which layers meet in the physics world. Cells and the border zone are only ever queried.
+void setLayerCollisions() {
+    using engine::Physics;
+    Physics::resetLayerCollisions();
+    for (int other = 0; other < 32; ++other) {
+        Physics::setLayerCollision(L::Mesh, other, false);
+        Physics::setLayerCollision(L::BorderZone, other, false);
+    }
+    // A falling ball meets the walls and what stands on the default layer (pots, critters),
+    // not the field, the launcher or other falling balls.
+    for (int other : {L::Ball, L::Falling, L::Launcher}) Physics::setLayerCollision(L::Falling, other, false);
+}
+
+GameObject* wall(engine::Scene& s, const char* name, float x) {
+    GameObject* w = s.create(name);
+    w->setLayer(L::Border);
+    w->transform().setPosition({x, 0, 0});
+    auto* box = w->addComponent<engine::BoxCollider>(Vec2{layout::kWallWidth, 40});
+    box->setBounciness(1);
+    box->setFriction(0);
+    auto* sprite = w->addComponent<engine::SpriteRenderer>("wall", Vec2{layout::kWallWidth, 14.4f});
+    sprite->sortingLayer = "Field";
+    return w;
+}
+
+GameObject* box(engine::Scene& s, const char* name, Vec3 at, const char* art, float size) {
+    GameObject* b = s.create(name);
+    b->transform().setPosition(at);
+    if (art) {
+        GameObject* look = s.create(std::string(name) + "Look", b);
+        auto* sprite = look->addComponent<engine::SpriteRenderer>(art, Vec2{size, size});
+        sprite->sortingLayer = "Field";
+        sprite->orderInLayer = -1;
+    }
+    return b;
+}
+
+GameObject* screenCanvas(engine::Scene& s, const char* name, int order) {
+    GameObject* c = s.create(name);
+    c->addComponent<engine::ui::Canvas>(order);
+    return c;
+}
+
+} // namespace
+
+void buildGame(engine::Scene& s) {
+    field::layers::nameAll();
+    setLayerCollisions();
+    engine::SortingLayers::set({"Background", "Default", "Field", "Balls", "Effects", "UI layer"});
+
+    // Objects first, behaviours after, so that every behaviour finds the objects it uses
+    // when it is created; the behaviours start in the order they are added here.
+    GameObject* appState = s.create("MenuStar");
+    GameObject* music = s.create("Music");
+    GameObject* soundBase = s.create("SoundBase");
+    GameObject* camera = s.create("Main Camera");
+    camera->transform().setPosition({0, 0, -10});
+    GameObject* status = s.create("GamePlay");
+
+    GameObject* background = s.create("Background", camera);
+    background->transform().setLocalPosition({0, 0, 20});
+    auto* bg = background->addComponent<engine::SpriteRenderer>("bg_game", Vec2{8.2f, 14.6f});
+    bg->sortingLayer = "Background";
+
+    GameObject* meshes = s.create("-Meshes");
+    GameObject* creator = s.create("Creator", meshes);
+    creator->transform().setLocalPosition(layout::kCreator);
+    GameObject* balls = s.create("-Ball", meshes);
+    GameObject* top = s.create("TopBorder", meshes);
+    top->setLayer(L::Border);
+    top->transform().setLocalPosition(layout::kTopBorder);
+    {
+        // A trigger: a shot reaching it stops there (a turning field makes it solid).
+        auto* edge = top->addComponent<engine::BoxCollider>(Vec2{8.4f, 0.4f});
+        edge->setTrigger(true);
+        edge->setBounciness(1);
+        edge->setFriction(0);
+        auto* sprite = top->addComponent<engine::SpriteRenderer>("top_border", Vec2{8.0f, 0.4f});
+        sprite->sortingLayer = "Field";
+    }
+    wall(s, "LeftWall", -layout::kWallX);
+    wall(s, "RightWall", layout::kWallX);
+
+    // The release line of a shot: a release below it does not fire.
+    GameObject* band = s.create("TouchBand");
+    band->transform().setPosition({0, field::ball::kFireLine, 0});
+    {
+        auto* line = band->addComponent<engine::ShapeRenderer>();
+        line->kind = engine::ShapeRenderer::Kind::Rect;
+        line->size = {7.7f, 0.03f};
+        line->color = {1, 1, 1, 0.12f};
+        line->sortingLayer = "Field";
+    }
+    GameObject* zone = s.create("BorderZone");
+    zone->setLayer(L::BorderZone);
+    zone->transform().setPosition(layout::kBorderZone);
+    zone->addComponent<engine::BoxCollider>(Vec2{8.f, 1.6f})->setTrigger(true);
+
+    GameObject* boxFirst = box(s, "boxFirst", layout::kFirst, nullptr, 0);
+    GameObject* boxSecond = box(s, "boxSecond", layout::kSecond, "launcher_next", 0.95f);
+    GameObject* boxCatapult = box(s, "boxCatapult", layout::kCatapult, "launcher", 1.3f);
+
+    GameObject* canvas = screenCanvas(s, "Canvas", 10);
+    screenCanvas(s, "CanvasScore", 5);
+    s.create("CanvasPots");
+    s.create("Spiders");
+    GameObject* message = engine::ui::createUiObject(s, "LevelMessage", canvas, {0, 120}, {640, 360});
+    {
+        auto* text = message->addComponent<engine::ui::Text>("", 34.f);
+        text->setAlignment(engine::text::HAlign::Center, engine::text::VAlign::Middle);
+    }
+
+    // Behaviours, in start-up order.
+    music->addComponent<engine::AudioSource>("music", engine::AudioBus::Music)->setLoop(true);
+    soundBase->addComponent<engine::AudioSource>("", engine::AudioBus::Effects);
+    appState->addComponent<progress::MenuStar>();
+    camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
+    status->addComponent<field::GamePlay>();
+    auto* controller = camera->addComponent<field::mainscript>();
+    controller->ballContainer = balls;
+    controller->Balls = balls;
+    controller->boxCatapult = boxCatapult;
+    controller->boxSecond = boxSecond;
+    controller->boxFirst = boxFirst;
+    controller->TopBorder = top;
+    controller->bottomBorder = layout::kBottomBorder;
+    controller->topBorder = layout::kTopBorderRule;
+    controller->leftBorder = layout::kLeftBorder;
+    controller->rightBorder = layout::kRightBorder;
+    controller->gameOverBorder = layout::kGameOverBorder;
+    creator->addComponent<field::creatorBall>();
+    for (GameObject* b : {boxFirst, boxSecond, boxCatapult}) {
+        auto* g = b->addComponent<field::Grid>();
+        g->boxFirst = boxFirst;
+        g->boxSecond = boxSecond;
+    }
+    message->addComponent<LevelMessage>();
+    if (auto* m = music->getComponent<engine::AudioSource>()) m->play();
+}
+
+} // namespace scenes

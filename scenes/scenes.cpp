@@ -1,0 +1,175 @@
+#include "scenes/scenes.h"
+
+#include <fmt/format.h>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/report.h"
+#include "engine/core/templates.h"
+#include "engine/render/render.h"
+#include "engine/store/settings_store.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "field/ball.h"
+#include "field/creator_ball.h"
+#include "field/field_layers.h"
+#include "field/field_templates.h"
+#include "field/game_play.h"
+#include "field/level_data.h"
+#include "field/mainscript.h"
+#include "field/smooth_move.h"
+#include "field/sound.h"
+#include "progress/init_script.h"
+#include "progress/keys.h"
+#include "progress/menu_star.h"
+#include "scenes/effects.h"
+#include "scenes/layout.h"
+
+namespace scenes {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+engine::AudioSource* sourceOn(const char* name) {
+    if (!engine::Engine::get().hasActiveScene()) return nullptr;
+    GameObject* o = engine::currentScene().find(name);
+    return o ? o->getComponent<engine::AudioSource>() : nullptr;
+}
+
+void defineTemplates() {
+    field::defineFieldTemplates();
+    engine::Templates::define("Particles/BubbleExplosion", [](engine::Scene& s) {
+        GameObject* o = s.create("BubbleExplosion");
+        auto* sprite = o->addComponent<engine::SpriteRenderer>("burst", Vec2{0.9f, 0.9f});
+        sprite->sortingLayer = "Effects";
+        o->addComponent<BurstEffect>();
+        return o;
+    });
+    engine::Templates::define("Prefabs/TargetStar", [](engine::Scene& s) {
+        GameObject* root = s.create("TargetStar");
+        GameObject* star = s.create("Star", root);
+        auto* sprite = star->addComponent<engine::SpriteRenderer>("target_star", Vec2{0.45f, 0.45f});
+        sprite->sortingLayer = "Effects";
+        star->addComponent<field::SmoothMove>()->targetPos = layout::kTargetStarGoal;
+        return root;
+    });
+}
+
+// The floating score: a label on "CanvasScore" over the point of the field it was won at.
+void showPopup(int32_t value, Vec3 at, bool small) {
+    engine::Scene& s = engine::currentScene();
+    GameObject* canvas = s.find("CanvasScore");
+    engine::Camera* cam = engine::Camera::main();
+    if (!canvas || !cam) return;
+    Vec2 screen = cam->worldToScreen(at.xy());
+    Vec2 local{screen.x - engine::Input::kScreenWidth / 2, engine::Input::kScreenHeight / 2 - screen.y};
+    GameObject* label = engine::ui::createUiObject(s, "PopupScore", canvas, local, {160, 48});
+    auto* text = label->addComponent<engine::ui::Text>(std::to_string(value), 30.f);
+    text->setAlignment(engine::text::HAlign::Center, engine::text::VAlign::Middle);
+    float k = engine::Input::kScreenHeight / 800.f * (small ? 0.5f : 1.f);
+    label->transform().setLocalScale({k, k});
+    label->addComponent<FloatingLabel>();
+}
+
+void wireSound() {
+    field::Sound::player = [](std::string_view clip) {
+        if (auto* bank = sourceOn("SoundBase")) bank->playOneShot(clip);
+    };
+    progress::InitScript::playEffect = field::Sound::player;
+    progress::InitScript::setVolumes = [](float musicVolume, float effects) {
+        if (auto* m = sourceOn("Music")) m->setVolume(musicVolume);
+        if (auto* e = sourceOn("SoundBase")) e->setVolume(effects);
+    };
+    progress::InitScript::restartMusic = [] {
+        if (auto* m = sourceOn("Music")) m->play();
+    };
+    progress::InitScript::targetOfLevel = [](int level) {
+        return static_cast<int32_t>(field::LevelData::GetTarget(level));
+    };
+    field::mainscript::showPopup = showPopup;
+}
+
+// Until the menus are built, the menu and the map lead straight into a level.
+void buildPlaceholder(engine::Scene& s, const char* title, const char* next) {
+    GameObject* appState = s.create("MenuStar");
+    GameObject* camera = s.create("Main Camera");
+    camera->transform().setPosition({0, 0, -10});
+    GameObject* background = s.create("Background", camera);
+    background->transform().setLocalPosition({0, 0, 20});
+    background->addComponent<engine::SpriteRenderer>(std::string(next) == "game" ? "bg_map" : "bg_menu",
+                                                     Vec2{8.2f, 14.6f});
+    GameObject* canvas = s.create("Canvas");
+    canvas->addComponent<engine::ui::Canvas>(10);
+    GameObject* label = engine::ui::createUiObject(s, "Title", canvas, {0, 0}, {640, 200});
+    auto* text = label->addComponent<engine::ui::Text>(std::string(title) + "\nTap to play", 40.f);
+    text->setAlignment(engine::text::HAlign::Center, engine::text::VAlign::Middle);
+
+    struct TapToGo : engine::Behaviour {
+        std::string next;
+        void update() override {
+            if (engine::Input::pointerUp()) engine::Engine::get().loadScene(next);
+        }
+    };
+    appState->addComponent<progress::MenuStar>();
+    camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
+    camera->addComponent<TapToGo>()->next = next;
+}
+
+} // namespace
+
+void registerAll() {
+    defineTemplates();
+    wireSound();
+    engine::Engine& e = engine::Engine::get();
+    e.registerScene("game", buildGame);
+    e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap"); });
+    e.registerScene("newMap", [](engine::Scene& s) { buildPlaceholder(s, "Level map", "game"); });
+    engine::Report::setSection("game", gameReport);
+}
+
+void chooseLevel(int level) {
+    auto& store = engine::SettingsStore::instance();
+    store.setInt(progress::keys::OpenLevel, level);
+    store.save();
+}
+
+void playLevelFile(const std::filesystem::path& file) {
+    if (file.empty())
+        field::creatorBall::levelFileOverride.reset();
+    else
+        field::creatorBall::levelFileOverride = file;
+}
+
+std::string startScene(std::optional<int> level, std::optional<std::string> levelFile) {
+    if (level) chooseLevel(*level);
+    if (levelFile) playLevelFile(*levelFile);
+    return level || levelFile ? "game" : "menu";
+}
+
+std::string gameReport() {
+    using field::mainscript;
+    mainscript* ms = mainscript::Instance;
+    int balls = 0;
+    if (engine::Engine::get().hasActiveScene())
+        for (auto& o : engine::currentScene().objects())
+            if (o->layer() == field::layers::Ball && !o->pendingDestroy() && field::ball::of(o.get()))
+                ++balls;
+    const std::string& error = field::creatorBall::loadError;
+    return fmt::format(
+        "{{\"status\": {}, \"score\": {}, \"moves\": {}, \"level\": {}, \"balls\": {}, \"shots\": {}, "
+        "\"mode\": {}, \"stars\": {}, \"combo\": {}, \"targets\": {}, \"error\": {}}}",
+        engine::jsonString(std::string(field::gameStateName(field::GamePlay::GameStatus()))),
+        mainscript::score, static_cast<int>(field::LevelData::LimitAmount()),
+        ms ? ms->currentLevel : engine::SettingsStore::instance().getInt(progress::keys::OpenLevel, 1), balls,
+        mainscript::shots, engine::jsonString(std::string(field::modeName(field::LevelData::mode))),
+        ms ? ms->stars : 0, ms ? ms->ComboCount() : 0, ms ? ms->TargetCounter1() : 0,
+        error.empty() ? std::string("null") : engine::jsonString(error));
+}
+
+} // namespace scenes
