@@ -194,24 +194,25 @@ CoroutineId Scheduler::invoke(Behaviour* owner, double delay, std::function<void
     return id;
 }
 
-void Scheduler::stop(CoroutineId id) {
+namespace {
+// Ends the sequences that match; one that is running ends when it next waits.
+template <class Match> void stopWhere(Match match) {
     for (auto& r : state().records) {
-        if (r->id != id || r->finished) continue;
+        if (r->finished || !match(*r)) continue;
         if (r->running)
             r->stopRequested = true;
         else
             destroyRecord(*r);
     }
 }
+} // namespace
+
+void Scheduler::stop(CoroutineId id) {
+    stopWhere([id](const Record& r) { return r.id == id; });
+}
 
 void Scheduler::stopAll(const Behaviour* owner) {
-    for (auto& r : state().records) {
-        if (r->ownerKey != owner || r->finished) continue;
-        if (r->running)
-            r->stopRequested = true;
-        else
-            destroyRecord(*r);
-    }
+    stopWhere([owner](const Record& r) { return r.ownerKey == owner; });
 }
 
 bool Scheduler::running(CoroutineId id) {

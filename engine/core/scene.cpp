@@ -180,30 +180,30 @@ void Scene::flushDestroyed() {
 void Scene::destroyNow(std::vector<GameObject*> victims) {
     if (victims.empty()) return;
     std::vector<Ref<GameObject>> refs(victims.begin(), victims.end());
-    for (auto& r : refs) {
-        GameObject* o = r.get();
-        if (!o) continue;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllCoroutines();
-            if (c->live_) {
-                c->live_ = false;
-                c->onDisable();
+    // Every disable callback runs before any destroy callback; sequences stop before both.
+    auto eachComponent = [&](auto&& fn) {
+        for (auto& r : refs) {
+            GameObject* o = r.get();
+            if (!o) continue;
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllCoroutines();
+                fn(c);
             }
         }
-    }
-    for (auto& r : refs) {
-        GameObject* o = r.get();
-        if (!o) continue;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllCoroutines();
-            if (c->awoken_) {
-                c->awoken_ = false;
-                c->onDestroy();
-            }
+    };
+    eachComponent([](Component* c) {
+        if (c->live_) {
+            c->live_ = false;
+            c->onDisable();
         }
-    }
+    });
+    eachComponent([](Component* c) {
+        if (c->awoken_) {
+            c->awoken_ = false;
+            c->onDestroy();
+        }
+    });
     for (GameObject* o : victims) {
         GameObject* p = o->transform_.parent_;
         if (p && !p->pendingDestroy_) {
