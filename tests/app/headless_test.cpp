@@ -57,12 +57,14 @@ TEST_F(HeadlessTest, DumpsJsonAndWritesAScreenshot) {
 
 TEST_F(HeadlessTest, SameSeedSameDump) {
     fs::path script = dir / "input.txt";
-    std::ofstream(script) << "at 0.5 down 360 700\nat 0.8 move 300 600\nat 1.0 up 300 600\n";
-    std::string args = "--headless --seconds 3 --seed 7 --script " + script.string() + " --dump -";
+    // Two shots into a level: the colours drawn, the flights and the bursts must repeat exactly.
+    std::ofstream(script) << "at 2.5 down 360 700\nat 2.7 move 300 500\nat 2.8 up 300 500\n"
+                             "at 4.5 down 400 600\nat 4.6 up 420 500\n";
+    std::string args = "--headless --level 3 --seconds 7 --seed 7 --script " + script.string() + " --dump -";
     RunResult a = runProgram(args);
     RunResult b = runProgram(args);
     ASSERT_EQ(a.rc, 0);
-    EXPECT_FALSE(a.out.empty());
+    EXPECT_NE(a.out.find("\"shots\": 2"), std::string::npos) << a.out.substr(a.out.find("\"game\""));
     EXPECT_EQ(a.out, b.out);
 }
 
