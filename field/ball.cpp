@@ -647,4 +647,27 @@ engine::Task ball::flyUpAfterWin() {
     co_await burstAfter(0.8f);
 }
 
+// ---- Boosts ----
+
+void ball::SetBoost(progress::BoostType type) {
+    using progress::BoostType;
+    if (type == BoostType::FiveBallsBoost) return;
+    bool fire = type == BoostType::FireBallBoost;
+    // No longer a colour: the colour table and the matching pass over it.
+    gameObject().setTag("Ball");
+    auto* colors = gameObject().getComponent<ColorBallScript>();
+    if (sprite_ && colors)
+        sprite_->setSprite(
+            colors->sprites[fire ? ColorBallScript::kFireBoostPicture : ColorBallScript::kColorBoostPicture]);
+    const char* trail = fire ? "Particles/Fireball" : "Particles/Rainbow";
+    if (engine::Templates::has(trail))
+        if (GameObject* t = engine::Templates::instantiate(trail, transform().position(), &gameObject()))
+            t->transform().setLocalPosition({0, 0, -10});
+    if (!fire) return;
+    if (sprite_) sprite_->orderInLayer = 10;
+    if (circle_) circle_->setEnabled(false); // it stays off in flight: the fire ball passes through
+    fireBall = true;
+    if (!contains(fireballArray, &gameObject())) fireballArray.emplace_back(&gameObject());
+}
+
 } // namespace field

@@ -10,6 +10,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "progress/boost_type.h"
 
 namespace engine {
 class BoxCollider;
@@ -100,6 +101,9 @@ class ball : public engine::Behaviour {
     void DestroyAround();
     void SplashDestroy();
     void PushBallAFterWin();
+    // Turns the loaded ball into a colour ball or a fire ball (the five-moves boost has no
+    // ball of its own).
+    void SetBoost(progress::BoostType type);
 
     // Components of the ball object, found on creation.
     engine::BoxCollider* box() const { return box_; }

@@ -51,8 +51,6 @@ void resetProcessState() {
     LevelData::reset();
     mainscript::resetStatics();
     GamePlay::resetStatics();
-    GamePlay::winSequence = nullptr;
-    GamePlay::lossWindow = nullptr;
     Grid::waitForAnim = false;
     creatorBall::Instance = nullptr;
     creatorBall::levelFileOverride.reset();

@@ -1,11 +1,36 @@
 #include "field/game_play.h"
 
+#include "engine/audio/audio.h"
+#include "engine/audio/clips.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/store/settings_store.h"
+#include "field/ball.h"
+#include "field/grid.h"
 #include "field/level_data.h"
+#include "field/mainscript.h"
 #include "field/sound.h"
+#include "progress/init_script.h"
+#include "progress/keys.h"
+#include "progress/menu_star.h"
 
 namespace field {
+
+using engine::GameObject;
+
+namespace {
+
+// A ball that is not yet falling or bursting starts its fall; the centre ball of a Rounded
+// level flies away on its own.
+void startFall(GameObject* o) {
+    ball* b = ball::of(o);
+    if (!b || b->falling || b->Destroyed() || o->pendingDestroy() || o->tag() == "centerball") return;
+    b->StartFall();
+}
+
+} // namespace
 
 GameState GamePlay::GameStatus() {
     return Instance ? Instance->gameStatus : GameState::Playing;
@@ -33,7 +58,7 @@ void GamePlay::setGameStatus(GameState v) {
         if (!g->winStarted) {
             g->winStarted = true;
             engine::Log::debug("level won");
-            if (winSequence) winSequence();
+            g->startCoroutine(g->WinAction());
         }
         break;
     case GameState::WaitAfterClose:
@@ -46,28 +71,178 @@ void GamePlay::setGameStatus(GameState v) {
     g->gameStatus = v;
 }
 
+bool GamePlay::openWindow(std::string_view name) {
+    if (!engine::Engine::get().hasActiveScene()) return false;
+    GameObject* canvas = engine::currentScene().find("Canvas");
+    GameObject* window = canvas ? canvas->findChild(name) : nullptr;
+    if (!window) {
+        engine::Log::warn("the scene has no window \"{}\" under \"Canvas\"", name);
+        return false;
+    }
+    window->setActive(true);
+    return true;
+}
+
 engine::Task GamePlay::waitAfterClose() {
     co_await engine::waitSeconds(1);
     setGameStatus(GameState::Playing);
 }
 
+// ---- The win ----
+
+engine::Task GamePlay::WinAction() {
+    engine::Scene& scene = gameObject().scene();
+    winStarted = true;
+    if (GameObject* music = scene.find("Music")) music->setActive(false);
+    Sound::play(engine::clips::kWinSound);
+    if (LevelData::mode == ModeGame::Vertical) {
+        if (GameObject* pots = scene.find("CanvasPots"))
+            if (GameObject* black = pots->findChild("Black")) black->setActive(false);
+        co_await engine::waitSeconds(0.5);
+    }
+
+    for (GameObject* o : scene.findAllWithTag("Ball")) startFall(o);
+    BallList field;
+    if (GameObject* container = scene.find("-Ball")) {
+        auto children = container->transform().children();
+        for (GameObject* child : children) {
+            if (!ball::of(child)) continue;
+            field.emplace_back(child);
+            startFall(child);
+        }
+    }
+
+    // Every move left becomes a bonus ball, one per frame as the launcher refills.
+    double lastBonus = engine::Time::time;
+    while (LevelData::LimitAmount() > 0) {
+        mainscript* ms = mainscript::Instance;
+        Grid* cat = ms ? ms->catapult() : nullptr;
+        if (GameObject* b = cat ? cat->Busy() : nullptr) {
+            ball* bb = ball::of(b);
+            cat->busy.reset();
+            // A ball that already fell (a boosted ball tagged "Ball") only leaves the box.
+            if (bb && !bb->falling && !bb->Destroyed()) {
+                LevelData::setLimitAmount(LevelData::LimitAmount() - 1);
+                if (GameObject* container = ms->Balls.get())
+                    b->transform().setParent(&container->transform(), true);
+                b->setTag("Ball");
+                bb->PushBallAFterWin();
+                ++bonusBalls;
+                lastBonus = engine::Time::time;
+            }
+        } else if (engine::Time::time - lastBonus > 3) {
+            engine::Log::warn("the launcher gives no bonus ball; {} moves are dropped",
+                              static_cast<int>(LevelData::LimitAmount()));
+            LevelData::setLimitAmount(0);
+            break;
+        }
+        co_await engine::nextFrame();
+    }
+
+    // The field as it was, and any shot that came to rest since the win.
+    if (GameObject* container = scene.find("-Ball")) {
+        auto children = container->transform().children();
+        for (GameObject* child : children)
+            if (child->tag() != "Ball" && !contains(field, child)) field.emplace_back(child);
+    }
+    for (auto& r : field) startFall(r.get());
+    co_await engine::waitSeconds(2);
+
+    double waitStart = engine::Time::time;
+    while (scene.findWithTag("Ball")) {
+        if (engine::Time::time - waitStart > kFallWaitLimit) {
+            engine::Log::warn(
+                "balls tagged \"Ball\" are still on the field after {} s; the level ends anyway",
+                kFallWaitLimit);
+            break;
+        }
+        co_await engine::waitSeconds(0.1);
+    }
+
+    Sound::play(engine::clips::kAplauds);
+    recordWin();
+    co_await engine::waitSeconds(0.5);
+
+    mainscript* ms = mainscript::Instance;
+    int n = ms ? ms->currentLevel : 1;
+    auto& store = engine::SettingsStore::instance();
+    progress::MenuStar* app = progress::MenuStar::Instance;
+    int32_t maxLevel = app ? app->maxLevel : progress::readInt(progress::keys::maxLevel);
+    if (maxLevel < n) {
+        store.setInt(progress::keys::maxLevel, n);
+        store.save();
+        if (app) app->maxLevel = n;
+        isNewGuanka = true;
+    } else {
+        isNewGuanka = false;
+    }
+
+    openWindow(progress::MenuStar::shouMoney ? "gameMoneyView" : "NewMenuComplete");
+
+    if (n == 2 && progress::MenuStar::showScoreMark == 1) {
+        progress::MenuStar::showScoreMark = 0;
+        if (logEvent) logEvent("_levelplay_win_0002");
+    }
+}
+
+// Stars and score of the level are stored only when they beat what is stored.
+void GamePlay::recordWin() {
+    mainscript* ms = mainscript::Instance;
+    if (!ms) return;
+    int n = ms->currentLevel;
+    auto& store = engine::SettingsStore::instance();
+    std::string starsKey = progress::keys::starsCount(n);
+    std::string scoreKey = progress::keys::score(n);
+    bool changed = false;
+    if (store.getInt(starsKey) < ms->stars) {
+        store.setInt(starsKey, ms->stars);
+        changed = true;
+    }
+    if (store.getInt(scoreKey) < mainscript::score) {
+        store.setInt(scoreKey, mainscript::score);
+        changed = true;
+    }
+    if (changed) store.save();
+}
+
+// ---- The loss ----
+
 // The loss is checked again: an emptied field still wins, and moves added meanwhile
-// cancel the lost-level window.
+// cancel the out-of-moves window.
 void GamePlay::loseAction() {
-    Sound::play("OutOfMoves");
-    engine::GameObject* balls = gameObject().scene().find("-Ball");
+    Sound::play(engine::clips::kOutOfMoves);
+    GameObject* balls = gameObject().scene().find("-Ball");
     if (balls && balls->transform().childCount() == 0) {
         setGameStatus(GameState::Win);
         return;
     }
     if (LevelData::LimitAmount() <= 0) {
         engine::Log::debug("level lost: no moves left");
-        if (lossWindow) lossWindow();
+        openWindow("MenuGameOver");
     }
 }
 
+// ---- Scene start ----
+
 void GamePlay::awake() {
     Instance = this;
+}
+
+void GamePlay::start() {
+    Instance = this;
+    float volume = static_cast<float>(progress::readInt(progress::keys::Music));
+    engine::Scene& scene = gameObject().scene();
+    for (const char* name : {"Music", "SoundBase"})
+        if (GameObject* o = scene.find(name))
+            if (auto* source = o->getComponent<engine::AudioSource>()) source->setVolume(volume);
+    // The level-2 guide buys a colour ball and a fire ball: it must be able to pay for them.
+    if (progress::MenuStar::guideShowL2 && progress::MenuStar::Gems < 500) {
+        progress::MenuStar::Gems = 500;
+        progress::InitScript::Gems = 500; // the scene's copy, shown on the gold counter
+        auto& store = engine::SettingsStore::instance();
+        store.setInt(progress::keys::Gems, 500);
+        store.save();
+    }
 }
 
 void GamePlay::onDestroy() {
@@ -80,6 +255,7 @@ void GamePlay::resetStatics() {
     destoryScore = 50;
     fallingScore = 100;
     endScore = 200;
+    logEvent = nullptr;
 }
 
 } // namespace field

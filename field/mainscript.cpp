@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/clips.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/store/settings_store.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/text.h"
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
 #include "field/creator_ball.h"
@@ -36,7 +40,6 @@ void mainscript::resetStatics() {
     StopControl = false;
     lastBall = {};
     shots = 0;
-    showPopup = nullptr;
     DestroyBugs = nullptr;
 }
 
@@ -57,11 +60,25 @@ GameObject* mainscript::topBorderObject() const {
 
 // ---- Creation and scene start ----
 
+namespace {
+void setVolume(engine::Scene& scene, const char* object, float volume) {
+    if (GameObject* o = scene.find(object))
+        if (auto* source = o->getComponent<engine::AudioSource>()) source->setVolume(volume);
+}
+} // namespace
+
 void mainscript::awake() {
     if (!progress::InitScript::Instance) gameObject().addComponent<progress::InitScript>();
     int32_t level = engine::SettingsStore::instance().getInt(progress::keys::OpenLevel, 1);
     currentLevel = level > 0 ? level : 1;
     StopControl = false;
+    setVolume(gameObject().scene(), "Music", static_cast<float>(progress::readInt(progress::keys::Music)));
+    setVolume(gameObject().scene(), "SoundBase",
+              static_cast<float>(progress::readInt(progress::keys::Sound)));
+    // Boosts bought or taken from the stock are put to work here.
+    progress::InitScript::applyBoost = [](progress::BoostType t) {
+        if (mainscript* ms = Instance) ms->applyBoost(t);
+    };
     startCoroutine(colorWatcher());
 }
 
@@ -80,24 +97,43 @@ void mainscript::start() {
     if (engine::Camera* cam = gameObject().getComponent<engine::Camera>())
         cam->orthographicSize =
             (engine::Input::kScreenHeight / engine::Input::kScreenWidth - 2) / 0.2333f + 8;
+    // A replay after a lost level opens with the level-info window over the field.
+    if (GamePlay::endPlayAgain && gameObject().scene().name() == "game") GamePlay::openWindow("readyToPlay");
     score = 0;
     shots = 0;
     noSound = engine::SettingsStore::instance().getInt(progress::keys::noSound) == 1;
     GamePlay::setGameStatus(GameState::BlockedGame);
+    guideAnimation();
 }
 
 void mainscript::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+void mainscript::applyBoost(progress::BoostType type) {
+    if (type == progress::BoostType::FiveBallsBoost) {
+        LevelData::setLimitAmount(LevelData::LimitAmount() + 5);
+        return;
+    }
+    Grid* cat = catapult();
+    if (ball* b = ball::of(cat ? cat->Busy() : nullptr))
+        b->SetBoost(type);
+    else
+        engine::Log::warn("a {} was used with no ball in the launcher", progress::boostKey(type));
+}
+
 // ---- The main loop ----
 
 void mainscript::update() {
+    if (auto* own = gameObject().getComponent<engine::AudioSource>()) own->setVolume(noSound ? 0.f : 0.5f);
     if (engine::Input::backPressed()) engine::Engine::get().requestQuit();
     GameState s = GamePlay::GameStatus();
     // A rested shot that vanished before it was looked at still spends its move.
     bool lostShot = checkBall.rawGeneration() != 0 && !checkBall;
     if ((checkBall || lostShot) && (s == GameState::Playing || s == GameState::WaitForTarget2)) {
+        if (GameObject* hand = guideGester.get();
+            hand && hand->activeInHierarchy() && progress::MenuStar::guideShowL1)
+            hideHand();
         if (ball* b = ball::of(checkBall.get())) b->checkNearestColor();
         LevelData::setLimitAmount(LevelData::LimitAmount() - 1);
         checkBall.reset();
@@ -259,17 +295,31 @@ engine::Task mainscript::flyCenterBall(GameObject* center) {
 
 // ---- Score, combo and colours ----
 
+// The floating label is a copy of the template under "CanvasScore", over the point of the
+// field the points were won at; it is removed after 1 s.
 void mainscript::PopupScore(int32_t value, Vec3 position, bool small) {
     score += value;
-    if (showPopup) showPopup(value, position, small);
+    GameObject* canvas = gameObject().scene().find("CanvasScore");
+    engine::Camera* cam = engine::Camera::main();
+    if (!canvas || !cam || !engine::Templates::has(popupScore)) return;
+    GameObject* label = engine::Templates::instantiate(popupScore, {}, canvas);
+    if (!label) return;
+    engine::Vec2 screen = cam->worldToScreen(position.xy());
+    label->transform().setLocalPosition(
+        {screen.x - engine::Input::kScreenWidth / 2, engine::Input::kScreenHeight / 2 - screen.y, 0});
+    if (auto* text = label->getComponentInChildren<engine::ui::Text>(true))
+        text->setText(std::to_string(value));
+    float k = engine::Input::kScreenHeight / 800.f * (small ? 0.5f : 1.f);
+    label->transform().setLocalScale({k, k});
+    engine::destroy(label, 1.0);
 }
 
 void mainscript::setComboCount(int32_t v) {
     ComboCount_ = v;
     if (v >= 1) {
-        Sound::play("combo_" + std::to_string(std::min(v - 1, 5)));
-        if (v >= 6) {
-            Sound::play("combo_5");
+        Sound::play(engine::clips::combo(std::min(v - 1, engine::clips::kComboSteps - 1)));
+        if (v >= engine::clips::kComboSteps) {
+            Sound::play(engine::clips::combo(engine::clips::kComboSteps - 1));
             doubleScore = 2;
         }
     } else {
@@ -295,6 +345,8 @@ void mainscript::SetColorsForNewBall() {
     Grid* cat = catapult();
     GameObject* loaded = cat ? cat->Busy() : nullptr;
     if (!loaded || colorsDict.empty()) return;
+    // A boosted ball has no colour to lose: recolouring would take its boost away.
+    if (loaded->tag() == "Ball") return;
     auto* colors = loaded->getComponent<ColorBallScript>();
     if (!colors || std::find(colorsDict.begin(), colorsDict.end(), colors->mainColor) != colorsDict.end())
         return;
@@ -339,8 +391,10 @@ void mainscript::destroy(const BallList& balls) {
 void mainscript::destroyAllballs() {
     if (GameObject* container = Balls.get()) {
         auto children = container->transform().children();
-        for (GameObject* child : children)
-            if (child->tag() != "centerball") destroy(child);
+        for (GameObject* child : children) {
+            ball* b = ball::of(child);
+            if (child->tag() != "centerball" && !(b && b->Destroyed())) destroy(child); // once each
+        }
     }
     CheckFreeChicken();
 }
@@ -371,6 +425,100 @@ void mainscript::dropDown() {
 
 void mainscript::spendLife() {
     progress::MenuStar::SpendLife(1);
+}
+
+// ---- The swap ----
+
+void mainscript::ChangeBoost() {
+    using progress::MenuStar;
+    if (GamePlay::GameStatus() != GameState::Playing) return;
+    if (MenuStar::guideShowL2 && MenuStar::guideShowL2Step != 1) return;
+    Grid* cat = catapult();
+    Grid* second = boxSecond ? boxSecond->getComponent<Grid>() : nullptr;
+    GameObject* loaded = cat ? cat->Busy() : nullptr;
+    GameObject* next = second ? second->Busy() : nullptr;
+    ball* lb = ball::of(loaded);
+    ball* nb = ball::of(next);
+    // Two balls at rest in the launcher are needed; a ball already fired is not swapped.
+    if (!lb || !nb || lb->setTarget || lb->launched || nb->setTarget || nb->launched) return;
+    Sound::play(engine::clips::swish(0));
+    Grid::waitForAnim = true;
+    lb->newBall = false;
+    nb->newBall = false;
+    // Moves still running (a ball on its way into the launcher, an earlier swap) give way:
+    // their arrival must not make a ball fireable in the wrong box.
+    lb->stopAnimation();
+    nb->stopAnimation();
+    engine::Tween::cancelAll(loaded);
+    engine::Tween::cancelAll(next);
+    Vec3 loadedAt = boxCatapult->transform().position();
+    Vec3 nextAt = boxSecond->transform().position();
+    engine::Ref<GameObject> arriving(next);
+    engine::Tween::move(next, {loadedAt.x, loadedAt.y, 0}, 0.3f)
+        .ease(engine::Ease::Linear)
+        .onComplete([arriving] {
+            if (GameObject* o = arriving.get())
+                if (auto* b = o->getComponent<bouncer>()) b->newBall();
+        });
+    engine::Tween::move(loaded, {nextAt.x, nextAt.y, 0}, 0.3f).ease(engine::Ease::Linear);
+    cat->busy = next;
+    second->busy = loaded;
+    MenuStar::guideShowL2Step = 2;
+    guideAnimation();
+}
+
+// ---- The guide's hand ----
+
+void mainscript::hideHand() {
+    if (GameObject* hand = guideGester.get()) {
+        engine::Tween::cancelAll(hand);
+        hand->transform().setLocalScale({1, 1});
+        hand->setActive(false);
+    }
+}
+
+void mainscript::guideAnimation() {
+    using progress::MenuStar;
+    GameObject* hand = guideGester.get();
+    if (!hand) return;
+    if (currentLevel == 1) {
+        if (!MenuStar::guideShowL1) return;
+        // A quadratic curve from (-200, -200) over (0, 0) to (200, -200), swept back and forth.
+        std::vector<Vec3> points;
+        for (int i = 1; i <= 20; ++i) {
+            float t = static_cast<float>(i) / 20;
+            float u = 1 - t;
+            points.push_back({u * u * -200 + t * t * 200, (u * u + t * t) * -200, 0});
+        }
+        engine::Tween::cancelAll(hand);
+        hand->setActive(true);
+        engine::Tween::moveAlong(hand, std::move(points), 1.4f, true)
+            .ease(engine::Ease::Linear)
+            .loop(engine::LoopMode::PingPong);
+    } else if (currentLevel == 2) {
+        if (!MenuStar::guideShowL2) {
+            hideHand();
+            return;
+        }
+        int step = MenuStar::guideShowL2Step;
+        if (step == 2 || step == 4 || step == 6) {
+            hideHand();
+        } else if (step == 1 || step == 3 || step == 5) {
+            Vec3 at = step == 1 ? Vec3{280, -400, 0} : step == 3 ? Vec3{150, -500, 0} : Vec3{300, -500, 0};
+            engine::Tween::cancelAll(hand);
+            hand->transform().setLocalPosition(at);
+            hand->transform().setLocalScale({1, 1});
+            hand->setActive(true);
+            engine::Tween::scale(hand, {1.3f, 1.3f}, 1)
+                .ease(engine::Ease::Linear)
+                .loop(engine::LoopMode::PingPong);
+        }
+    }
+}
+
+void mainscript::stopGuideAnimation() {
+    progress::MenuStar::guideShowL2 = false;
+    guideAnimation();
 }
 
 } // namespace field

@@ -5,12 +5,14 @@
 // camera.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "field/ball.h"
 #include "field/types.h"
+#include "progress/boost_type.h"
 
 namespace field {
 
@@ -35,6 +37,8 @@ class mainscript : public engine::Behaviour {
     engine::Ref<engine::GameObject> ballContainer, Balls; // "-Ball"
     engine::Ref<engine::GameObject> boxCatapult, boxSecond, boxFirst;
     engine::Ref<engine::GameObject> TopBorder;
+    engine::Ref<engine::GameObject> guideGester; // the guide's hand, a UI object of "Canvas"
+    std::string popupScore = "PopupScore";       // template of the floating score label
     bool arcadeMode = false;
     bool gameOver = false;
     int32_t TotalTargets = 0;
@@ -78,9 +82,13 @@ class mainscript : public engine::Behaviour {
     void CheckBallsBorderCross();
     void dropDown();
     void spendLife();
+    // Swaps the loaded and the next ball (the "Change" button).
+    void ChangeBoost();
+    // Places and animates the guide's hand for the level and the guide step; ends the
+    // level-2 guide.
+    void guideAnimation();
+    void stopGuideAnimation();
 
-    // Shows the floating score label (set by the scene that has a canvas).
-    static inline std::function<void(int32_t value, engine::Vec3 position, bool small)> showPopup;
     // Sends the critters away when the combo breaks (set by the critters' scene part).
     static inline std::function<void()> DestroyBugs;
 
@@ -102,6 +110,8 @@ class mainscript : public engine::Behaviour {
     engine::Task freeChickenCheck();
     engine::Task flyCenterBall(engine::GameObject* center);
     void endOfLevelTest();
+    void applyBoost(progress::BoostType type);
+    void hideHand();
     static bool burstsPlaying(const engine::GameObject& container);
 
     int32_t TargetCounter_ = 0;

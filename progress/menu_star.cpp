@@ -51,6 +51,7 @@ void MenuStar::loadStored() {
     Lifes = readInt(keys::Lifes);
     RestLifeTimer = readFloat(keys::RestLifeTimer);
     DateOfExit = readString(keys::DateOfExit);
+    if (readInt(keys::guideShowL1) == 0) guideShowL1 = true; // never cleared here
 }
 
 void MenuStar::storeOnLeave(bool paused, bool includeExitTime) {
@@ -74,6 +75,10 @@ void MenuStar::resetStatics() {
     DateOfRestLife.reset();
     timeForReps.clear();
     FirstTime = false;
+    shouMoney = false;
+    guideShowL1 = guideShowL2 = false;
+    guideShowL2Step = 1;
+    showScoreMark = 0;
 }
 
 void resetProcessState() {
@@ -85,6 +90,7 @@ void resetProcessState() {
 void MenuStar::awake() {
     Instance = this;
     loadStored();
+    maxLevel = readInt(keys::maxLevel);
 }
 
 // Leaving a scene: the exit time is kept only outside the game scene, whose regeneration

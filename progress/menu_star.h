@@ -28,6 +28,16 @@ class MenuStar : public engine::Behaviour {
     static inline std::string timeForReps;                // last remaining-time text shown
     static inline bool FirstTime = false;                 // this run made the first start
 
+    // Switches and guide flags.
+    static inline bool shouMoney = false;      // show the money economy; set by the install attribution
+    static inline bool guideShowL1 = false;    // the first-level guide is due (stored "guideShowL1" is 0)
+    static inline bool guideShowL2 = false;    // the level-2 guide is running
+    static inline int32_t guideShowL2Step = 1; // its step, 1 to 6
+    static inline int32_t showScoreMark = 0;   // 1 while a level 2 started from the rating window runs
+
+    // Per-scene values, loaded when the holder is created.
+    int32_t maxLevel = 0; // highest level won
+
     // Lives: each change writes "Lifes" and saves at once.
     static void AddLife(int count);   // up to CapOfLife
     static void SpendLife(int count); // only while above 0, never below it

@@ -1,5 +1,7 @@
 #include "scenes/effects.h"
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/render/render.h"
@@ -42,6 +44,17 @@ engine::Task FloatingLabel::play() {
         co_await engine::nextFrame();
     }
     engine::destroy(&gameObject());
+}
+
+void Twinkle::update() {
+    if (born_ < 0) {
+        born_ = engine::Time::time;
+        rest_ = transform().localScale();
+    }
+    float t = static_cast<float>(engine::Time::time - born_);
+    float k = 1 + breath * std::sin(t / period * 6.2831853f);
+    transform().setLocalScale(rest_ * k);
+    if (spin != 0) transform().setLocalRotation(transform().localRotation() + spin * engine::Time::deltaTime);
 }
 
 void LevelMessage::start() {

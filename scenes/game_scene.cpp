@@ -1,5 +1,6 @@
 // The "game" scene: the field, its walls and top edge, the launcher, the camera with the
-// level controller, and the canvases the field's labels go to.
+// level controller, the pots and critters, the aim line, the heads-up display and the
+// canvases the field's labels go to.
 #include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics.h"
@@ -12,8 +13,12 @@
 #include "field/game_play.h"
 #include "field/grid.h"
 #include "field/mainscript.h"
+#include "field/pots_critters.h"
+#include "play/aim_line.h"
+#include "play/development_keys.h"
 #include "progress/menu_star.h"
 #include "scenes/effects.h"
+#include "scenes/game_hud.h"
 #include "scenes/layout.h"
 #include "scenes/scenes.h"
 
@@ -144,6 +149,8 @@ void buildGame(engine::Scene& s) {
     appState->addComponent<progress::MenuStar>();
     camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
     status->addComponent<field::GamePlay>();
+    // The controller's own sound, muted by the stored "noSound".
+    camera->addComponent<engine::AudioSource>("", engine::AudioBus::Effects);
     auto* controller = camera->addComponent<field::mainscript>();
     controller->ballContainer = balls;
     controller->Balls = balls;
@@ -163,6 +170,13 @@ void buildGame(engine::Scene& s) {
         g->boxSecond = boxSecond;
     }
     message->addComponent<LevelMessage>();
+
+    field::buildPotsAndCritters(s);
+    play::buildAimLine(s);
+    buildHud(s, canvas, *controller);
+#ifdef QUILLORY_DEVELOPMENT
+    camera->addComponent<play::DevelopmentKeys>();
+#endif
     if (auto* m = music->getComponent<engine::AudioSource>()) m->play();
 }
 

@@ -15,7 +15,8 @@ inline constexpr engine::Vec3 kCatapult{0, -5.0f, 0};
 inline constexpr engine::Vec3 kSecond{-1.5f, -5.5f, 0};
 inline constexpr engine::Vec3 kFirst{-2.7f, -5.6f, 0};
 inline constexpr engine::Vec3 kBorderZone{0, -3.9f, 0};
-inline constexpr engine::Vec3 kTargetStarGoal{-2.6f, 6.4f, 0};
+// The target icon of the heads-up bar.
+inline constexpr engine::Vec3 kTargetStarGoal{-2.33f, 6.62f, 0};
 
 // The shot's limits, copied into every ball.
 inline constexpr float kBottomBorder = -7.3f;

@@ -59,22 +59,37 @@ void defineTemplates() {
         star->addComponent<field::SmoothMove>()->targetPos = layout::kTargetStarGoal;
         return root;
     });
-}
-
-// The floating score: a label on "CanvasScore" over the point of the field it was won at.
-void showPopup(int32_t value, Vec3 at, bool small) {
-    engine::Scene& s = engine::currentScene();
-    GameObject* canvas = s.find("CanvasScore");
-    engine::Camera* cam = engine::Camera::main();
-    if (!canvas || !cam) return;
-    Vec2 screen = cam->worldToScreen(at.xy());
-    Vec2 local{screen.x - engine::Input::kScreenWidth / 2, engine::Input::kScreenHeight / 2 - screen.y};
-    GameObject* label = engine::ui::createUiObject(s, "PopupScore", canvas, local, {160, 48});
-    auto* text = label->addComponent<engine::ui::Text>(std::to_string(value), 30.f);
-    text->setAlignment(engine::text::HAlign::Center, engine::text::VAlign::Middle);
-    float k = engine::Input::kScreenHeight / 800.f * (small ? 0.5f : 1.f);
-    label->transform().setLocalScale({k, k});
-    label->addComponent<FloatingLabel>();
+    // The floating score label; the controller sets its text, puts it on "CanvasScore" and
+    // removes it after 1 s.
+    engine::Templates::define("PopupScore", [](engine::Scene& s) {
+        GameObject* label = engine::ui::createUiObject(s, "PopupScore", nullptr, {}, {160, 40});
+        auto* text = label->addComponent<engine::ui::Text>("", 26.f);
+        text->setAlignment(engine::text::HAlign::Center, engine::text::VAlign::Middle);
+        text->style.fontStyle = engine::text::FontStyle::Bold;
+        text->style.wrap = false;
+        text->color = engine::Color::rgba8(0xFF, 0xF1, 0xA8);
+        text->raycastTarget = false;
+        label->addComponent<FloatingLabel>();
+        return label;
+    });
+    // The boosted balls' trails, children of the ball.
+    engine::Templates::define("Particles/Rainbow", [](engine::Scene& s) {
+        GameObject* root = s.create("RainbowTrail");
+        auto* sprite = root->addComponent<engine::SpriteRenderer>("sparkle", Vec2{0.55f, 0.55f});
+        sprite->sortingLayer = "Effects";
+        root->addComponent<Twinkle>()->spin = 120;
+        return root;
+    });
+    engine::Templates::define("Particles/Fireball", [](engine::Scene& s) {
+        GameObject* root = s.create("FireTrail");
+        GameObject* flame = s.create("Flame", root);
+        flame->transform().setLocalPosition({0, 0.22f, 0});
+        auto* sprite = flame->addComponent<engine::SpriteRenderer>("flame", Vec2{0.62f, 0.93f});
+        sprite->sortingLayer = "Balls";
+        sprite->orderInLayer = 9; // behind the fire ball, which draws at 10
+        flame->addComponent<Twinkle>();
+        return root;
+    });
 }
 
 void wireSound() {
@@ -92,7 +107,6 @@ void wireSound() {
     progress::InitScript::targetOfLevel = [](int level) {
         return static_cast<int32_t>(field::LevelData::GetTarget(level));
     };
-    field::mainscript::showPopup = showPopup;
 }
 
 // Until the menus are built, the menu and the map lead straight into a level.
@@ -119,6 +133,11 @@ void buildPlaceholder(engine::Scene& s, const char* title, const char* next) {
     appState->addComponent<progress::MenuStar>();
     camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
     camera->addComponent<TapToGo>()->next = next;
+}
+
+// A boost count: the scene's inventory, or the stored value when there is none.
+int32_t boost(const progress::InitScript* inv, int32_t progress::InitScript::*count, std::string_view key) {
+    return inv ? inv->*count : progress::readInt(key);
 }
 
 } // namespace
@@ -154,6 +173,8 @@ std::string startScene(std::optional<int> level, std::optional<std::string> leve
 
 std::string gameReport() {
     using field::mainscript;
+    using progress::InitScript;
+    InitScript* inv = InitScript::Instance;
     mainscript* ms = mainscript::Instance;
     int balls = 0;
     if (engine::Engine::get().hasActiveScene())
@@ -163,12 +184,19 @@ std::string gameReport() {
     const std::string& error = field::creatorBall::loadError;
     return fmt::format(
         "{{\"status\": {}, \"score\": {}, \"moves\": {}, \"level\": {}, \"balls\": {}, \"shots\": {}, "
-        "\"mode\": {}, \"stars\": {}, \"combo\": {}, \"targets\": {}, \"error\": {}}}",
+        "\"mode\": {}, \"stars\": {}, \"combo\": {}, \"targets\": {}, \"gold\": {}, \"lives\": {}, "
+        "\"boosts\": {{\"FiveBallsBoost\": {}, \"ColorBallBoost\": {}, \"FireBallBoost\": {}}}, "
+        "\"bonusBalls\": {}, \"error\": {}}}",
         engine::jsonString(std::string(field::gameStateName(field::GamePlay::GameStatus()))),
         mainscript::score, static_cast<int>(field::LevelData::LimitAmount()),
         ms ? ms->currentLevel : engine::SettingsStore::instance().getInt(progress::keys::OpenLevel, 1), balls,
         mainscript::shots, engine::jsonString(std::string(field::modeName(field::LevelData::mode))),
         ms ? ms->stars : 0, ms ? ms->ComboCount() : 0, ms ? ms->TargetCounter1() : 0,
+        progress::MenuStar::Gems, progress::MenuStar::Lifes,
+        boost(inv, &InitScript::FiveBallsBoost, progress::keys::FiveBallsBoost),
+        boost(inv, &InitScript::ColorBallBoost, progress::keys::ColorBallBoost),
+        boost(inv, &InitScript::FireBallBoost, progress::keys::FireBallBoost),
+        field::GamePlay::Instance ? field::GamePlay::Instance->bonusBalls : 0,
         error.empty() ? std::string("null") : engine::jsonString(error));
 }
 

@@ -29,7 +29,9 @@ TEST_F(GameScene, AShotStraightUpPopsTwoRedRows) {
     EXPECT_NE(report.find("\"balls\": 0"), std::string::npos) << report;
     EXPECT_NE(report.find("\"shots\": 1"), std::string::npos) << report;
     EXPECT_GE(field::mainscript::score, 50 * 22);
-    EXPECT_EQ(field::LevelData::LimitAmount(), 29.f);
+    // One move spent on the shot; the win turns the others into bonus balls.
+    EXPECT_EQ(field::LevelData::LimitAmount() + static_cast<float>(field::GamePlay::Instance->bonusBalls),
+              29.f);
     EXPECT_EQ(status(), GameState::Win);
     EXPECT_NE(report.find("\"status\": \"Win\""), std::string::npos) << report;
 }
@@ -116,15 +118,16 @@ TEST_F(GamePlayThrough, ARoundedLevelIsWonWhenTheCentreBallIsFree) {
 TEST_F(GamePlayThrough, TheLastMoveLosesOnlyAfterItsShotIsHandled) {
     // Alternating colours: whatever its colour, the shot meets at most one ball of it.
     play(level({"3 1 3 1 3 1 3 1 3 1 3"}, 0, 1));
-    int opened = 0;
-    field::GamePlay::lossWindow = [&] { ++opened; };
+    engine::GameObject* window = scene().create("MenuGameOver", scene().find("Canvas"));
+    window->setActive(false);
     shootAt({0, 2});
     ASSERT_TRUE(runUntil([&] { return field::LevelData::LimitAmount() == 0; }, 3));
     EXPECT_EQ(status(), GameState::Playing); // the after-shot sequence still runs
     ASSERT_TRUE(runUntil([&] { return status() == GameState::GameOver; }, 3));
     EXPECT_FALSE(ms().newBall);
+    EXPECT_FALSE(window->activeSelf()); // the out-of-moves window waits 0.6 s
     runFor(0.7);
-    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(window->activeSelf());
 }
 
 TEST_F(GamePlayThrough, AReleaseInAFrameWithoutAPhysicsStepStillFires) {

@@ -1,0 +1,326 @@
+#include "play/aim_line.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/input.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "field/ball.h"
+#include "field/grid.h"
+#include "field/mainscript.h"
+#include "progress/menu_star.h"
+
+namespace play {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr float kFar = 40; // how far the path of a shot is followed on one leg
+
+bool isSideWall(const GameObject& o, int borderLayer) {
+    return o.layer() == borderLayer && o.name() != "GameOverBorder" && o.name() != "borderForRoundedLevels" &&
+           o.name() != "TopBorder";
+}
+
+bool isFieldBall(const GameObject& o, int ballLayer) {
+    if (o.layer() != ballLayer || o.pendingDestroy()) return false;
+    field::ball* b = field::ball::of(&o);
+    return !b || !b->Destroyed();
+}
+
+struct Layers {
+    int border = engine::Layers::named("Border");
+    int ball = engine::Layers::named("Ball");
+    uint32_t pathMask() const {
+        uint32_t m = 0;
+        if (border >= 0) m |= 1u << border;
+        if (ball >= 0) m |= 1u << ball;
+        return m;
+    }
+};
+
+// The first run of the aim line: a 10-unit segment through every collider, nearest first.
+// A side wall ends it with the rebound; a field ball (or the top edge, where a shot stops
+// too) ends it there; anything else stretches it to its full length and the walk goes on.
+// When the segment crosses nothing, w keeps what it held.
+void firstRun(Vec2 o, Vec2 d, std::array<Vec2, 3>& w, bool& wall, bool& hitBall) {
+    Layers l;
+    wall = hitBall = false;
+    for (const engine::RayHit& h : engine::Physics::segmentCastAll(o, o + d * DrawLine::kReach)) {
+        const GameObject& obj = *h.object;
+        if (isSideWall(obj, l.border)) {
+            w[1] = h.point;
+            w[2] = h.point + Vec2{-d.x, d.y} * 100;
+            wall = true;
+            return;
+        }
+        if (obj.layer() == l.ball || (obj.layer() == l.border && obj.name() == "TopBorder")) {
+            w[1] = w[2] = h.point;
+            hitBall = true;
+            return;
+        }
+        w[1] = w[2] = o + d * DrawLine::kReach;
+    }
+}
+
+} // namespace
+
+ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
+    ShotPrediction out;
+    Vec2 d = direction.normalized();
+    out.waypoints = {from, from + d * DrawLine::kReach, from + d * DrawLine::kReach};
+    out.path.push_back(from);
+    if (d.sqrLength() == 0) return out;
+    firstRun(from, d, out.waypoints, out.hitWall, out.hitBall);
+    out.waypoints[0] = from;
+
+    Layers l;
+    uint32_t mask = l.pathMask();
+    Vec2 pos = from, dir = d;
+    for (int leg = 0; leg <= 4; ++leg) {
+        enum class Kind { None, Stop, Wall } kind = Kind::None;
+        float best = std::numeric_limits<float>::infinity();
+        // The centre line: walls, the top edge and balls.
+        for (const engine::RayHit& h : engine::Physics::segmentCastAll(pos, pos + dir * kFar, mask)) {
+            const GameObject& obj = *h.object;
+            if (isSideWall(obj, l.border)) {
+                if (leg > 0 && h.distance < 1e-3f) continue; // the wall just left
+                float t = h.distance - (r > 0 ? r / std::max(std::abs(dir.x), 1e-3f) : 0.f);
+                best = std::max(t, 0.f);
+                kind = Kind::Wall;
+                break;
+            }
+            if (obj.name() == "TopBorder") {
+                float t = h.distance - (r > 0 ? r / std::max(std::abs(dir.y), 1e-3f) : 0.f);
+                best = std::max(t, 0.f);
+                kind = Kind::Stop;
+                break;
+            }
+            if (isFieldBall(obj, l.ball)) {
+                best = std::max(h.distance - r, 0.f);
+                kind = Kind::Stop;
+                break;
+            }
+        }
+        // The flanks of the ball meet balls the centre line passes by.
+        if (r > 0) {
+            Vec2 side{-dir.y, dir.x};
+            for (float k : {-1.f, -0.5f, 0.5f, 1.f}) {
+                float off = k * r;
+                Vec2 a = pos + side * off;
+                float front = std::sqrt(std::max(r * r - off * off, 0.f));
+                for (const engine::RayHit& h :
+                     engine::Physics::segmentCastAll(a, a + dir * kFar, l.ball >= 0 ? 1u << l.ball : 0u)) {
+                    if (!isFieldBall(*h.object, l.ball)) continue;
+                    float t = std::max(h.distance - front, 0.f);
+                    if (t < best) {
+                        best = t;
+                        kind = Kind::Stop;
+                    }
+                    break;
+                }
+            }
+        }
+        if (kind == Kind::None) return out;
+        Vec2 at = pos + dir * best;
+        out.path.push_back(at);
+        if (kind == Kind::Stop) {
+            out.stop = at;
+            out.stops = true;
+            return out;
+        }
+        pos = at;
+        dir = {-dir.x, dir.y};
+    }
+    return out;
+}
+
+// ---- The dots ----
+
+void LinePoint::awake() {
+    sprite_ = gameObject().getComponent<engine::SpriteRenderer>();
+}
+
+void LinePoint::update() {
+    if (startPoint == nextPoint) {
+        if (sprite_ && sprite_->enabled()) sprite_->setEnabled(false);
+        travelled = 0;
+        return;
+    }
+    Vec2 leg = nextPoint - startPoint;
+    float length = leg.length();
+    travelled += speed * engine::Time::deltaTime;
+    if (travelled >= length) travelled = 0; // reached the next place: back to its own
+    Vec2 at = startPoint + leg / length * travelled;
+    transform().setPosition({at.x, at.y, transform().position().z});
+}
+
+engine::Color DrawLine::colorOfBall(const GameObject& b) {
+    auto* sprite = b.getComponent<engine::SpriteRenderer>();
+    const std::string name = sprite ? sprite->sprite() : std::string("ball_") + b.tag();
+    struct Entry {
+        const char* sprite;
+        engine::Color color;
+    };
+    static const Entry table[] = {
+        {"ball_blue", engine::Color::rgba8(0x33, 0x94, 0xFF)},
+        {"ball_green", engine::Color::rgba8(0x54, 0xCF, 0x3A)},
+        {"ball_red", engine::Color::rgba8(0xFF, 0x44, 0x56)},
+        {"ball_violet", engine::Color::rgba8(0xA6, 0x5C, 0xF5)},
+        {"ball_yellow", engine::Color::rgba8(0xFF, 0xD2, 0x1F)},
+        {"ball_centerball", engine::Color::rgba8(0xFF, 0xC8, 0x3A)},
+        {"ball_colorboost", engine::Color::rgba8(0xFF, 0x8A, 0xD8)},
+        {"ball_fireboost", engine::Color::rgba8(0xFF, 0x7A, 0x1A)},
+        {"ball_random", engine::Color::rgba8(0xD8, 0xDC, 0xE8)},
+    };
+    for (const Entry& e : table)
+        if (name == e.sprite) return e.color;
+    return engine::Color::white();
+}
+
+void DrawLine::awake() {
+    GeneratePoints();
+    HidePoints();
+    Vec2 o = transform().position().xy();
+    waypoints = {o, o + Vec2{0, 5}, o + Vec2{0, 5}};
+}
+
+void DrawLine::GeneratePoints() {
+    engine::Scene& s = gameObject().scene();
+    Vec3 o = transform().position();
+    auto make = [&](const char* prefix, int i) {
+        GameObject* dot = s.create(std::string(prefix) + std::to_string(i), &gameObject());
+        dot->transform().setPosition(o);
+        auto* sprite = dot->addComponent<engine::SpriteRenderer>(pointer, Vec2{kDotSize, kDotSize});
+        sprite->sortingLayer = "Effects";
+        dot->addComponent<LinePoint>();
+        return engine::Ref<GameObject>(dot);
+    };
+    pointers.clear();
+    pointers2.clear();
+    for (int i = 0; i < kFirstRun; ++i) pointers.push_back(make("Dot", i));
+    for (int j = 0; j < kSecondRun; ++j) pointers2.push_back(make("DotAfterWall", j));
+}
+
+void DrawLine::HidePoints() {
+    shown_ = false;
+    for (auto* list : {&pointers, &pointers2})
+        for (auto& r : *list)
+            if (GameObject* dot = r.get())
+                if (auto* sprite = dot->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(false);
+}
+
+void DrawLine::place(GameObject* dot, Vec2 at, GameObject*& previous) {
+    auto* point = dot->getComponent<LinePoint>();
+    auto* sprite = dot->getComponent<engine::SpriteRenderer>();
+    if (point) {
+        // A dot that stays on the same stretch keeps marching; one that moves starts afresh.
+        if (Vec2::distance(point->startPoint, at) > 1e-3f) point->travelled = 0;
+        point->startPoint = point->nextPoint = at;
+    }
+    dot->transform().setPosition({at.x, at.y, 0}); // the dot's own update marches it on
+    if (sprite) {
+        sprite->setEnabled(true);
+        sprite->color = col;
+    }
+    shown_ = true;
+    if (previous)
+        if (auto* prev = previous->getComponent<LinePoint>()) prev->nextPoint = at;
+    previous = dot;
+}
+
+void DrawLine::GeneratePositionsPoints() {
+    if (field::mainscript* ms = field::mainscript::Instance)
+        if (field::Grid* cat = ms->catapult())
+            if (GameObject* loaded = cat->Busy()) {
+                col = colorOfBall(*loaded);
+                col.a = 1;
+            }
+    HidePoints();
+
+    Vec2 w0 = waypoints[0], w1 = waypoints[1], w2 = waypoints[2];
+    float l1 = Vec2::distance(w0, w1);
+    Vec2 d1 = (w1 - w0).normalized();
+    GameObject* previous = nullptr;
+    for (int i = 0; i < kFirstRun; ++i) {
+        float distance = static_cast<float>(i) * kFirstSpacing;
+        if (distance >= l1) break;
+        if (GameObject* dot = pointers[static_cast<std::size_t>(i)].get())
+            place(dot, w0 + d1 * distance, previous);
+    }
+
+    float l2 = Vec2::distance(w1, w2);
+    Vec2 d2 = (w2 - w1).normalized();
+    previous = nullptr;
+    for (int j = 0; j < kSecondRun; ++j) {
+        float distance = static_cast<float>(j) * kSecondSpacing;
+        if (distance >= l2) break;
+        GameObject* dot = pointers2[static_cast<std::size_t>(j)].get();
+        if (!dot) break;
+        Vec2 at = w1 + d2 * distance;
+        place(dot, at, previous);
+        if (at.y > kSecondTop) {
+            if (auto* sprite = dot->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(false);
+            break;
+        }
+        bool nearBall = false;
+        for (engine::Collider* c : engine::Physics::overlapCircle(at, kNearBall))
+            if (field::ball::isBallName(c->gameObject())) {
+                nearBall = true;
+                break;
+            }
+        if (nearBall) break;
+    }
+}
+
+void DrawLine::update() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    Vec2 m = cam->screenToWorld(engine::Input::pointerPosition());
+    field::mainscript* ms = field::mainscript::Instance;
+    if (ms && ms->hasMask) return;
+    if (m.y > field::ball::kPointerTop || m.y < field::ball::kPointerBottom) return;
+    if (engine::Input::pointerDown()) {
+        draw = true;
+    } else if (engine::Input::pointerUp()) {
+        draw = false;
+        HidePoints();
+        return;
+    } else if (!draw) {
+        if (shown_) HidePoints();
+        return;
+    }
+    int step = progress::MenuStar::guideShowL2Step;
+    if (progress::MenuStar::guideShowL2 && (step == 1 || step == 3 || step == 5)) {
+        if (ms) ms->stopGuideAnimation();
+        return;
+    }
+    if (field::mainscript::StopControl) return;
+
+    Vec2 o = transform().position().xy();
+    waypoints[0] = o;
+    Vec2 d = (m - o).normalized();
+    bool wall = false, hitBall = false;
+    firstRun(o, d, waypoints, wall, hitBall);
+    GeneratePositionsPoints();
+}
+
+void buildAimLine(engine::Scene& s) {
+    Vec3 at{0, -5, 0};
+    if (GameObject* box = s.find("boxCatapult"))
+        at = box->transform().position();
+    else
+        engine::Log::warn("the aim line finds no \"boxCatapult\"; it aims from {}, {}", at.x, at.y);
+    GameObject* aim = s.create("AimLine");
+    aim->transform().setPosition(at);
+    aim->addComponent<DrawLine>();
+}
+
+} // namespace play

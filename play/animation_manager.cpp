@@ -1,0 +1,157 @@
+#include "play/animation_manager.h"
+
+#include "engine/audio/clips.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/render.h"
+#include "field/ball.h"
+#include "field/color_ball_script.h"
+#include "field/game_play.h"
+#include "field/grid.h"
+#include "field/mainscript.h"
+#include "field/sound.h"
+#include "progress/init_script.h"
+#include "progress/menu_star.h"
+
+namespace play {
+
+using field::GamePlay;
+using field::GameState;
+using progress::BoostType;
+using progress::InitScript;
+using progress::MenuStar;
+
+namespace {
+
+void click() {
+    field::Sound::play(engine::clips::kClick);
+}
+
+void endGuide() {
+    if (field::mainscript* ms = field::mainscript::Instance)
+        ms->stopGuideAnimation();
+    else
+        MenuStar::guideShowL2 = false;
+}
+
+int32_t stockOf(const InitScript& inv, BoostType type) {
+    switch (type) {
+    case BoostType::FiveBallsBoost:
+        return inv.FiveBallsBoost;
+    case BoostType::ColorBallBoost:
+        return inv.ColorBallBoost;
+    case BoostType::FireBallBoost:
+        return inv.FireBallBoost;
+    }
+    return 0;
+}
+
+InitScript* inventory() {
+    if (!InitScript::Instance) engine::Log::warn("a boost was asked for with no inventory in the scene");
+    return InitScript::Instance;
+}
+
+// The ball a colour or fire boost would go to, or null when the launcher holds none at rest.
+field::ball* loadedBall() {
+    field::mainscript* ms = field::mainscript::Instance;
+    field::Grid* cat = ms ? ms->catapult() : nullptr;
+    field::ball* b = field::ball::of(cat ? cat->Busy() : nullptr);
+    return b && !b->setTarget && !b->launched ? b : nullptr;
+}
+
+bool carries(const field::ball& b, BoostType type) {
+    if (type == BoostType::FireBallBoost) return b.fireBall;
+    auto* colors = b.gameObject().getComponent<field::ColorBallScript>();
+    return b.sprite() && colors &&
+           b.sprite()->sprite() == colors->sprites[field::ColorBallScript::kColorBoostPicture];
+}
+
+} // namespace
+
+int32_t AnimationManager::price(BoostType type) {
+    switch (type) {
+    case BoostType::FiveBallsBoost:
+        return kFiveBallsPrice;
+    case BoostType::ColorBallBoost:
+        return kColorBallPrice;
+    case BoostType::FireBallBoost:
+        return kFireBallPrice;
+    }
+    return 0;
+}
+
+void AnimationManager::FiveBallsBoost() {
+    if (MenuStar::guideShowL2) {
+        endGuide();
+        return;
+    }
+    if (GamePlay::GameStatus() != GameState::Playing) return;
+    InitScript* inv = inventory();
+    if (!inv) return;
+    click();
+    if (stockOf(*inv, BoostType::FiveBallsBoost) >= 1)
+        inv->SpendBoost(BoostType::FiveBallsBoost);
+    else
+        BuyBoost(BoostType::FiveBallsBoost, kFiveBallsPrice);
+}
+
+void AnimationManager::ColorBallBoost() {
+    ballBoost(BoostType::ColorBallBoost, 3);
+}
+
+void AnimationManager::FireBallBoost() {
+    ballBoost(BoostType::FireBallBoost, 5);
+}
+
+void AnimationManager::ballBoost(BoostType type, int32_t guideStep) {
+    if (MenuStar::guideShowL2 && MenuStar::guideShowL2Step != guideStep) {
+        endGuide();
+        return;
+    }
+    if (GamePlay::GameStatus() != GameState::Playing) return;
+    InitScript* inv = inventory();
+    if (!inv) return;
+    // Nothing is spent on a boost that has no ball to go to, or that the ball already has.
+    field::ball* target = loadedBall();
+    if (!target || carries(*target, type)) return;
+    click();
+    if (stockOf(*inv, type) >= 1) {
+        inv->SpendBoost(type);
+        return;
+    }
+    BuyBoost(type, price(type));
+    ++MenuStar::guideShowL2Step;
+    if (field::mainscript* ms = field::mainscript::Instance) ms->guideAnimation();
+}
+
+void AnimationManager::BuyBoost(BoostType type, int32_t cost) {
+    click();
+    InitScript* inv = inventory();
+    if (!inv) return;
+    if (MenuStar::Gems < cost) {
+        BuyGems();
+        return;
+    }
+    inv->BuyBoost(type, 1, cost);
+    inv->SpendBoost(type);
+}
+
+void AnimationManager::BuyGems() {
+    click();
+    GamePlay::openWindow("gameGoldView");
+}
+
+void AnimationManager::Change(const engine::GameObject& pressed) {
+    if (pressed.name() != "Change") return;
+    if (field::mainscript* ms = field::mainscript::Instance) ms->ChangeBoost();
+}
+
+void AnimationManager::ContinueAfterLoss() {
+    InitScript* inv = inventory();
+    if (!inv) return;
+    inv->BuyBoost(BoostType::FiveBallsBoost, 1, 0);
+    inv->SpendBoost(BoostType::FiveBallsBoost);
+    GamePlay::setGameStatus(GameState::Playing);
+}
+
+} // namespace play

@@ -1,0 +1,170 @@
+#include "scenes/game_hud.h"
+
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "field/mainscript.h"
+#include "play/animation_manager.h"
+#include "play/counter.h"
+#include "play/progress_bar.h"
+#include "play/target_icon.h"
+
+namespace scenes {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+namespace ui = engine::ui;
+
+namespace {
+
+const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
+const Color kBar = Color::rgba8(0x12, 0x18, 0x3C, 215);
+const Color kCaption = Color::rgba8(0xB8, 0xC8, 0xFF);
+const Color kGold = Color::rgba8(0xFF, 0xD8, 0x4A);
+
+GameObject* image(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
+                  const std::string& art, Color color = Color::white(), bool taps = false) {
+    GameObject* o = ui::createUiObject(s, name, parent, at, size);
+    auto* img = o->addComponent<ui::Image>(art, color);
+    img->raycastTarget = taps;
+    return o;
+}
+
+ui::Text* label(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
+                const std::string& text, float fontSize, bool bold = true,
+                engine::text::HAlign align = engine::text::HAlign::Center) {
+    GameObject* o = ui::createUiObject(s, name, parent, at, size);
+    auto* t = o->addComponent<ui::Text>(text, fontSize);
+    t->setAlignment(align, engine::text::VAlign::Middle);
+    t->setBestFit(true, fontSize * 0.6f, fontSize);
+    t->style.wrap = false;
+    if (bold) t->style.fontStyle = engine::text::FontStyle::Bold;
+    t->raycastTarget = false;
+    return t;
+}
+
+// A label whose figure follows the game: the counter picks it by the object's name.
+ui::Text* counter(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
+                  float fontSize, engine::text::HAlign align = engine::text::HAlign::Center) {
+    ui::Text* t = label(s, name, parent, at, size, play::Counter::textFor(name), fontSize, true, align);
+    t->gameObject().addComponent<play::Counter>();
+    return t;
+}
+
+// A round button with an icon; a click calls the manager's handler.
+GameObject* roundButton(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at,
+                        const std::string& face, const std::string& icon, play::AnimationManager& manager,
+                        void (play::AnimationManager::*handler)()) {
+    GameObject* b = image(s, name, parent, at, {96, 96}, face, Color::white(), true);
+    image(s, name + "Icon", b, {0, 2}, {58, 58}, icon);
+    engine::Ref<play::AnimationManager> ref(&manager);
+    auto* button = b->addComponent<ui::Button>();
+    if (handler)
+        button->onClick.add([ref, handler] {
+            if (play::AnimationManager* m = ref.get()) (m->*handler)();
+        });
+    return b;
+}
+
+// The count of a boost, on a small badge at the button's upper right.
+void boostBadge(engine::Scene& s, GameObject* button, const std::string& counterName,
+                const std::string& face) {
+    GameObject* badge = image(s, counterName + "Badge", button, {33, 33}, {38, 38}, face);
+    counter(s, counterName, badge, {0, 1}, {34, 30}, 21);
+}
+
+void topBar(engine::Scene& s, GameObject* hud) {
+    float y = 640 - hud::kTopBarHeight / 2;
+    GameObject* bar = image(s, "TopBar", hud, {0, y}, {720, hud::kTopBarHeight}, "", kBar, true);
+    image(s, "TopBarEdge", bar, {0, -hud::kTopBarHeight / 2 + 1}, {720, 2}, "",
+          Color::rgba8(0x7C, 0x8C, 0xFF, 160));
+
+    // The level.
+    label(s, "LevelCaption", bar, {-300, 17}, {100, 24}, "Level", 17, false)->color = kCaption;
+    counter(s, "Level", bar, {-300, -9}, {100, 38}, 32);
+
+    // The target: its picture and how much of it is reached.
+    GameObject* icon = image(s, "TargetIcon", bar, {-212, 0}, {50, 50}, "target_top");
+    icon->addComponent<play::TargetIcon>();
+    counter(s, "Target", bar, {-150, 0}, {70, 40}, 28, engine::text::HAlign::Left);
+
+    // The score and its bar with the three star marks.
+    counter(s, "Score", bar, {45, 16}, {220, 34}, 28);
+    GameObject* track = image(s, "ProgressBar", bar, {45, -18}, {250, 18}, "bar_back");
+    GameObject* fill = image(s, "Fill", track, {0, 0}, {250, 18}, "bar_fill");
+    auto* fillImage = fill->getComponent<ui::Image>();
+    fillImage->type = ui::Image::Type::Filled;
+    fillImage->fillMethod = ui::Image::FillMethod::Horizontal;
+    fillImage->fillAmount = 0;
+    auto* slider = track->addComponent<ui::Slider>();
+    slider->fillImage = fillImage;
+    GameObject* marks[3];
+    for (int i = 0; i < 3; ++i)
+        marks[i] = image(s, "Star" + std::to_string(i + 1), bar, {45, -18}, {34, 34}, "star_empty");
+    auto* progressBar = track->addComponent<play::ProgressBarScript>();
+    progressBar->star1Position = marks[0];
+    progressBar->star2Position = marks[1];
+    progressBar->star3Position = marks[2];
+
+    // The gold; a tap asks for more.
+    GameObject* gold = image(s, "Gold", bar, {272, 0}, {150, 50}, "", Color{0, 0, 0, 0}, true);
+    image(s, "Coin", gold, {-50, 0}, {44, 44}, "coin");
+    counter(s, "Gems", gold, {20, 0}, {90, 38}, 27, engine::text::HAlign::Left)->color = kGold;
+    engine::Ref<play::AnimationManager> ref(hud->getComponent<play::AnimationManager>());
+    gold->addComponent<ui::Button>()->onClick.add([ref] {
+        if (ref) ref->BuyGems();
+    });
+}
+
+void bottomBar(engine::Scene& s, GameObject* hud) {
+    auto& manager = *hud->getComponent<play::AnimationManager>();
+
+    // The moves left, in a badge beside the launcher.
+    GameObject* moves = image(s, "MovesBadge", hud, hud::kMoves, {118, 118}, "button_round_blue");
+    GameObject* plate = image(s, "MovesPlate", moves, {0, -2}, {90, 90}, "aim_dot", Color{1, 1, 1, 0.94f});
+    counter(s, "Moves", plate, {0, 9}, {80, 50}, 44)->color = kInk;
+    label(s, "MovesCaption", plate, {0, -24}, {80, 22}, "Moves", 16, true)->color = kInk;
+
+    using M = play::AnimationManager;
+    GameObject* five = roundButton(s, "FiveBallsButton", hud, hud::kFiveBalls, "button_round_orange",
+                                   "icon_moves", manager, &M::FiveBallsBoost);
+    boostBadge(s, five, "5BallsBoost", "button_round_red");
+    GameObject* colour = roundButton(s, "ColorBallButton", hud, hud::kColorBall, "button_round_purple",
+                                     "icon_colorball", manager, &M::ColorBallBoost);
+    boostBadge(s, colour, "ColorBallBoost", "button_round_red");
+    GameObject* fire = roundButton(s, "FireBallButton", hud, hud::kFireBall, "button_round_red",
+                                   "icon_fireball", manager, &M::FireBallBoost);
+    boostBadge(s, fire, "FireBallBoost", "button_round_purple"); // red would vanish on the red button
+
+    // The swap: the press names its object, and only "Change" swaps.
+    GameObject* swap =
+        roundButton(s, "Change", hud, hud::kSwap, "button_round_green", "icon_swap", manager, nullptr);
+    engine::Ref<M> ref(&manager);
+    engine::Ref<GameObject> pressed(swap);
+    swap->getComponent<ui::Button>()->onClick.add([ref, pressed] {
+        if (ref && pressed) ref->Change(*pressed);
+    });
+}
+
+} // namespace
+
+void buildHud(engine::Scene& s, GameObject* canvas, field::mainscript& controller) {
+    GameObject* hud = s.create("Hud", canvas);
+    hud->addComponent<play::AnimationManager>();
+    topBar(s, hud);
+    bottomBar(s, hud);
+
+    // The guide's hand: its fingertip is the point it shows; hidden until a guide needs it.
+    GameObject* hand = image(s, "guideGester", canvas, {0, 0}, {110, 110}, "hand");
+    hand->getComponent<ui::RectTransform>()->setPivot({0.22f, 0.86f});
+    hand->setActive(false);
+    controller.guideGester = hand;
+}
+
+} // namespace scenes
