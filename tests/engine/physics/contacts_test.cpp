@@ -15,6 +15,7 @@ struct WallCase {
     float angleDeg; // from the wall's normal
     float speed;
     float thickness;
+    friend void PrintTo(const WallCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WallBounceTest : public test::PhysicsFixture, public ::testing::WithParamInterface<WallCase> {};
