@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/render.h"
 #include "engine/text/atlas.h"
+#include "engine/ui/canvas.h"
 
 namespace engine::ui {
 
@@ -52,8 +54,18 @@ text::TextStyle Text::effectiveStyle() const {
     return s;
 }
 
+// Pixels per canvas unit for this label: a world canvas is seen through the camera at its own
+// scale, so glyphs are rasterised (and their pen positions rounded) at the size they appear.
+float Text::pixelScale() const {
+    Canvas* canvas = Canvas::rootOf(gameObject());
+    Camera* cam = Camera::main();
+    if (!canvas || canvas->mode != Canvas::Mode::World || !cam) return g_rasterScale;
+    float s = g_rasterScale * cam->pixelsPerUnit() * std::fabs(canvas->transform().lossyScale().y);
+    return std::clamp(std::round(s * 8) / 8, 0.25f, 8.f);
+}
+
 const text::TextMesh& Text::mesh() {
-    const text::TextMesh& built = layout_.build(text_, effectiveStyle(), rect(), g_rasterScale);
+    const text::TextMesh& built = layout_.build(text_, effectiveStyle(), rect(), pixelScale());
     if (layout_.revision() != builtRevision_) {
         builtRevision_ = layout_.revision();
         mesh_ = built;

@@ -56,6 +56,8 @@ class Text : public Graphic {
     // Output pixels per canvas unit the labels are rasterised for (set by the UI drawing).
     static void setRasterScale(float s);
     static float rasterScale();
+    // The raster scale this label is drawn at (world canvases follow the camera).
+    float pixelScale() const;
 
   protected:
     // A label that draws more than its characters adds it here (called before the hooks).
