@@ -176,6 +176,7 @@ std::string gameReport() {
     using progress::InitScript;
     InitScript* inv = InitScript::Instance;
     mainscript* ms = mainscript::Instance;
+    if (!ms) return "null"; // no level is being played (menu, map)
     int balls = 0;
     if (engine::Engine::get().hasActiveScene())
         for (auto& o : engine::currentScene().objects())
