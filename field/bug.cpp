@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 #include "field/ball.h"
 #include "field/creator_ball.h"
+#include "field/limited_sound.h"
 #include "field/mainscript.h"
 #include "field/sound.h"
 
@@ -103,17 +104,7 @@ void Bug::onContact(const engine::Contact& c) {
 }
 
 void Bug::knock(GameObject& o) {
-    mainscript* ms = mainscript::Instance;
-    if (ms) {
-        ++ms->bugSounds;
-        engine::Ref<mainscript> owner(ms);
-        ms->invoke(
-            [owner] {
-                if (mainscript* m = owner.get()) --m->bugSounds;
-            },
-            kSoundWindow);
-        if (ms->bugSounds <= kMaxSounds) Sound::play("bug");
-    }
+    playLimited("bug", &mainscript::bugSounds, kSoundWindow, kMaxSounds);
     // The ball's own count of knocks (it stays at 2 from the second knock on).
     int32_t hits = 1;
     if (ball* b = ball::of(&o)) {
@@ -121,7 +112,7 @@ void Bug::knock(GameObject& o) {
         hits = b->HitBug;
     }
     Vec3 at = transform().position();
-    if (ms) ms->PopupScore(score * hits * (color + 1), at, false);
+    if (mainscript* ms = mainscript::Instance) ms->PopupScore(score * hits * (color + 1), at, false);
     StartAnim(o.transform().position());
 
     if (color == 2) {

@@ -2,11 +2,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/templates.h"
-#include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "field/ball.h"
+#include "field/limited_sound.h"
 #include "field/mainscript.h"
 #include "field/sound.h"
 
@@ -46,20 +47,10 @@ void Pot::catchBall(GameObject& o, engine::Collider* touching) {
     }
     if (touching) touching->setEnabled(false);
 
-    mainscript* ms = mainscript::Instance;
-    if (ms) {
-        ++ms->potSounds;
-        engine::Ref<mainscript> owner(ms);
-        ms->invoke(
-            [owner] {
-                if (mainscript* m = owner.get()) --m->potSounds;
-            },
-            kSoundWindow);
-        if (ms->potSounds <= kMaxSounds) Sound::play("pops");
-    }
+    playLimited("pops", &mainscript::potSounds, kSoundWindow, kMaxSounds);
     PlaySplash({});
     Vec3 p = transform().position();
-    if (ms) ms->PopupScore(score, {p.x, p.y + 1, 0.5f}, false);
+    if (mainscript* ms = mainscript::Instance) ms->PopupScore(score, {p.x, p.y + 1, 0.5f}, false);
 }
 
 void Pot::PlaySplash(engine::Vec2) {
@@ -71,21 +62,16 @@ void Pot::PlaySplash(engine::Vec2) {
 }
 
 void PotSplash::start() {
-    startCoroutine(play());
-}
-
-engine::Task PotSplash::play() {
-    auto* sprite = gameObject().getComponentInChildren<engine::SpriteRenderer>();
-    engine::Vec2 from = transform().localScale();
-    double start = engine::Time::time;
-    for (;;) {
-        float t = static_cast<float>((engine::Time::time - start) / lifetime);
-        if (t >= 1) break;
-        transform().setLocalScale(from * (0.5f + 0.7f * t));
-        if (sprite) sprite->color.a = 1 - t * t;
-        co_await engine::nextFrame();
+    // Grows out of the pot's mouth and fades.
+    engine::Vec2 full = transform().localScale();
+    transform().setLocalScale(full * 0.5f);
+    engine::Tween::scale(&gameObject(), full * 1.2f, lifetime).ease(engine::Ease::OutQuad);
+    if (auto* sprite = gameObject().getComponentInChildren<engine::SpriteRenderer>()) {
+        engine::Ref<engine::SpriteRenderer> ref(sprite);
+        engine::Tween::value(1, 0, lifetime, [ref](float a) {
+            if (engine::SpriteRenderer* s = ref.get()) s->color.a = a;
+        }).ease(engine::Ease::InQuad);
     }
-    if (sprite) sprite->setEnabled(false);
 }
 
 } // namespace field

@@ -46,9 +46,6 @@ class PotSplash : public engine::Behaviour {
   public:
     float lifetime = 0.6f;
     void start() override;
-
-  private:
-    engine::Task play();
 };
 
 } // namespace field

@@ -25,7 +25,7 @@ namespace P = potsLayout;
 namespace {
 
 // Canvas units per world unit on the pots' world canvas.
-constexpr float kCanvasScale = 100;
+constexpr float kCanvasScale = 90;
 const engine::Color kInk = engine::Color::rgba8(0x23, 0x30, 0x5E);
 
 void defineSplash() {
@@ -85,10 +85,10 @@ void buildPot(engine::Scene& s, GameObject* canvas, const P::PotSpec& spec, int 
     float plateY = -0.125f * P::kPotSize;
     GameObject* labelObj =
         engine::ui::createUiObject(s, "PotLabel" + std::to_string(index + 1), canvas,
-                                   {spec.x * kCanvasScale, plateY * kCanvasScale}, {44, 17});
-    auto* text = labelObj->addComponent<engine::ui::Text>("", 15.f);
+                                   {spec.x * kCanvasScale, plateY * kCanvasScale}, {40, 16});
+    auto* text = labelObj->addComponent<engine::ui::Text>("", 14.f);
     text->setAlignment(engine::text::HAlign::Center, engine::text::VAlign::Middle);
-    text->setBestFit(true, 8.f, 15.f);
+    text->setBestFit(true, 8.f, 14.f);
     text->color = kInk;
     text->raycastTarget = false;
 

@@ -116,8 +116,10 @@ ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
                 float off = k * r;
                 Vec2 a = pos + side * off;
                 float front = std::sqrt(std::max(r * r - off * off, 0.f));
+                // Only what lies before the centre line's own end can come first.
+                float reach = std::min(best + front, kFar);
                 for (const engine::RayHit& h :
-                     engine::Physics::segmentCastAll(a, a + dir * kFar, l.ball >= 0 ? 1u << l.ball : 0u)) {
+                     engine::Physics::segmentCastAll(a, a + dir * reach, l.ball >= 0 ? 1u << l.ball : 0u)) {
                     if (!isFieldBall(*h.object, l.ball)) continue;
                     float t = std::max(h.distance - front, 0.f);
                     if (t < best) {
@@ -243,31 +245,28 @@ void DrawLine::GeneratePositionsPoints() {
                 col = colorOfBall(*loaded);
                 col.a = 1;
             }
-    HidePoints();
 
+    // Where the dots go, worked out before any of them moves (moving one would make every
+    // physics query bring the whole world up to date again).
     Vec2 w0 = waypoints[0], w1 = waypoints[1], w2 = waypoints[2];
+    std::vector<Vec2> first, second;
     float l1 = Vec2::distance(w0, w1);
     Vec2 d1 = (w1 - w0).normalized();
-    GameObject* previous = nullptr;
     for (int i = 0; i < kFirstRun; ++i) {
         float distance = static_cast<float>(i) * kFirstSpacing;
         if (distance >= l1) break;
-        if (GameObject* dot = pointers[static_cast<std::size_t>(i)].get())
-            place(dot, w0 + d1 * distance, previous);
+        first.push_back(w0 + d1 * distance);
     }
-
     float l2 = Vec2::distance(w1, w2);
     Vec2 d2 = (w2 - w1).normalized();
-    previous = nullptr;
+    bool lastHidden = false; // the run ended on a dot above the height limit
     for (int j = 0; j < kSecondRun; ++j) {
         float distance = static_cast<float>(j) * kSecondSpacing;
         if (distance >= l2) break;
-        GameObject* dot = pointers2[static_cast<std::size_t>(j)].get();
-        if (!dot) break;
         Vec2 at = w1 + d2 * distance;
-        place(dot, at, previous);
+        second.push_back(at);
         if (at.y > kSecondTop) {
-            if (auto* sprite = dot->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(false);
+            lastHidden = true;
             break;
         }
         bool nearBall = false;
@@ -278,6 +277,17 @@ void DrawLine::GeneratePositionsPoints() {
             }
         if (nearBall) break;
     }
+
+    HidePoints();
+    GameObject* previous = nullptr;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        if (GameObject* dot = pointers[i].get()) place(dot, first[i], previous);
+    previous = nullptr;
+    for (std::size_t j = 0; j < second.size(); ++j)
+        if (GameObject* dot = pointers2[j].get()) place(dot, second[j], previous);
+    if (lastHidden && !second.empty())
+        if (GameObject* dot = pointers2[second.size() - 1].get())
+            if (auto* sprite = dot->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(false);
 }
 
 void DrawLine::update() {

@@ -4,6 +4,7 @@
 // side wall within 10 units; after a wall a second run follows the rebound, up to the first
 // ball it comes near. The dots take the loaded ball's colour and march along the line.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -23,7 +24,7 @@ struct ShotPrediction {
     // rebound after a wall; equal to [1] otherwise).
     std::array<engine::Vec2, 3> waypoints{};
     bool hitWall = false; // the first run ends at a side wall
-    bool hitBall = false; // the first run ends at a field ball
+    bool hitBall = false; // the first run ends at a field ball (or the field's top edge)
     // The path of the ball's centre: the origin, each rebound point, and the stop point when
     // there is one. With a ball radius of 0 it is the thin line the dots follow; with the
     // shot's radius it allows for the ball's size (rebounds a radius off the wall, contact

@@ -11,8 +11,8 @@
 #include "field/bug.h"
 #include "field/color_ball_script.h"
 #include "field/pot.h"
+#include "field/pots_critters.h"
 #include "field/remain_line.h"
-#include "tests/field/play_parts.h"
 #include "tests/scenes/game_fixture.h"
 
 namespace {
@@ -32,13 +32,13 @@ class PotsAndCritters : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        registerGameWithPlayParts();
         engine::Audio::resetCounts();
     }
     // The score gained in each frame from now on (one credit a frame in these tests).
     void recordCredits() {
         lastScore_ = field::mainscript::score;
-        engine::Engine::get().setHook(engine::Engine::Stage::FrameEnd, "test-credits", [this] { noteCredit(); });
+        engine::Engine::get().setHook(engine::Engine::Stage::FrameEnd, "test-credits",
+                                      [this] { noteCredit(); });
     }
     void TearDown() override {
         engine::Engine::get().clearHook(engine::Engine::Stage::FrameEnd, "test-credits");
@@ -121,8 +121,8 @@ TEST_F(PotsAndCritters, FourCatchesWithinAFifthOfASecondPlayThreePops) {
         balls.emplace_back(dropBall({p.x, p.y + 1.2f}));
         expected += pot->score;
     }
-    ASSERT_TRUE(runUntil([&] { return std::none_of(balls.begin(), balls.end(), [](auto& r) { return !!r; }); },
-                         0.3));
+    ASSERT_TRUE(
+        runUntil([&] { return std::none_of(balls.begin(), balls.end(), [](auto& r) { return !!r; }); }, 0.3));
     runFor(0.5);
     EXPECT_EQ(sum(), expected);
     EXPECT_EQ(engine::Audio::playCount("pops"), 3);
@@ -231,7 +231,8 @@ TEST_F(PotsAndCritters, KnocksScoreByTheBallsCountAndTheCrittersColour) {
 TEST_F(PotsAndCritters, KnockSoundsAreLimitedToFourInAThirdOfASecond) {
     playAndSettle();
     Bug* critter = critters()[0];
-    for (int i = 0; i < 6; ++i) knock(critter, creator().createBall({0, 3, 0}, BallColor::red, false, 1, true));
+    for (int i = 0; i < 6; ++i)
+        knock(critter, creator().createBall({0, 3, 0}, BallColor::red, false, 1, true));
     EXPECT_EQ(engine::Audio::playCount("bug"), 4);
     runFor(0.35);
     EXPECT_EQ(ms().bugSounds, 0);

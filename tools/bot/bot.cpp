@@ -1,0 +1,674 @@
+#include "tools/bot/bot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/report.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/render/platform.h"
+#include "engine/render/render.h"
+#include "engine/store/settings_store.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
+#include "field/ball.h"
+#include "field/color_ball_script.h"
+#include "field/creator_ball.h"
+#include "field/field_layers.h"
+#include "field/field_templates.h"
+#include "field/game_play.h"
+#include "field/grid.h"
+#include "field/level_data.h"
+#include "field/mainscript.h"
+#include "play/aim_line.h"
+#include "progress/keys.h"
+#include "progress/menu_star.h"
+#include "scenes/scenes.h"
+
+namespace bot {
+
+using engine::GameObject;
+using engine::Vec2;
+using field::GameState;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+// The flight as the physics samples it: 30 units a second, a step every 0.02 s.
+constexpr float kStepLength = 30 * 0.02f;
+constexpr float kShotRadius = 0.3f; // the shot's solid circle (its rebounds off the walls)
+constexpr float kShotBox = 0.25f;   // half the shot's square box
+constexpr float kBallBox = 0.25f;   // half a field ball's square box
+// The angles the bot tries, in degrees from the positive x axis.
+constexpr float kAngleStep = 0.25f;
+constexpr float kCoarseStep = 1.5f;
+
+Vec2 rotate(Vec2 v, float degrees) {
+    float a = degrees * engine::kDeg2Rad;
+    float c = std::cos(a), s = std::sin(a);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+} // namespace
+
+// The shot at p touches the field ball at q: its square box meets the ball's (turned with
+// the field), or its circle does.
+bool touchesAt(Vec2 p, Vec2 q, float rotation) {
+    Vec2 local = rotate(p - q, -rotation);
+    if (std::abs(local.x) < kShotBox + kBallBox && std::abs(local.y) < kShotBox + kBallBox) return true;
+    Vec2 nearest{std::clamp(local.x, -kBallBox, kBallBox), std::clamp(local.y, -kBallBox, kBallBox)};
+    return Vec2::distance(local, nearest) < kShotRadius;
+}
+
+namespace {
+
+// The point a finger is released at to shoot along d: on the screen, inside the band where
+// the shot listens, above the line a release must pass.
+std::optional<Vec2> releasePoint(Vec2 from, Vec2 d) {
+    for (float l = 1.f; l < 16.f; l += 0.25f) {
+        Vec2 p = from + d * l;
+        if (p.y > field::ball::kFireLine + 0.2f && p.y < field::ball::kPointerTop - 0.2f &&
+            std::abs(p.x) < 3.8f)
+            return p;
+        if (std::abs(p.x) >= 3.8f || p.y >= field::ball::kPointerTop) break;
+    }
+    return std::nullopt;
+}
+
+struct Key {
+    int x, y;
+    bool operator<(const Key& o) const { return x != o.x ? x < o.x : y < o.y; }
+};
+Key keyOf(Vec2 p) {
+    return {static_cast<int>(std::lround(p.x * 100)), static_cast<int>(std::lround(p.y * 100))};
+}
+
+// The balls and free cells of a field in buckets of one unit, so that a sample of the
+// flight only looks at what is near it.
+// Things of a field in buckets of one unit, so that a question about a point only looks at
+// what is near it.
+class Buckets {
+  public:
+    void build(const std::vector<Vec2>& points) {
+        if (points.empty()) return;
+        float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+        for (Vec2 p : points)
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        bx_ = static_cast<int>(std::floor(x0)) - 1;
+        by_ = static_cast<int>(std::floor(y0)) - 1;
+        w_ = static_cast<int>(std::floor(x1)) - bx_ + 2;
+        h_ = static_cast<int>(std::floor(y1)) - by_ + 2;
+        cells_.assign(static_cast<std::size_t>(w_ * h_), {});
+        for (std::size_t i = 0; i < points.size(); ++i)
+            cells_[slot(points[i])].push_back(static_cast<uint32_t>(i));
+    }
+    template <class F> void around(Vec2 p, int reach, F&& f) const {
+        if (cells_.empty()) return;
+        int cx = static_cast<int>(std::floor(p.x)) - bx_, cy = static_cast<int>(std::floor(p.y)) - by_;
+        for (int x = std::max(cx - reach, 0); x <= std::min(cx + reach, w_ - 1); ++x)
+            for (int y = std::max(cy - reach, 0); y <= std::min(cy + reach, h_ - 1); ++y)
+                for (uint32_t i : cells_[static_cast<std::size_t>(y * w_ + x)]) f(i);
+    }
+
+  private:
+    std::size_t slot(Vec2 p) const {
+        int x = static_cast<int>(std::floor(p.x)) - bx_, y = static_cast<int>(std::floor(p.y)) - by_;
+        return static_cast<std::size_t>(y * w_ + x);
+    }
+    int bx_ = 0, by_ = 0, w_ = 0, h_ = 0;
+    std::vector<std::vector<uint32_t>> cells_;
+};
+
+// The field made ready for many questions: where the balls and free cells are, which balls
+// touch, which share a colour.
+class Index {
+  public:
+    explicit Index(const FieldModel& f) : f_(f) {
+        std::vector<Vec2> at;
+        for (const FieldBall& b : f.balls) at.push_back(b.pos);
+        balls_.build(at);
+        cells_.build(f.freeCells);
+        std::map<std::string, int> ids;
+        for (const FieldBall& b : f.balls)
+            color_.push_back(ids.emplace(b.color, static_cast<int>(ids.size())).first->second);
+        colorIds_ = std::move(ids);
+        const std::size_t n = f.balls.size();
+        near_.resize(n);
+        same_.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            balls_.around(f.balls[i].pos, 1, [&](uint32_t j) {
+                if (j == i) return;
+                float d = Vec2::distance(f.balls[i].pos, f.balls[j].pos);
+                if (d <= 0) return;
+                if (d <= 0.9f) near_[i].push_back(j);
+                if (d <= 1.0f && color_[i] == color_[j]) same_[i].push_back(j);
+            });
+        for (std::size_t i = 0; i < n; ++i) {
+            const FieldBall& b = f.balls[i];
+            anchor_.push_back(f.rounded ? b.color == "centerball" : f.topY - b.pos.y <= 0.5f);
+        }
+    }
+
+    bool touches(Vec2 p) const {
+        if (!f_.rounded && p.y + kShotRadius > f_.topY - 0.2f) return true;
+        bool hit = false;
+        balls_.around(p, 1, [&](uint32_t i) { hit = hit || touchesAt(p, f_.balls[i].pos, f_.rotation); });
+        return hit;
+    }
+
+    std::optional<Vec2> nearestCell(Vec2 at) const {
+        std::optional<Vec2> best;
+        float bestDistance = 1.5f;
+        cells_.around(at, 2, [&](uint32_t i) {
+            float d = Vec2::distance(f_.freeCells[i], at);
+            if (d < bestDistance) best = f_.freeCells[i], bestDistance = d;
+        });
+        return best;
+    }
+
+    // The matching rule (a group of three or more of the shot's colour bursts) and the
+    // support rule (what no longer reaches the top, or the centre ball, falls).
+    Outcome evaluate(Vec2 cell, const std::string& color) const {
+        const std::size_t n = f_.balls.size(), shot = n;
+        auto id = colorIds_.find(color);
+        int shotColor = id == colorIds_.end() ? -1 : id->second;
+        std::vector<uint32_t> shotNear, shotSame;
+        balls_.around(cell, 1, [&](uint32_t j) {
+            float d = Vec2::distance(cell, f_.balls[j].pos);
+            if (d <= 0 || d > 0.9f) return;
+            shotNear.push_back(j);
+            if (color_[j] == shotColor) shotSame.push_back(j);
+        });
+        std::vector<char> gone(n + 1, 0);
+        Outcome o;
+        // The group the shot joins.
+        std::vector<uint32_t> stack(shotSame.begin(), shotSame.end());
+        std::vector<char> inGroup(n + 1, 0);
+        inGroup[shot] = 1;
+        for (uint32_t j : shotSame) inGroup[j] = 1;
+        o.group = 1 + static_cast<int>(shotSame.size());
+        while (!stack.empty()) {
+            uint32_t i = stack.back();
+            stack.pop_back();
+            for (uint32_t j : same_[i])
+                if (!inGroup[j]) inGroup[j] = 1, ++o.group, stack.push_back(j);
+        }
+        if (o.group >= 3) {
+            o.burst = o.group;
+            gone = inGroup;
+        }
+        // What still holds.
+        std::vector<char> held(n + 1, 0);
+        std::vector<char> nearShot(n, 0);
+        for (uint32_t j : shotNear) nearShot[j] = 1;
+        stack.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            if (!gone[i] && anchor_[i]) held[i] = 1, stack.push_back(static_cast<uint32_t>(i));
+        bool shotAnchor = f_.rounded ? color == "centerball" : f_.topY - cell.y <= 0.5f;
+        if (!gone[shot] && shotAnchor) held[shot] = 1, stack.push_back(static_cast<uint32_t>(shot));
+        while (!stack.empty()) {
+            uint32_t i = stack.back();
+            stack.pop_back();
+            const std::vector<uint32_t>& next = i == shot ? shotNear : near_[i];
+            for (uint32_t j : next)
+                if (!gone[j] && !held[j]) held[j] = 1, stack.push_back(j);
+            if (i != shot && nearShot[i] && !gone[shot] && !held[shot])
+                held[shot] = 1, stack.push_back(static_cast<uint32_t>(shot));
+        }
+        for (std::size_t i = 0; i <= n; ++i) {
+            if (gone[i]) continue;
+            if (i < n && f_.balls[i].color == "centerball") continue;
+            if (held[i])
+                ++o.left;
+            else
+                ++o.dropped;
+        }
+        return o;
+    }
+
+  private:
+    const FieldModel& f_;
+    Buckets balls_, cells_;
+    std::vector<int> color_;
+    std::map<std::string, int> colorIds_;
+    std::vector<std::vector<uint32_t>> near_, same_;
+    std::vector<char> anchor_;
+};
+
+double valueOf(const Outcome& o, Vec2 cell, bool rounded) {
+    double v;
+    if (o.burst >= 3)
+        v = 100 + 10.0 * o.burst + 14.0 * o.dropped;
+    else
+        v = 12.0 * (o.group - 1); // a pair waits for the next ball of its colour
+    if (o.left == 0) v += 10000;  // the shot that ends the level
+    // Higher cells keep the field short; in a turning field, nearer the middle.
+    v += rounded ? -0.5 * cell.length() : 0.8 * cell.y;
+    return v;
+}
+
+// Where the flight comes to rest: the path of the aim line's prediction, sampled as the
+// physics steps it. The physics sees a new touch one step late: the shot stops a step past
+// the first sample that touches the field.
+std::optional<Vec2> restOf(const Index& index, bool rounded, Vec2 from, Vec2 d) {
+    play::ShotPrediction p = play::predictShot(from, d, kShotRadius);
+    std::vector<Vec2> path = p.path;
+    if (path.size() < 2) path.push_back(from + d * 40.f);
+    Vec2 last = path.back(), before = path[path.size() - 2];
+    Vec2 dir = (last - before).normalized();
+    path.back() = last + dir * (p.stops ? 3 * kStepLength : 40.f);
+    float next = kStepLength; // arc length of the next sample
+    float walked = 0;
+    bool touched = false;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        Vec2 a = path[i - 1], b = path[i];
+        float len = Vec2::distance(a, b);
+        if (len <= 0) continue;
+        Vec2 u = (b - a) / len;
+        while (next <= walked + len) {
+            Vec2 s = a + u * (next - walked);
+            if (touched) return s;
+            if (rounded && s.y > 5.f) return std::nullopt; // the top rebound of a turning field
+            if (s.y < -8.f) return std::nullopt;
+            touched = index.touches(s);
+            next += kStepLength;
+        }
+        walked += len;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+FieldModel readField(engine::Scene& scene) {
+    FieldModel f;
+    f.rounded = field::LevelData::mode == field::ModeGame::Rounded;
+    for (auto& o : scene.objects()) {
+        if (o->layer() != field::layers::Ball || o->pendingDestroy() || !o->activeInHierarchy()) continue;
+        field::ball* b = field::ball::of(o.get());
+        if (!b || b->Destroyed()) continue;
+        f.balls.push_back({o->transform().position().xy(), o->tag()});
+    }
+    Buckets taken;
+    std::vector<Vec2> at;
+    for (const FieldBall& b : f.balls) at.push_back(b.pos);
+    taken.build(at);
+    for (GameObject* cell : scene.findAllWithTag("Mesh")) {
+        if (!cell->getComponent<field::Grid>()) continue;
+        Vec2 c = cell->transform().position().xy();
+        bool busy = false;
+        taken.around(c, 1, [&](uint32_t i) { busy = busy || Vec2::distance(at[i], c) < 0.3f; });
+        if (!busy) f.freeCells.push_back(c);
+    }
+    if (field::mainscript* ms = field::mainscript::Instance)
+        if (GameObject* top = ms->topBorderObject()) f.topY = top->transform().position().y;
+    if (GameObject* grid = scene.find("-Meshes")) f.rotation = grid->transform().rotation();
+    return f;
+}
+
+Outcome evaluate(const FieldModel& f, Vec2 cell, const std::string& color) {
+    return Index(f).evaluate(cell, color);
+}
+
+std::optional<Vec2> predictRest(const FieldModel& f, Vec2 from, Vec2 d) {
+    return restOf(Index(f), f.rounded, from, d);
+}
+
+std::optional<Vec2> cellFor(const FieldModel& f, Vec2 at) {
+    return Index(f).nearestCell(at);
+}
+
+Aim chooseAim(const FieldModel& f, Vec2 from, const std::string& color) {
+    struct Try {
+        float angle;
+        Key cell;
+        Vec2 rest;
+    };
+    Index index(f);
+    std::map<Key, std::pair<Vec2, double>> cells; // the value of each reachable cell
+    std::map<Key, Outcome> outcomes;
+    auto attempt = [&](float a) -> std::optional<Try> {
+        Vec2 d{std::cos(a * engine::kDeg2Rad), std::sin(a * engine::kDeg2Rad)};
+        if (!releasePoint(from, d)) return std::nullopt;
+        auto rest = restOf(index, f.rounded, from, d);
+        if (!rest) return std::nullopt;
+        auto cell = index.nearestCell(*rest);
+        if (!cell) return std::nullopt;
+        Key k = keyOf(*cell);
+        if (!cells.count(k)) {
+            Outcome o = index.evaluate(*cell, color);
+            outcomes[k] = o;
+            cells[k] = {*cell, valueOf(o, *cell, f.rounded)};
+        }
+        return Try{a, k, *rest};
+    };
+    // A coarse fan first; then a fine one around the angles that reach the best cells.
+    std::vector<Try> coarse;
+    for (float a = 10; a <= 170; a += kCoarseStep)
+        if (auto t = attempt(a)) coarse.push_back(*t);
+    Aim aim;
+    if (coarse.empty()) return aim;
+    std::vector<std::pair<double, Key>> ranked;
+    for (auto& [k, v] : cells) ranked.push_back({v.second, k});
+    std::sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::vector<Key> top;
+    for (std::size_t i = 0; i < ranked.size() && i < 3; ++i) top.push_back(ranked[i].second);
+    auto isTop = [&](const Key& k) {
+        return std::any_of(top.begin(), top.end(), [&](const Key& t) { return !(t < k) && !(k < t); });
+    };
+    std::map<int, Try> fine; // by angle in steps of kAngleStep
+    for (const Try& t : coarse) {
+        if (!isTop(t.cell)) continue;
+        for (float a = t.angle - kCoarseStep; a <= t.angle + kCoarseStep + 1e-3f; a += kAngleStep) {
+            int slot = static_cast<int>(std::lround(a / kAngleStep));
+            if (fine.count(slot)) continue;
+            if (auto ft = attempt(static_cast<float>(slot) * kAngleStep)) fine[slot] = *ft;
+        }
+    }
+    std::vector<std::pair<int, Try>> tries(fine.begin(), fine.end());
+    if (tries.empty()) return aim;
+    // The best cell, reached from the middle of the widest run of angles that lead there,
+    // so that a small error in the flight still lands it.
+    double bestValue = -1e18;
+    std::size_t bestStart = 0, bestLength = 0;
+    for (std::size_t i = 0; i < tries.size();) {
+        std::size_t j = i;
+        const Key& k = tries[i].second.cell;
+        while (j + 1 < tries.size() && tries[j + 1].first == tries[j].first + 1 &&
+               tries[j + 1].second.cell.x == k.x && tries[j + 1].second.cell.y == k.y)
+            ++j;
+        std::size_t length = j - i + 1;
+        double v = cells[k].second + 0.05 * static_cast<double>(length);
+        if (v > bestValue) bestValue = v, bestStart = i, bestLength = length;
+        i = j + 1;
+    }
+    const Try& pick = tries[bestStart + bestLength / 2].second;
+    aim.direction = {std::cos(pick.angle * engine::kDeg2Rad), std::sin(pick.angle * engine::kDeg2Rad)};
+    aim.rest = pick.rest;
+    aim.cell = cells[pick.cell].first;
+    aim.outcome = outcomes[pick.cell];
+    aim.value = cells[pick.cell].second;
+    aim.found = true;
+    return aim;
+}
+
+// ---- Playing ----
+
+void setUpEngine(bool withRenderer) {
+    engine::Log::setEnabled(false);
+    if (withRenderer) {
+        engine::Platform::init(true);
+        engine::Renderer::openOffscreen();
+        engine::Renderer::install();
+    }
+    engine::Audio::open(engine::AudioDevice::None);
+}
+
+void tearDownEngine() {
+    engine::Engine::get().shutdown();
+    engine::Audio::close();
+    if (engine::Renderer::isOpen()) {
+        engine::Renderer::close();
+        engine::Platform::shutdown();
+    }
+}
+
+void prepareGame(const GameSpec& spec) {
+    engine::Engine& e = engine::Engine::get();
+    e.shutdown();
+    engine::SettingsStore::useMemory();
+    field::resetProcessState();
+    engine::Tween::clear();
+    engine::Tween::install();
+    engine::Physics::install();
+    engine::ui::Ui::install();
+    // Presses are routed as for a player; the labels are laid out only when a picture is
+    // drawn (nobody looks at them in between).
+    e.setHook(engine::Engine::Stage::Input, "ui", [] { engine::ui::Ui::routePointer(); });
+    scenes::registerAll();
+    engine::Input::reset();
+    engine::Random::seed(spec.seed);
+    // The guides are done: the bot plays as a player who has seen them.
+    engine::SettingsStore::instance().setInt(progress::keys::guideShowL1, 1);
+    progress::MenuStar::guideShowL2 = false;
+    if (spec.file) {
+        scenes::playLevelFile(*spec.file);
+    } else {
+        scenes::playLevelFile({});
+        scenes::chooseLevel(spec.level.value_or(1));
+    }
+}
+
+namespace {
+
+GameObject* loadedBall() {
+    field::mainscript* ms = field::mainscript::Instance;
+    field::Grid* cat = ms ? ms->catapult() : nullptr;
+    GameObject* b = cat ? cat->Busy() : nullptr;
+    field::ball* bb = field::ball::of(b);
+    return bb && bb->newBall && !bb->setTarget && !bb->launched ? b : nullptr;
+}
+
+bool burstsGoingOn(engine::Scene& s) {
+    for (auto& o : s.objects())
+        if (!o->pendingDestroy() &&
+            (o->layer() == field::layers::Falling || o->layer() == field::layers::Removed))
+            if (field::ball* b = field::ball::of(o.get()); b && (b->falling || b->Destroyed())) return true;
+    return false;
+}
+
+int countTagged(engine::Scene& s, const char* tag) {
+    return static_cast<int>(s.findAllWithTag(tag).size());
+}
+
+void frame() {
+    engine::Engine::get().frame(kFrame);
+}
+
+void press(engine::PointerEvent::Kind kind, Vec2 world) {
+    engine::Camera* cam = engine::Camera::main();
+    engine::Input::push({kind, cam ? cam->worldToScreen(world) : world});
+}
+
+} // namespace
+
+GameResult playGame(const GameSpec& spec) {
+    GameResult r;
+    r.level = spec.level;
+    r.seed = spec.seed;
+    if (spec.file) r.file = spec.file->string();
+    prepareGame(spec);
+    engine::Engine& e = engine::Engine::get();
+    // The scene goes with the game, whichever way it ends.
+    struct Teardown {
+        engine::Engine& e;
+        ~Teardown() { e.shutdown(); }
+    } teardown{e};
+    if (!e.loadSceneNow("game")) {
+        r.error = "the game scene cannot be built";
+        return r;
+    }
+    frame();
+    if (!field::creatorBall::loadError.empty()) {
+        r.error = field::creatorBall::loadError;
+        return r;
+    }
+    engine::Scene& s = e.scene();
+    GameObject* grid = s.find("-Meshes");
+    engine::Vec3 lastGrid = grid ? grid->transform().position() : engine::Vec3{};
+    float lastTurn = grid ? grid->transform().rotation() : 0;
+    int calm = 0;
+    int startMoves = -1;
+    double lastShot = 0;
+    engine::Ref<GameObject> shotBall;
+    Vec2 predictedCell{}, landedCell{};
+    bool hasLanded = false;
+    bool decided = false;
+    double decidedAt = 0;
+    constexpr double kMaxSeconds = 30 * 60;
+    double aimSeconds = 0;
+    int attempts = 0;
+    int shotsBefore = 0;
+
+    double frameSeconds = 0;
+    while (engine::Time::time < kMaxSeconds) {
+        auto f0 = std::chrono::steady_clock::now();
+        frame();
+        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
+        field::mainscript* ms = field::mainscript::Instance;
+        if (!ms) {
+            r.error = "the game scene has no level controller";
+            break;
+        }
+        GameState status = field::GamePlay::GameStatus();
+        if (startMoves < 0 && status == GameState::Playing)
+            startMoves = static_cast<int>(field::LevelData::LimitAmount());
+
+        // The level end: a win runs its bonus balls before the score is taken.
+        if (!decided && (status == GameState::Win || status == GameState::GameOver)) {
+            decided = true;
+            decidedAt = engine::Time::time;
+            r.moves = startMoves - static_cast<int>(field::LevelData::LimitAmount());
+        }
+        if (decided) {
+            double since = engine::Time::time - decidedAt;
+            if (status == GameState::Win) {
+                r.win = true;
+                bool settled =
+                    field::LevelData::LimitAmount() <= 0 && countTagged(s, "Ball") == 0 && since > 1;
+                if (settled || since > 30) break;
+            } else if (since > 1.5) {
+                break; // still lost once the loss has been checked again
+            }
+            continue;
+        }
+
+        // The field at rest: no scroll, no turn, nothing bursting or falling.
+        if (grid) {
+            engine::Vec3 g = grid->transform().position();
+            float turn = grid->transform().rotation();
+            bool still = engine::Vec3::distance(g, lastGrid) < 1e-4f && std::abs(turn - lastTurn) < 0.05f;
+            calm = still ? calm + 1 : 0;
+            lastGrid = g;
+            lastTurn = turn;
+        }
+        // The landing of the last shot, against what was predicted.
+        if (field::ball* b = field::ball::of(shotBall.get()); b && b->mesh && !hasLanded) {
+            landedCell = b->mesh->transform().position().xy();
+            hasLanded = true;
+        }
+        if (shotBall.rawGeneration() != 0 && field::mainscript::shots > shotsBefore && !ms->newBall &&
+            !ms->newBall2) {
+            if (hasLanded) {
+                ++r.landed;
+                bool asPredicted = Vec2::distance(landedCell, predictedCell) < 0.35f;
+                r.predicted += asPredicted;
+                if (spec.verbose)
+                    std::fprintf(stderr, "  stopped at (%.2f, %.2f), landed at (%.2f, %.2f)%s\n",
+                                 field::mainscript::lastBall.x, field::mainscript::lastBall.y, landedCell.x,
+                                 landedCell.y, asPredicted ? "" : "  (not as predicted)");
+            }
+            shotBall.reset();
+            hasLanded = false;
+        }
+
+        if (engine::Time::time - lastShot > 90 && startMoves >= 0) {
+            r.error = "no shot was made for 90 s";
+            break;
+        }
+        bool open = status == GameState::Playing || status == GameState::WaitForTarget2;
+        GameObject* loaded = loadedBall();
+        if (!open || !loaded || field::LevelData::LimitAmount() <= 0 || ms->newBall || ms->newBall2 ||
+            ms->checkBall || ms->hasMask || calm < 2 || ms->destringAloneBall || burstsGoingOn(s))
+            continue;
+
+        FieldModel f = readField(s);
+        // A turning field with nothing left on its centre ball is being won while its check
+        // runs: a shot now would stick to the ball and hold it again. (Without a check running,
+        // as when the last balls went through the border zone, only a burst starts one.)
+        if (f.rounded && status == GameState::WaitForTarget2 &&
+            std::none_of(f.balls.begin(), f.balls.end(),
+                         [](const FieldBall& b) { return b.color != "centerball"; }))
+            continue;
+        Vec2 from = loaded->transform().position().xy();
+        if (spec.verbose) {
+            std::fprintf(stderr, "field: %zu balls, %zu free cells, top %.2f, turn %.1f\n", f.balls.size(),
+                         f.freeCells.size(), f.topY, f.rotation);
+            for (const FieldBall& b : f.balls)
+                if (b.color == "centerball")
+                    std::fprintf(stderr, "  centre at (%.2f, %.2f)\n", b.pos.x, b.pos.y);
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        Aim aim = chooseAim(f, from, loaded->tag());
+        aimSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!aim.found) {
+            // Nothing predictable: straight up.
+            aim.direction = {0, 1};
+            aim.cell = from;
+        }
+        auto release = releasePoint(from, aim.direction);
+        if (!release) release = from + Vec2{0, 4};
+        ++attempts;
+        if (spec.verbose)
+            std::fprintf(stderr,
+                         "shot %d: %s at %.1f deg -> cell (%.2f, %.2f), group %d, drops %d, left %d\n",
+                         attempts, loaded->tag().c_str(),
+                         std::atan2(aim.direction.y, aim.direction.x) * engine::kRad2Deg, aim.cell.x,
+                         aim.cell.y, aim.outcome.group, aim.outcome.dropped, aim.outcome.left);
+        press(engine::PointerEvent::Kind::Down, *release);
+        frame();
+        if (spec.screenshot && attempts == spec.screenshotShot) {
+            // The finger held: the aim line shows.
+            for (int i = 0; i < 8; ++i) {
+                press(engine::PointerEvent::Kind::Move, *release);
+                frame();
+            }
+            engine::Renderer::drawFrame();
+            if (!engine::Renderer::savePng(spec.screenshot->string()))
+                std::fprintf(stderr, "quillory-bot: could not write %s\n", spec.screenshot->string().c_str());
+        }
+        press(engine::PointerEvent::Kind::Up, *release);
+        shotBall = loaded;
+        shotsBefore = field::mainscript::shots;
+        predictedCell = aim.cell;
+        lastShot = engine::Time::time;
+        calm = 0;
+    }
+    if (!decided && r.error.empty()) r.error = "the level did not end in time";
+    if (spec.verbose)
+        std::fprintf(stderr, "aiming took %.3f s, frames %.3f s for %.1f s of game time (%lld frames)\n",
+                     aimSeconds, frameSeconds, engine::Time::time,
+                     static_cast<long long>(engine::Time::frameCount));
+    r.shots = field::mainscript::shots;
+    r.score = field::mainscript::score;
+    if (field::mainscript* ms = field::mainscript::Instance) r.stars = ms->stars;
+    r.gameSeconds = decided ? decidedAt : engine::Time::time;
+    r.simulatedSeconds = engine::Time::time;
+    return r;
+}
+
+std::string toJson(const GameResult& r) {
+    std::string level = r.level ? std::to_string(*r.level) : "null";
+    std::string out = fmt::format("{{\"level\": {}", level);
+    if (!r.file.empty()) out += fmt::format(", \"file\": {}", engine::jsonString(r.file));
+    out += fmt::format(", \"seed\": {}, \"result\": \"{}\", \"moves\": {}, \"score\": {}, \"stars\": {}, "
+                       "\"shots\": {}, \"as_predicted\": {}, \"seconds\": {:.1f}",
+                       r.seed, r.win ? "win" : "loss", r.moves, r.score, r.stars, r.shots,
+                       r.landed ? fmt::format("{:.2f}", static_cast<double>(r.predicted) / r.landed) : "null",
+                       r.gameSeconds);
+    if (!r.error.empty()) out += fmt::format(", \"error\": {}", engine::jsonString(r.error));
+    return out + "}";
+}
+
+} // namespace bot

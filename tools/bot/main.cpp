@@ -1,0 +1,93 @@
+// quillory-bot: plays levels headless and reports each game as one JSON line.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "tools/bot/bot.h"
+#include "tools/bot/options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = bot::parseOptions(args);
+    if (auto* err = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "quillory-bot: %s\n%s", err->c_str(), bot::kUsage);
+        return 2;
+    }
+    const bot::Options& o = std::get<bot::Options>(parsed);
+    if (o.help) {
+        std::fputs(bot::kUsage, stdout);
+        return 0;
+    }
+    if (o.file && !std::filesystem::is_regular_file(*o.file)) {
+        std::fprintf(stderr, "quillory-bot: cannot read the level file %s\n", o.file->string().c_str());
+        return 2;
+    }
+    bot::setUpEngine(o.screenshot.has_value());
+
+    struct Tally {
+        int games = 0, wins = 0, errors = 0;
+        double moves = 0, score = 0, stars = 0;
+    };
+    std::map<int, Tally> perLevel;
+    Tally all;
+    bool anyError = false;
+    auto wall0 = std::chrono::steady_clock::now();
+    double gameSeconds = 0;
+    std::vector<std::optional<int>> levels;
+    if (o.file)
+        levels.push_back(std::nullopt);
+    else
+        for (int n : o.levels) levels.push_back(n);
+    for (const auto& level : levels) {
+        for (uint64_t seed : o.seeds) {
+            bot::GameSpec spec;
+            spec.level = level;
+            spec.file = o.file;
+            spec.seed = seed;
+            spec.verbose = o.verbose;
+            // One picture, from the first game.
+            if (o.screenshot && all.games == 0) {
+                spec.screenshot = o.screenshot;
+                spec.screenshotShot = o.screenshotShot;
+            }
+            bot::GameResult r = bot::playGame(spec);
+            std::printf("%s\n", bot::toJson(r).c_str());
+            std::fflush(stdout);
+            for (Tally* t : {&perLevel[level.value_or(0)], &all}) {
+                ++t->games;
+                t->wins += r.win;
+                t->errors += !r.error.empty();
+                t->moves += r.moves;
+                t->score += r.score;
+                t->stars += r.stars;
+            }
+            anyError |= !r.error.empty();
+            gameSeconds += r.simulatedSeconds;
+        }
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    bool belowMin = false;
+    if (all.games > 1) {
+        for (auto& [level, t] : perLevel) {
+            std::printf("{\"summary\": {\"level\": %s, \"games\": %d, \"wins\": %d, \"errors\": %d, "
+                        "\"average_moves\": %.1f, \"average_score\": %.0f, \"average_stars\": %.2f}}\n",
+                        level ? std::to_string(level).c_str() : "null", t.games, t.wins, t.errors,
+                        t.moves / t.games, t.score / t.games, t.stars / t.games);
+            if (o.minWins && t.wins < *o.minWins) belowMin = true;
+        }
+        std::printf(
+            "{\"summary\": {\"games\": %d, \"wins\": %d, \"errors\": %d, \"simulated_seconds\": %.0f, "
+            "\"wall_seconds\": %.2f, \"times_real_time\": %.0f}}\n",
+            all.games, all.wins, all.errors, gameSeconds, wall, wall > 0 ? gameSeconds / wall : 0.0);
+    } else if (o.minWins && all.wins < *o.minWins) {
+        belowMin = true;
+    }
+    bot::tearDownEngine();
+    if (anyError) return 3;
+    return belowMin ? 1 : 0;
+}
