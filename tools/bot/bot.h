@@ -91,7 +91,7 @@ std::optional<engine::Vec2> cellFor(const FieldModel& field, engine::Vec2 at);
 void setUpEngine(bool withRenderer);
 // Closes what setUpEngine opened.
 void tearDownEngine();
-// A fresh engine and process state for one game of the spec (the scene is not loaded yet).
+// A fresh engine and process state for one game (the scene is not loaded yet).
 void prepareGame(const GameSpec& spec);
 GameResult playGame(const GameSpec& spec);
 
