@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/store/settings_store.h"
+#include "engine/tween/tween.h"
 #include "field/ball.h"
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
@@ -90,7 +91,15 @@ void creatorBall::start() {
     Instance = this;
     Meshes = gameObject().scene().find("-Ball");
     loaded = false;
-    if (!LoadLevel()) return; // the scene shows the message; no field is built
+    if (!LoadLevel()) {
+        // The scene shows the message instead of a field; nothing guides the player to shoot.
+        if (mainscript* ms = mainscript::Instance)
+            if (GameObject* hand = ms->guideGester.get()) {
+                engine::Tween::cancelAll(hand);
+                hand->setActive(false);
+            }
+        return;
+    }
     GameObject* grid = gridContainer();
     if (!grid || !Meshes) {
         loadError = "the scene has no \"-Meshes\" or \"-Ball\"";
