@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/locale/locale.h"
 #include "engine/locale/numbers.h"
+#include "tests/support/scoped_env.h"
 
 using namespace engine;
 
@@ -111,9 +112,7 @@ TEST_F(NumbersTest, GarbledTextReportsFailure) {
 }
 
 TEST_F(NumbersTest, TheDeviceLocaleComesFromTheEnvironment) {
-    const char* oldAll = std::getenv("LC_ALL");
-    const char* oldLang = std::getenv("LANG");
-    std::string savedAll = oldAll ? oldAll : "", savedLang = oldLang ? oldLang : "";
+    test::ScopedEnv env;
     struct Env {
         const char* lcAll;
         const char* lang;
@@ -130,33 +129,18 @@ TEST_F(NumbersTest, TheDeviceLocaleComesFromTheEnvironment) {
         {nullptr, "sr_RS.UTF-8@latin", "sr-Latn-RS"},
     };
     for (const auto& c : cases) {
-        if (c.lcAll)
-            setenv("LC_ALL", c.lcAll, 1);
-        else
-            unsetenv("LC_ALL");
-        if (c.lang)
-            setenv("LANG", c.lang, 1);
-        else
-            unsetenv("LANG");
+        env.set("LC_ALL", c.lcAll);
+        env.set("LANG", c.lang);
         EXPECT_EQ(deviceLocale(), c.expected) << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
     }
-    setenv("LANG", "de_DE.UTF-8", 1);
-    unsetenv("LC_ALL");
+    env.set("LANG", "de_DE.UTF-8");
+    env.set("LC_ALL", nullptr);
     EXPECT_EQ(formatN2(1234.5), "1.234,50");
     setDeviceLocale("fr-FR");
     EXPECT_EQ(deviceLocale(), "fr-FR");
     EXPECT_EQ(formatGeneral(1.5), "1,5");
     setDeviceLocale("");
     EXPECT_EQ(deviceLocale(), "de-DE");
-
-    if (oldAll)
-        setenv("LC_ALL", savedAll.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
-    if (oldLang)
-        setenv("LANG", savedLang.c_str(), 1);
-    else
-        unsetenv("LANG");
 }
 
 TEST_F(NumbersTest, UnknownLocalesFallBackToEnglishWithAWarning) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/settings_store.h"
+#include "tests/support/scoped_env.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -284,9 +285,7 @@ TEST_F(SettingsStoreTest, TheProcessWideStoreIsInMemoryUntilOpened) {
 }
 
 TEST(SettingsProfileDir, FollowsXdgDataHome) {
-    const char* oldXdg = std::getenv("XDG_DATA_HOME");
-    const char* oldHome = std::getenv("HOME");
-    std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+    test::ScopedEnv env;
     struct Case {
         const char* xdg;
         const char* expected;
@@ -296,22 +295,11 @@ TEST(SettingsProfileDir, FollowsXdgDataHome) {
         {"", "/home/player/.local/share/quillory"},
         {"relative/dir", "/home/player/.local/share/quillory"}, // not absolute: ignored
     };
-    setenv("HOME", "/home/player", 1);
+    env.set("HOME", "/home/player");
     for (const auto& c : cases) {
-        if (c.xdg)
-            setenv("XDG_DATA_HOME", c.xdg, 1);
-        else
-            unsetenv("XDG_DATA_HOME");
+        env.set("XDG_DATA_HOME", c.xdg);
         EXPECT_EQ(defaultProfileDir(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
     }
-    if (oldXdg)
-        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
-    if (oldHome)
-        setenv("HOME", savedHome.c_str(), 1);
-    else
-        unsetenv("HOME");
 }
 
 } // namespace
