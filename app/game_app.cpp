@@ -9,28 +9,18 @@
 
 #include "app/dump.h"
 #include "app/script.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
+#include "engine/physics/physics.h"
 #include "engine/render/platform.h"
 #include "engine/render/render.h"
-#include "engine/tween/tween.h"
-#ifdef QUILLORY_HAVE_STORE
 #include "engine/store/settings_store.h"
-#endif
-#ifdef QUILLORY_HAVE_PHYSICS
-#include "engine/physics/physics.h"
-#endif
-#ifdef QUILLORY_HAVE_UI
+#include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
-#endif
-#ifdef QUILLORY_HAVE_AUDIO
-#include "engine/audio/audio.h"
-#endif
-#ifdef QUILLORY_HAVE_SCENES
 #include "scenes/scenes.h"
-#endif
 
 namespace app {
 namespace {
@@ -49,17 +39,11 @@ bool writeOut(const std::string& target, const std::string& text) {
     return static_cast<bool>(f);
 }
 
-#ifdef QUILLORY_HAVE_PHYSICS
 void drawPhysicsDebug(SDL_Renderer* r);
-#endif
 
 std::string chooseStartScene(const Options& o) {
     if (o.scene) return *o.scene;
-#ifdef QUILLORY_HAVE_SCENES
     return scenes::startScene(o.level, o.levelFile);
-#else
-    return "empty";
-#endif
 }
 
 int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
@@ -94,9 +78,7 @@ int runWindow(const Options&) {
     while (Platform::pumpEvents()) {
         if (e.applicationPaused() != wasPaused) {
             wasPaused = e.applicationPaused();
-#ifdef QUILLORY_HAVE_AUDIO
             Audio::setPaused(wasPaused); // no sound from a game in the background
-#endif
         }
         double start = Platform::now();
         float dt = static_cast<float>(std::min(start - last, 0.1));
@@ -134,7 +116,6 @@ int run(const Options& o) {
     if (!Platform::init(o.headless)) return 1;
     Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
 
-#ifdef QUILLORY_HAVE_STORE
     if (o.profile) {
         std::error_code ec;
         std::filesystem::create_directories(*o.profile, ec);
@@ -146,21 +127,14 @@ int run(const Options& o) {
     } else {
         SettingsStore::useMemory(); // headless runs leave the player's profile alone
     }
-#endif
 
     Tween::install();
     Renderer::install();
-#ifdef QUILLORY_HAVE_PHYSICS
     Physics::install();
     Physics::setDebugDraw(o.debugPhysics);
     if (o.debugPhysics) Renderer::setOverlay("physics-debug", 1000, drawPhysicsDebug);
-#endif
-#ifdef QUILLORY_HAVE_AUDIO
     Audio::open(Audio::deviceFor(o.headless));
-#endif
-#ifdef QUILLORY_HAVE_UI
     ui::Ui::install();
-#endif
 
     bool rendering = o.headless ? (!o.screenshot || Renderer::openOffscreen())
                                 : Renderer::openWindow(o.windowWidth, o.windowHeight, "Quillory 2021");
@@ -171,9 +145,7 @@ int run(const Options& o) {
 
     Engine& e = Engine::get();
     e.registerScene("empty", [](Scene&) {});
-#ifdef QUILLORY_HAVE_SCENES
     scenes::registerAll();
-#endif
     std::string start = chooseStartScene(o);
     if (!e.loadSceneNow(start)) {
         std::fprintf(stderr, "quillory: no scene named %s\n", start.c_str());
@@ -185,14 +157,11 @@ int run(const Options& o) {
 
     // Quitting runs every disable and destroy callback, so the game can write its stores.
     e.shutdown();
-#ifdef QUILLORY_HAVE_AUDIO
     Audio::close();
-#endif
     Platform::shutdown();
     return rc;
 }
 
-#ifdef QUILLORY_HAVE_PHYSICS
 namespace {
 void drawPhysicsDebug(SDL_Renderer* r) {
     Camera* cam = Camera::main();
@@ -219,6 +188,5 @@ void drawPhysicsDebug(SDL_Renderer* r) {
     }
 }
 } // namespace
-#endif
 
 } // namespace app
