@@ -49,7 +49,6 @@ void Input::beginFrame() {
     }
     s.queue.erase(s.queue.begin(), s.queue.begin() + static_cast<long>(used));
     if (s.up && s.claimed) s.releaseClaimed = true;
-    if (s.down && !s.up && !s.held) s.claimed = false;
 }
 
 void Input::reset() {
