@@ -68,12 +68,12 @@ float Camera::pixelsPerUnit() const {
     return (kCanvasH / 2.f) / std::max(orthographicSize, 1e-3f);
 }
 Vec2 Camera::screenToWorld(Vec2 s) const {
-    Vec3 c = const_cast<Camera*>(this)->transform().position();
+    Vec3 c = transform().position();
     float ppu = pixelsPerUnit();
     return {c.x + (s.x - kCanvasW / 2.f) / ppu, c.y - (s.y - kCanvasH / 2.f) / ppu};
 }
 Vec2 Camera::worldToScreen(Vec2 w) const {
-    Vec3 c = const_cast<Camera*>(this)->transform().position();
+    Vec3 c = transform().position();
     float ppu = pixelsPerUnit();
     return {kCanvasW / 2.f + (w.x - c.x) * ppu, kCanvasH / 2.f - (w.y - c.y) * ppu};
 }
