@@ -173,10 +173,10 @@ int run(const Options& commandLine) {
     // The window always records (F12 saves the last minute); headless runs only when asked.
     std::unique_ptr<Recorder> recorder;
     if (!replay && (o.record || !o.headless))
-        recorder = std::make_unique<Recorder>(recordingHeader(o),
-                                              o.headless ? std::filesystem::path{}
-                                              : o.profile ? std::filesystem::path(*o.profile)
-                                                          : defaultProfileDir());
+        recorder =
+            std::make_unique<Recorder>(recordingHeader(o), o.headless  ? std::filesystem::path{}
+                                                           : o.profile ? std::filesystem::path(*o.profile)
+                                                                       : defaultProfileDir());
     std::string start = chooseStartScene(o);
     if (!e.loadSceneNow(start)) {
         std::fprintf(stderr, "quillory: no scene named %s\n", start.c_str());

@@ -19,7 +19,8 @@ std::string usage() {
            "                [--scene NAME] [--debug-physics] [--record FILE]\n"
            "       quillory --headless [--frames N | --seconds S] [--script FILE] [--dump FILE|-]\n"
            "                [--screenshot FILE.png] [the options above]\n"
-           "       quillory --replay FILE [--window WxH] [--headless [--dump FILE|-] [--screenshot FILE.png]]\n";
+           "       quillory --replay FILE [--window WxH] [--headless [--dump FILE|-] [--screenshot "
+           "FILE.png]]\n";
 }
 
 std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args) {
@@ -93,7 +94,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
                             : o.profile   ? "--profile"
                             : o.record    ? "--record"
                                           : nullptr;
-        if (taken) return std::string("--replay plays the recorded start and input; it does not take ") + taken;
+        if (taken)
+            return std::string("--replay plays the recorded start and input; it does not take ") + taken;
     }
     if (!o.headless && (o.frames || o.seconds || o.script || o.dump || o.screenshot))
         return "--frames, --seconds, --script, --dump and --screenshot need --headless";

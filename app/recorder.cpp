@@ -8,10 +8,10 @@
 
 #include "app/dump.h"
 #include "app/options.h"
-#include "engine/core/random.h"
-#include "engine/core/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
 #include "engine/locale/dates.h"
 
 namespace app {
@@ -147,8 +147,8 @@ std::filesystem::path Recorder::saveLastMinute() const {
     for (int n = 2; std::filesystem::exists(file, ec); ++n)
         file = dir / ("quillory-" + localStamp() + "-" + std::to_string(n) + ".rec");
     if (!write(file, from)) return {};
-    engine::Log::warn("F12: the last {:.0f} s of play are saved in {} (play them with quillory --replay {})", kept,
-                      file.string(), file.string());
+    engine::Log::warn("F12: the last {:.0f} s of play are saved in {} (play them with quillory --replay {})",
+                      kept, file.string(), file.string());
     return file;
 }
 

@@ -23,11 +23,21 @@ std::string quote(std::string_view s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f)
                 out += fmt::format("\\x{:02x}", c);
@@ -54,20 +64,32 @@ bool unquote(std::string_view& s, std::string& out) {
         }
         if (++i >= s.size()) return false;
         switch (s[i]) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+            out += '"';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'x': {
             unsigned v = 0;
-            if (i + 2 >= s.size() || std::from_chars(s.data() + i + 1, s.data() + i + 3, v, 16).ptr != s.data() + i + 3)
+            if (i + 2 >= s.size() ||
+                std::from_chars(s.data() + i + 1, s.data() + i + 3, v, 16).ptr != s.data() + i + 3)
                 return false;
             out += static_cast<char>(v);
             i += 2;
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     return false;
@@ -75,14 +97,22 @@ bool unquote(std::string_view& s, std::string& out) {
 
 std::string_view kindWord(Kind k) {
     switch (k) {
-    case Kind::Down: return "down";
-    case Kind::Move: return "move";
-    case Kind::Up: return "up";
-    case Kind::Back: return "key escape";
-    case Kind::Pause: return "pause";
-    case Kind::Resume: return "resume";
-    case Kind::FocusLost: return "focus lost";
-    case Kind::FocusGained: return "focus gained";
+    case Kind::Down:
+        return "down";
+    case Kind::Move:
+        return "move";
+    case Kind::Up:
+        return "up";
+    case Kind::Back:
+        return "key escape";
+    case Kind::Pause:
+        return "pause";
+    case Kind::Resume:
+        return "resume";
+    case Kind::FocusLost:
+        return "focus lost";
+    case Kind::FocusGained:
+        return "focus gained";
     }
     return "?";
 }
@@ -164,7 +194,8 @@ std::string writeRecording(const Recording& r) {
             rest = nl == rest.npos ? std::string_view{} : rest.substr(nl + 1);
         }
         bool eol = !text.empty() && text.back() == '\n';
-        out += fmt::format("file {} {}{}\n", name, lines.size(), eol || text.empty() ? "" : " no-final-newline");
+        out +=
+            fmt::format("file {} {}{}\n", name, lines.size(), eol || text.empty() ? "" : " no-final-newline");
         for (auto l : lines) out += fmt::format("| {}\n", l);
     }
     for (auto& [key, value] : r.settings) {
@@ -174,8 +205,9 @@ std::string writeRecording(const Recording& r) {
             out += fmt::format("setting string {} {}\n", quote(key), quote(*s));
     }
     if (r.watchFrom > 1) out += fmt::format("watch-from {}\n", r.watchFrom);
-    out += "# frame N CHECKSUM [dt STEP] [real SECONDS] [clock SECONDS]: a missing step repeats the last one,\n"
-           "# real time then advances by the step and the clock stands; the frame's events follow it.\n";
+    out +=
+        "# frame N CHECKSUM [dt STEP] [real SECONDS] [clock SECONDS]: a missing step repeats the last one,\n"
+        "# real time then advances by the step and the clock stands; the frame's events follow it.\n";
 
     float dt = std::nanf("");
     double real = 0, time = 0;
@@ -241,7 +273,8 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
         const std::string_view key = w[0];
         if (key == "frame") {
             if (!inFrames) {
-                if (!sawVersion || !sawSeed || !sawClock) return fail("the version, seed or clock line is missing");
+                if (!sawVersion || !sawSeed || !sawClock)
+                    return fail("the version, seed or clock line is missing");
                 inFrames = true;
                 clock = r.clock;
             }
@@ -261,7 +294,8 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
                 else if (w[i] == "clock" && number(w[i + 1], clock))
                     continue;
                 else
-                    return fail("bad frame value \"" + std::string(w[i]) + " " + std::string(w[i + 1]) + "\"");
+                    return fail("bad frame value \"" + std::string(w[i]) + " " + std::string(w[i + 1]) +
+                                "\"");
             }
             if (r.frames.empty() && !haveDt) return fail("the first frame needs its time step");
             f.dt = dt;
@@ -302,13 +336,13 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             if (w.size() != 3 || !number(w[1], n) || !number(w[2], r.dumpChecksum, 16) || w[2].size() != 16)
                 return fail("expected \"end FRAMES CHECKSUM\"");
             if (n != r.frames.size())
-                return fail(fmt::format("the end line counts {} frames, the recording has {}", n, r.frames.size()));
+                return fail(
+                    fmt::format("the end line counts {} frames, the recording has {}", n, r.frames.size()));
             ended = true;
         } else if (inFrames) {
             return fail("unexpected \"" + std::string(key) + "\" among the frames");
         } else if (key == "version") {
-            if (w.size() < 2) return fail("expected \"version TEXT\"");
-            r.version = std::string(line.substr(line.find(w[1], 7)));
+            r.version = w.size() < 2 ? std::string() : std::string(line.substr(line.find(w[1], 7)));
             sawVersion = true;
         } else if (key == "recorded") {
             if (w.size() != 2 || (w[1] != "window" && w[1] != "headless"))
@@ -321,7 +355,8 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             if (w.size() != 2 || !number(w[1], r.clock)) return fail("expected \"clock SECONDS\"");
             sawClock = true;
         } else if (key == "watch-from") {
-            if (w.size() != 2 || !number(w[1], r.watchFrom) || r.watchFrom < 1) return fail("expected \"watch-from N\"");
+            if (w.size() != 2 || !number(w[1], r.watchFrom) || r.watchFrom < 1)
+                return fail("expected \"watch-from N\"");
         } else if (key == "option") {
             if (w.size() < 2) return fail("expected \"option NAME [VALUE]\"");
             std::string_view rest = line.substr(line.find(w[1], 6) + w[1].size());
@@ -329,12 +364,14 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             r.options.emplace_back(std::string(w[1]), std::string(rest));
         } else if (key == "file") {
             std::size_t n = 0;
-            if (w.size() < 3 || w.size() > 4 || !number(w[2], n) || (w.size() == 4 && w[3] != "no-final-newline"))
+            if (w.size() < 3 || w.size() > 4 || !number(w[2], n) ||
+                (w.size() == 4 && w[3] != "no-final-newline"))
                 return fail("expected \"file NAME LINES\"");
             std::string content;
             for (std::size_t i = 0; i < n; ++i) {
                 std::string_view l;
-                if (!nextLine(l) || l.substr(0, 2) != "| ") return fail("the file " + std::string(w[1]) + " is cut short");
+                if (!nextLine(l) || l.substr(0, 2) != "| ")
+                    return fail("the file " + std::string(w[1]) + " is cut short");
                 content += l.substr(2);
                 if (i + 1 < n || w.size() == 3) content += '\n';
             }
@@ -364,7 +401,9 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             return fail("unknown line \"" + std::string(key) + "\"");
         }
     }
-    if (!ended) return "the recording is cut short: it has no end line (" + std::to_string(r.frames.size()) + " frames read)";
+    if (!ended)
+        return "the recording is cut short: it has no end line (" + std::to_string(r.frames.size()) +
+               " frames read)";
     if (r.watchFrom > static_cast<int64_t>(r.frames.size()) && !r.frames.empty())
         return std::string("watch-from points past the last frame");
     return r;

@@ -35,11 +35,11 @@ struct RecordedEvent {
 };
 
 struct RecordedFrame {
-    double realtime = 0;  // Time::realtime during the frame
-    int64_t clock = 0;    // the wall clock, seconds since 1970
-    float dt = 0;         // the frame's time step
+    double realtime = 0;   // Time::realtime during the frame
+    int64_t clock = 0;     // the wall clock, seconds since 1970
+    float dt = 0;          // the frame's time step
     uint32_t checksum = 0; // the game's state after the frame
-    uint32_t events = 0;  // how many of Recording::events belong to this frame
+    uint32_t events = 0;   // how many of Recording::events belong to this frame
 };
 
 struct Recording {

@@ -25,14 +25,30 @@ using Kind = OutsideEvent::Kind;
 void deliver(const RecordedEvent& ev) {
     Engine& e = Engine::get();
     switch (ev.kind) {
-    case Kind::Down: Input::push({PointerEvent::Kind::Down, ev.position}); break;
-    case Kind::Move: Input::push({PointerEvent::Kind::Move, ev.position}); break;
-    case Kind::Up: Input::push({PointerEvent::Kind::Up, ev.position}); break;
-    case Kind::Back: Input::pushBack(); break;
-    case Kind::Pause: e.setApplicationPaused(true); break;
-    case Kind::Resume: e.setApplicationPaused(false); break;
-    case Kind::FocusLost: e.setApplicationFocus(false); break;
-    case Kind::FocusGained: e.setApplicationFocus(true); break;
+    case Kind::Down:
+        Input::push({PointerEvent::Kind::Down, ev.position});
+        break;
+    case Kind::Move:
+        Input::push({PointerEvent::Kind::Move, ev.position});
+        break;
+    case Kind::Up:
+        Input::push({PointerEvent::Kind::Up, ev.position});
+        break;
+    case Kind::Back:
+        Input::pushBack();
+        break;
+    case Kind::Pause:
+        e.setApplicationPaused(true);
+        break;
+    case Kind::Resume:
+        e.setApplicationPaused(false);
+        break;
+    case Kind::FocusLost:
+        e.setApplicationFocus(false);
+        break;
+    case Kind::FocusGained:
+        e.setApplicationFocus(true);
+        break;
     }
 }
 
@@ -43,7 +59,8 @@ bool pumpViewerEvents() {
     bool open = true;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) open = false;
-        if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F11) Renderer::toggleFullscreen();
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F11)
+            Renderer::toggleFullscreen();
     }
     return open;
 }
@@ -53,8 +70,8 @@ bool parseSize(const std::string& v, int& w, int& h) {
     if (x == v.npos) return false;
     auto a = std::from_chars(v.data(), v.data() + x, w);
     auto b = std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
-    return a.ec == std::errc{} && a.ptr == v.data() + x && b.ec == std::errc{} && b.ptr == v.data() + v.size() &&
-           w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
+    return a.ec == std::errc{} && a.ptr == v.data() + x && b.ec == std::errc{} &&
+           b.ptr == v.data() + v.size() && w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
 }
 
 } // namespace
@@ -124,8 +141,8 @@ std::variant<ReplayStart, std::string> startReplay(const Options& cmd, const Tem
     if (auto* err = std::get_if<std::string>(&loaded)) return *err;
     ReplayStart start{std::get<Recording>(std::move(loaded)), {}};
     if (start.recording.version != buildVersion())
-        std::fprintf(stderr, "quillory: %s: recorded with version %s (this is %s); playing on\n", cmd.replay->c_str(),
-                     start.recording.version.c_str(), buildVersion().c_str());
+        std::fprintf(stderr, "quillory: %s: recorded with version %s (this is %s); playing on\n",
+                     cmd.replay->c_str(), start.recording.version.c_str(), buildVersion().c_str());
     if (dir.path().empty()) return std::string("cannot make a directory for the recording's files");
     auto options = replayOptions(start.recording, cmd, dir.path());
     if (auto* err = std::get_if<std::string>(&options)) return *cmd.replay + ": " + *err;
@@ -168,7 +185,8 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
         ++played;
         if (!firstDiff && stateChecksum() != f.checksum) {
             firstDiff = played;
-            std::fprintf(stderr, "quillory: %s: the replay differs from the recording from frame %lld (%.3f s) on\n",
+            std::fprintf(stderr,
+                         "quillory: %s: the replay differs from the recording from frame %lld (%.3f s) on\n",
                          name.c_str(), static_cast<long long>(played), Time::time);
         }
         if (o.headless) continue;
@@ -194,7 +212,8 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
         return firstDiff ? 1 : 0;
     }
     if (quitEarly && !firstDiff) {
-        std::fprintf(stderr, "quillory: %s: the game quit after frame %lld; the recording runs to frame %lld\n",
+        std::fprintf(stderr,
+                     "quillory: %s: the game quit after frame %lld; the recording runs to frame %lld\n",
                      name.c_str(), static_cast<long long>(played), static_cast<long long>(total));
         return 1;
     }

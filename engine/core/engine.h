@@ -35,7 +35,16 @@ class Engine {
     // Systems of the engine's other modules plug into the stages by name; setting a name
     // again replaces the earlier function.
     // FrameDone runs last, after the scene switch, when the frame's state is complete.
-    enum class Stage { Input, PhysicsStep, AfterUpdate, Render, FrameEnd, SceneUnload, SceneLoaded, FrameDone };
+    enum class Stage {
+        Input,
+        PhysicsStep,
+        AfterUpdate,
+        Render,
+        FrameEnd,
+        SceneUnload,
+        SceneLoaded,
+        FrameDone
+    };
     void setHook(Stage stage, const std::string& name, std::function<void()> fn);
     void clearHook(Stage stage, const std::string& name);
 

@@ -20,7 +20,9 @@ void Input::push(PointerEvent e) {
     st().queue.push_back(e);
     if (listener) {
         using K = OutsideEvent::Kind;
-        K k = e.kind == PointerEvent::Kind::Down ? K::Down : e.kind == PointerEvent::Kind::Up ? K::Up : K::Move;
+        K k = e.kind == PointerEvent::Kind::Down ? K::Down
+              : e.kind == PointerEvent::Kind::Up ? K::Up
+                                                 : K::Move;
         listener({k, e.position});
     }
 }
