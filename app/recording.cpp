@@ -151,6 +151,36 @@ template <class T> bool number(std::string_view s, T& out, int base = 10) {
     return !s.empty() && r.ec == std::errc{} && r.ptr == end;
 }
 
+// The state's checksum runs after every frame of every windowed game, so it takes eight bytes
+// a step (a multiply and a shift each).
+struct WordHash {
+    uint64_t h = 0x243F6A8885A308D3ull;
+    void word(uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    template <class T> void value(T v) {
+        static_assert(sizeof(T) <= 8 && std::is_trivially_copyable_v<T>);
+        uint64_t w = 0;
+        std::memcpy(&w, &v, sizeof v);
+        word(w);
+    }
+    void text(std::string_view s) {
+        word(s.size());
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            word(w);
+        }
+        if (i < s.size()) {
+            uint64_t w = 0;
+            std::memcpy(&w, s.data() + i, s.size() - i);
+            word(w);
+        }
+    }
+};
+
 struct Fnv {
     uint64_t h = 1469598103934665603ull;
     void bytes(const void* p, std::size_t n) {
@@ -417,7 +447,7 @@ uint64_t textChecksum(std::string_view text) {
 
 uint32_t stateChecksum() {
     using namespace engine;
-    Fnv f;
+    WordHash f;
     f.value(Time::frameCount);
     f.value(Time::time);
     f.value(Time::fixedTime);
