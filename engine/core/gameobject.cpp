@@ -7,6 +7,18 @@
 
 namespace engine {
 
+namespace detail {
+uint32_t nextComponentClass() {
+    static uint32_t next = 0;
+    return ++next;
+}
+std::vector<std::ptrdiff_t>& castRow(uint32_t target) {
+    static std::vector<std::vector<std::ptrdiff_t>> rows;
+    if (rows.size() <= target) rows.resize(target + 1);
+    return rows[target];
+}
+} // namespace detail
+
 // ---- Transform ----
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -140,6 +152,11 @@ bool Transform::isChildOf(const Transform& other) const {
 
 // ---- Component ----
 
+void Component::setLive(bool on) {
+    live_ = on;
+    if (owner_) owner_->scene().liveChanged(this);
+}
+
 Transform& Component::transform() const {
     return owner_->transform();
 }
@@ -158,12 +175,12 @@ void Component::setEnabled(bool on) {
             awake();
         }
         if (enabled_ && !live_) {
-            live_ = true;
+            setLive(true);
             onEnable();
             owner_->scene().enlist(this);
         }
     } else if (live_) {
-        live_ = false;
+        setLive(false);
         onDisable();
     }
 }
@@ -221,14 +238,14 @@ void GameObject::propagateActive(bool wasActive) {
                     c->awake();
                 }
                 if (c->enabled_ && !c->live_ && o->activeInHierarchy()) {
-                    c->live_ = true;
+                    c->setLive(true);
                     c->onEnable();
                     scene_.enlist(c);
                 }
             } else {
-                if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllCoroutines();
+                if (auto* b = componentCast<Behaviour>(c)) b->stopAllCoroutines();
                 if (c->live_) {
-                    c->live_ = false;
+                    c->setLive(false);
                     c->onDisable();
                 }
             }
@@ -245,7 +262,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
         raw->awoken_ = true;
         raw->awake();
         if (raw->enabled_ && !raw->live_ && activeInHierarchy() && !pendingDestroy_) {
-            raw->live_ = true;
+            raw->setLive(true);
             raw->onEnable();
         }
     }
@@ -254,9 +271,9 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 void GameObject::removeComponent(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
     if (it == components_.end()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllCoroutines();
+    if (auto* b = componentCast<Behaviour>(c)) b->stopAllCoroutines();
     if (c->live_) {
-        c->live_ = false;
+        c->setLive(false);
         c->onDisable();
     }
     if (c->awoken_) c->onDestroy();
