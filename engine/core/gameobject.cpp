@@ -21,17 +21,50 @@ std::vector<std::ptrdiff_t>& castRow(uint32_t target) {
 
 // ---- Transform ----
 
+namespace {
+constexpr std::size_t kMaxChanges = 1 << 14;
+struct ChangeList {
+    Transform::Changes pending;
+    uint64_t round = 1; // grows at every take, so marks of earlier rounds read as off the list
+};
+ChangeList& changeList() {
+    static ChangeList c;
+    return c;
+}
+} // namespace
+
+void Transform::noteChange() {
+    touch();
+    ChangeList& c = changeList();
+    if (notedAt_ == c.round || c.pending.overflowed) return;
+    if (c.pending.objects.size() >= kMaxChanges) {
+        c.pending.objects.clear();
+        c.pending.overflowed = true;
+        return;
+    }
+    notedAt_ = c.round;
+    c.pending.objects.emplace_back(&owner_);
+}
+
+Transform::Changes Transform::takeChanges() {
+    ChangeList& c = changeList();
+    Changes out = std::move(c.pending);
+    c.pending = {};
+    ++c.round;
+    return out;
+}
+
 void Transform::setLocalPosition(Vec3 p) {
     localPos_ = p;
-    touch();
+    noteChange();
 }
 void Transform::setLocalRotation(float degrees) {
     localRot_ = degrees;
-    touch();
+    noteChange();
 }
 void Transform::setLocalScale(Vec2 s) {
     localScale_ = s;
-    touch();
+    noteChange();
 }
 
 Affine Transform::localToWorld() const {
@@ -103,7 +136,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         Vec2 ps = np ? np->transform_.lossyScale() : Vec2{1, 1};
         setLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y});
     }
-    touch();
+    noteChange();
     owner_.propagateActive(wasActive);
 }
 
@@ -194,7 +227,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
-    Transform::touch();
+    transform_.noteChange();
 }
 
 bool GameObject::activeInHierarchy() const {

@@ -61,6 +61,18 @@ class Transform {
     static uint64_t epoch() { return epoch_; }
     static void touch() { ++epoch_; }
 
+    // The objects whose pose may have changed (their own or a parent's position, rotation,
+    // scale or parent, their layer, or marked for destruction) since the physics world last
+    // took the list; each object once. A list that grows past its bound is dropped and
+    // reported as overflowed, and the taker then looks at everything.
+    struct Changes {
+        std::vector<Ref<GameObject>> objects;
+        bool overflowed = false;
+    };
+    static Changes takeChanges();
+    // Notes a change of this transform's subtree (what the setters do).
+    void noteChange();
+
   private:
     friend class GameObject;
     friend class Scene;
@@ -70,6 +82,7 @@ class Transform {
     Vec3 localPos_{};
     float localRot_ = 0;
     Vec2 localScale_{1, 1};
+    uint64_t notedAt_ = 0; // the change list's round this object was put on, 0 when off it
     static inline uint64_t epoch_ = 1;
 };
 
@@ -206,6 +219,11 @@ class GameObject : public Object {
     // "Root/child/grandchild" from the scene root.
     std::string path() const;
 
+    // The physics module's record of this object (its body), or null; only that module
+    // reads it.
+    void* physicsRecord() const { return physicsRecord_; }
+    void setPhysicsRecord(void* rec) { physicsRecord_ = rec; }
+
   private:
     friend class Scene;
     friend class Transform;
@@ -220,6 +238,7 @@ class GameObject : public Object {
     bool pendingDestroy_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    void* physicsRecord_ = nullptr;
 };
 
 } // namespace engine

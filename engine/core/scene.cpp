@@ -120,6 +120,7 @@ void Scene::destroy(Component* c) {
 }
 
 void Scene::markSubtree(GameObject* obj) {
+    obj->transform().noteChange();
     std::vector<GameObject*> stack{obj};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -128,7 +129,6 @@ void Scene::markSubtree(GameObject* obj) {
         for (GameObject* c : o->transform().children()) stack.push_back(c);
     }
     anyMarked_ = true;
-    Transform::touch();
 }
 
 void Scene::runStarts() {
