@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
+#include "engine/core/services.h"
 #include "engine/physics/physics.h"
 #include "engine/render/platform.h"
 #include "engine/render/render.h"
@@ -139,7 +140,7 @@ int run(const Options& o) {
     bool rendering = o.headless ? (!o.screenshot || Renderer::openOffscreen())
                                 : Renderer::openWindow(o.windowWidth, o.windowHeight, "Quillory 2021");
     if (!rendering) {
-        Platform::shutdown();
+        Services::shutdown();
         return 1;
     }
 
@@ -149,16 +150,15 @@ int run(const Options& o) {
     std::string start = chooseStartScene(o);
     if (!e.loadSceneNow(start)) {
         std::fprintf(stderr, "quillory: no scene named %s\n", start.c_str());
-        Platform::shutdown();
+        Services::shutdown();
         return 2;
     }
 
     int rc = o.headless ? runHeadless(o, std::move(events)) : runWindow(o);
 
-    // Quitting runs every disable and destroy callback, so the game can write its stores.
-    e.shutdown();
-    Audio::close();
-    Platform::shutdown();
+    // Quitting runs every disable and destroy callback, so the game can write its stores; then
+    // the devices close and, last, the settings store.
+    Services::shutdown();
     return rc;
 }
 
