@@ -95,6 +95,17 @@ TEST_F(Progress, FirstStartGivesTwentyLivesNoGoldAndSound) {
     EXPECT_EQ(MenuStar::Gems, 250);
 }
 
+TEST_F(Progress, LanguageDefaultsToEnglishAndIsStoredAtOnce) {
+    MenuStar::loadStored();
+    EXPECT_EQ(MenuStar::languageIndex, 3);
+    MenuStar::saveLanguage(21);
+    EXPECT_EQ(MenuStar::languageIndex, 21);
+    EXPECT_EQ(store().getInt("Language"), 21);
+    MenuStar::resetStatics();
+    MenuStar::loadStored();
+    EXPECT_EQ(MenuStar::languageIndex, 21);
+}
+
 TEST_F(Progress, LifeOperationsClampAndStore) {
     struct Case {
         int before;
