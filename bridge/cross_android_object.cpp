@@ -256,6 +256,11 @@ void CrossAndroidObject::receive(std::string_view message, const std::string& ar
         Log::warn("the host sent the message \"{}\", which the game does not know", message);
 }
 
+void resetProcessState() {
+    CrossAndroidObject::resetStatics();
+    HostLink::reset();
+}
+
 CrossAndroidObject* createBridge(engine::Scene& scene, engine::GameObject* canvas,
                                  engine::GameObject* loadingScreen) {
     engine::GameObject* o = scene.create(std::string(CrossAndroidObject::kObjectName));

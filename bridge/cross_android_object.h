@@ -122,6 +122,9 @@ class CrossAndroidObject : public engine::Behaviour {
     void enterLoadingScreen();
 };
 
+// The bridge's process-wide values back to their start, and no host (tests, benchmarks).
+void resetProcessState();
+
 // The bridge object "CrossAndroidObject" of a scene and its video overlay "UIWait" under the
 // canvas (when there is one).
 CrossAndroidObject* createBridge(engine::Scene& scene, engine::GameObject* canvas,

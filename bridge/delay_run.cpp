@@ -4,7 +4,8 @@
 
 namespace bridge {
 
-engine::Ref<DelayRun> DelayRun::start(engine::GameObject& owner, double seconds, std::function<void()> action) {
+engine::Ref<DelayRun> DelayRun::start(engine::GameObject& owner, double seconds,
+                                      std::function<void()> action) {
     auto* t = owner.addComponent<DelayRun>();
     t->seconds_ = seconds;
     t->action_ = std::move(action);

@@ -10,7 +10,8 @@ namespace bridge {
 class DelayRun : public engine::Behaviour {
   public:
     // Starts a timer on `owner`; 0 seconds runs the action in the next frame.
-    static engine::Ref<DelayRun> start(engine::GameObject& owner, double seconds, std::function<void()> action);
+    static engine::Ref<DelayRun> start(engine::GameObject& owner, double seconds,
+                                       std::function<void()> action);
     // Cancels a timer that has not fired; a dead handle is ignored.
     static void cancel(engine::Ref<DelayRun> timer);
 

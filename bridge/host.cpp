@@ -38,7 +38,8 @@ std::string argJson(const HostArg& a) {
 } // namespace
 
 bool hostMethodReturnsString(std::string_view method) {
-    constexpr std::array<std::string_view, 4> kStringMethods{"getCountry", "getLanguage", "getAF", "canShowGDPR"};
+    constexpr std::array<std::string_view, 4> kStringMethods{"getCountry", "getLanguage", "getAF",
+                                                             "canShowGDPR"};
     for (auto m : kStringMethods)
         if (m == method) return true;
     return false;
@@ -127,13 +128,14 @@ const std::vector<JournalMessage>& HostLink::messages() {
 }
 
 std::string HostLink::report() {
-    std::string out = fmt::format("{{\"kind\": {}, \"calls\": [", engine::jsonString(std::string(host().kind())));
+    std::string out =
+        fmt::format("{{\"kind\": {}, \"calls\": [", engine::jsonString(std::string(host().kind())));
     bool first = true;
     for (const JournalCall& c : state().calls) {
         std::string args;
         for (const HostArg& a : c.args) args += (args.empty() ? "" : ", ") + argJson(a);
-        out += fmt::format("{}{{\"time\": {}, \"method\": {}, \"args\": [{}]}}", first ? "" : ", ", number(c.time),
-                           engine::jsonString(c.method), args);
+        out += fmt::format("{}{{\"time\": {}, \"method\": {}, \"args\": [{}]}}", first ? "" : ", ",
+                           number(c.time), engine::jsonString(c.method), args);
         first = false;
     }
     out += "], \"messages\": [";

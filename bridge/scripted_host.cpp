@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/resources.h"
+
 namespace bridge {
 
 namespace {
@@ -39,8 +41,8 @@ std::variant<HostScript, std::string> parseHostScript(std::string_view text) {
         if (rule == "answer") {
             auto [method, value] = word(rest);
             if (method.empty() || value.empty()) return fail("answer needs a method and a value");
-            script.answers[std::string(method)].push_back(value == "null" ? std::nullopt
-                                                                          : std::optional<std::string>(value));
+            script.answers[std::string(method)].push_back(
+                value == "null" ? std::nullopt : std::optional<std::string>(value));
         } else if (rule == "at") {
             auto [seconds, more] = word(rest);
             auto [send, more2] = word(more);
@@ -67,6 +69,14 @@ std::variant<HostScript, std::string> parseHostScript(std::string_view text) {
         }
     }
     return script;
+}
+
+std::variant<std::unique_ptr<Host>, std::string> scriptedHostFromFile(const std::string& path) {
+    auto text = engine::readFile(path);
+    if (!text) return fmt::format("cannot read the host file {}", path);
+    auto parsed = parseHostScript(*text);
+    if (auto* error = std::get_if<std::string>(&parsed)) return fmt::format("{}: {}", path, *error);
+    return std::make_unique<ScriptedHost>(std::get<HostScript>(std::move(parsed)));
 }
 
 ScriptedHost::ScriptedHost(HostScript script) : script_(std::move(script)) {

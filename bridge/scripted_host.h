@@ -14,6 +14,7 @@
 // second later, hides it and reports the outcome ("never" leaves the window up); asking it to
 // hide the loading window answers that it is hidden; the privacy-options form answers at once.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ struct HostScript {
 
 // The rules of a host file, or "line N: what is wrong".
 std::variant<HostScript, std::string> parseHostScript(std::string_view text);
+// A scripted host from a file, or the one-line error ("FILE: line N: …").
+std::variant<std::unique_ptr<Host>, std::string> scriptedHostFromFile(const std::string& path);
 
 class ScriptedHost : public Host {
   public:
