@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "app/boot.h"
 #include "engine/core/log.h"
 #include "engine/locale/dates.h"
 #include "engine/store/settings_store.h"
@@ -27,8 +28,8 @@ class Progress : public test::EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        app::resetProcessState();
         engine::SettingsStore::useMemory();
-        resetProcessState();
         engine::WallClock::set(now);
     }
     void TearDown() override {
