@@ -47,6 +47,10 @@ Recording recordingHeader(const Options& o) {
         r.files.emplace_back("level-file", engine::readFile(*o.levelFile).value_or(""));
     }
     if (o.scene) r.options.emplace_back("scene", *o.scene);
+    if (o.host) {
+        r.options.emplace_back("host", *o.host);
+        r.files.emplace_back("host", engine::readFile(*o.host).value_or(""));
+    }
     if (!o.headless) r.options.emplace_back("window", fmt::format("{}x{}", o.windowWidth, o.windowHeight));
     if (o.debugPhysics) r.options.emplace_back("debug-physics", "");
     return r;

@@ -119,16 +119,19 @@ std::variant<Options, std::string> replayOptions(const Recording& rec, const Opt
         } else if (name == "window") {
             if (!cmd.windowSet && !parseSize(value, o.windowWidth, o.windowHeight))
                 return "the recording's window size \"" + value + "\" is not a size";
-        } else if (name == "level-file") {
+        } else if (name == "level-file" || name == "host") {
+            // The files go with the recording, under their own names.
             const std::string* text = rec.file(name);
-            if (!text) return "the recording names a level file but does not carry it";
-            std::filesystem::path file = dir / std::filesystem::path(value).filename();
-            if (file.filename().empty()) file = dir / "level.txt";
+            if (!text) return "the recording names a " + name + " file but does not carry it";
+            std::filesystem::path file = dir / name / std::filesystem::path(value).filename();
+            if (file.filename().empty()) file = dir / name / "file.txt";
+            std::error_code ec;
+            std::filesystem::create_directories(file.parent_path(), ec);
             std::ofstream out(file, std::ios::binary);
             out << *text;
             out.close();
-            if (!out) return "cannot write the recorded level file to " + file.string();
-            o.levelFile = file.string();
+            if (!out) return "cannot write the recorded " + name + " file to " + file.string();
+            (name == "host" ? o.host : o.levelFile) = file.string();
         } else if (name != "debug-physics") {
             Log::warn("the recording's option --{} is not known to this build; playing on without it", name);
         }
