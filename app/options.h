@@ -23,7 +23,7 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<std::string> record; // write a recording of the run here
     std::optional<std::string> replay; // play this recording again
-    std::optional<std::string> host; // a scripted host activity: the game takes its Android path
+    std::optional<std::string> host;   // a scripted host activity: the game takes its Android path
     bool debugPhysics = false;
     bool help = false;
 };

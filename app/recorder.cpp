@@ -1,9 +1,9 @@
 #include "app/recorder.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <chrono>
-#include <ctime>
 #include <fstream>
 
 #include "app/dump.h"
@@ -25,13 +25,10 @@ std::chrono::sys_seconds systemNow() {
     return std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
 }
 
+// The local date and time for a file name: 20261223-224806.
 std::string localStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
+    engine::LocalDateTime t = engine::toLocal(systemNow());
+    return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 } // namespace

@@ -19,33 +19,9 @@ using Kind = engine::OutsideEvent::Kind;
 
 // ---- text forms ----
 
+// Keys and texts are written as JSON strings.
 std::string quote(std::string_view s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f)
-                out += fmt::format("\\x{:02x}", c);
-            else
-                out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+    return engine::jsonString(std::string(s));
 }
 
 // Reads a quoted string at the start of s; the rest of the line is left in s.
@@ -79,13 +55,23 @@ bool unquote(std::string_view& s, std::string& out) {
         case 't':
             out += '\t';
             break;
-        case 'x': {
+        case 'u': {
             unsigned v = 0;
-            if (i + 2 >= s.size() ||
-                std::from_chars(s.data() + i + 1, s.data() + i + 3, v, 16).ptr != s.data() + i + 3)
+            if (i + 4 >= s.size() ||
+                std::from_chars(s.data() + i + 1, s.data() + i + 5, v, 16).ptr != s.data() + i + 5)
                 return false;
-            out += static_cast<char>(v);
-            i += 2;
+            // One code point of the Basic Multilingual Plane, in UTF-8.
+            if (v < 0x80) {
+                out += static_cast<char>(v);
+            } else if (v < 0x800) {
+                out += static_cast<char>(0xC0 | (v >> 6));
+                out += static_cast<char>(0x80 | (v & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (v >> 12));
+                out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (v & 0x3F));
+            }
+            i += 4;
             break;
         }
         default:

@@ -37,9 +37,13 @@ class ReplayTest : public test::ProgramTest {
 };
 
 TEST_F(ReplayTest, AHeadlessRunReplaysToTheSameDump) {
-    fs::path rec = recordShots(" --screenshot " + (dir / "shot.png").string());
+    fs::path host = dir / "host.txt";
+    std::ofstream(host) << "# a host whose videos fail\nvideo fail\n";
+    fs::path rec = recordShots(" --host " + host.string() + " --screenshot " + (dir / "shot.png").string());
+    fs::remove(host); // the recording carries it
     std::string text = readText(rec);
     EXPECT_NE(text.find("\noption level 3\n"), std::string::npos);
+    EXPECT_NE(text.find("\nfile host 2\n| # a host whose videos fail\n| video fail\n"), std::string::npos);
     EXPECT_NE(text.find("\nseed 7\n"), std::string::npos);
     EXPECT_NE(text.find(" down 360 700\n"), std::string::npos);
     RunResult r = runProgram(
