@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "app/boot.h"
 #include "app/dump.h"
 #include "app/script.h"
 #include "engine/audio/audio.h"
@@ -113,52 +114,41 @@ int run(const Options& o) {
         return 2;
     }
 
-    if (!Platform::init(o.headless)) return 1;
-    Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
-
+    Boot boot;
+    boot.platform = true;
+    boot.headless = o.headless;
+    boot.frames = !o.headless    ? Boot::Frames::Window
+                  : o.screenshot ? Boot::Frames::Offscreen
+                                 : Boot::Frames::None;
+    boot.windowWidth = o.windowWidth;
+    boot.windowHeight = o.windowHeight;
+    boot.audio = Audio::deviceFor(o.headless);
+    // Headless runs leave the player's profile alone unless one is named.
+    std::error_code ec;
     if (o.profile) {
-        std::error_code ec;
         std::filesystem::create_directories(*o.profile, ec);
-        SettingsStore::open(std::filesystem::path(*o.profile) / kSettingsFileName);
+        boot.settingsFile = std::filesystem::path(*o.profile) / kSettingsFileName;
     } else if (!o.headless) {
-        std::error_code ec;
         std::filesystem::create_directories(defaultProfileDir(), ec);
-        SettingsStore::open(defaultProfileDir() / kSettingsFileName);
-    } else {
-        SettingsStore::useMemory(); // headless runs leave the player's profile alone
+        boot.settingsFile = defaultProfileDir() / kSettingsFileName;
     }
-
-    Tween::install();
-    Renderer::install();
-    Physics::install();
+    if (!startEngine(boot)) return 1;
+    Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
     Physics::setDebugDraw(o.debugPhysics);
     if (o.debugPhysics) Renderer::setOverlay("physics-debug", 1000, drawPhysicsDebug);
-    Audio::open(Audio::deviceFor(o.headless));
-    ui::Ui::install();
-
-    bool rendering = o.headless ? (!o.screenshot || Renderer::openOffscreen())
-                                : Renderer::openWindow(o.windowWidth, o.windowHeight, "Quillory 2021");
-    if (!rendering) {
-        Platform::shutdown();
-        return 1;
-    }
 
     Engine& e = Engine::get();
-    e.registerScene("empty", [](Scene&) {});
-    scenes::registerAll();
     std::string start = chooseStartScene(o);
     if (!e.loadSceneNow(start)) {
         std::fprintf(stderr, "quillory: no scene named %s\n", start.c_str());
-        Platform::shutdown();
+        stopEngine();
         return 2;
     }
 
     int rc = o.headless ? runHeadless(o, std::move(events)) : runWindow(o);
 
     // Quitting runs every disable and destroy callback, so the game can write its stores.
-    e.shutdown();
-    Audio::close();
-    Platform::shutdown();
+    stopEngine();
     return rc;
 }
 

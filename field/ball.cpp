@@ -16,11 +16,10 @@
 #include "field/color_ball_script.h"
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
-#include "field/game_play.h"
 #include "field/grid.h"
+#include "field/level_control.h"
 #include "field/level_data.h"
 #include "field/lock_level_rounded.h"
-#include "field/mainscript.h"
 #include "field/sound.h"
 #include "progress/init_script.h"
 
@@ -92,7 +91,7 @@ void ball::fixedUpdate() {
     }
     releaseLatched_ = false;
 
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     // A ball whose cell was found settles there, wherever the pointer is.
     if (stopedBall) {
         transform().setPosition(meshPos);
@@ -113,11 +112,11 @@ void ball::fixedUpdate() {
 
     if (released) {
         Vec2 p = toWorld(releaseScreen);
-        GameState s = GamePlay::GameStatus();
+        GameState s = LevelStatus::GameStatus();
         // With no move left the loaded ball stays: a shot is always a move.
         if (newBall && !launched && !setTarget && !ms->newBall2 && !ms->gameOver &&
             LevelData::LimitAmount() > 0 && (s == GameState::Playing || s == GameState::WaitForTarget2) &&
-            p.y > kFireLine && !mainscript::StopControl)
+            p.y > kFireLine && !LevelControl::StopControl)
             fire(p);
     }
     if (setTarget) speedBand();
@@ -133,7 +132,7 @@ void ball::fixedUpdate() {
 }
 
 void ball::fire(Vec2 p) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     launched = true;
     Sound::play("swish_0");
     stopAnimation();
@@ -154,13 +153,13 @@ void ball::fire(Vec2 p) {
     if (progress::InitScript::Instance) progress::InitScript::Instance->BoostActivated = false;
     ms->newBall = &gameObject();
     ms->newBall2 = &gameObject();
-    ++mainscript::shots;
+    ++LevelControl::shots;
     if (auto* rb = body()) rb->addForce(d, engine::ForceMode::Force);
 }
 
 // The shot's speed stays between 30 and 40, and it never creeps sideways while rising.
 void ball::speedBand() {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (isPaused || (ms->dropDownTime != 0 && engine::Time::time < ms->dropDownTime)) return;
     if (transform().position().xy() == target.xy()) return;
     engine::RigidBody* rb = body();
@@ -186,7 +185,7 @@ void ball::limits() {
         growUp();
         StopBall(false);
         // The lost shot still counts as a move that burst nothing.
-        if (mainscript* ms = mainscript::Instance) ms->checkBall = &gameObject();
+        if (LevelControl* ms = LevelControl::Current) ms->checkBall = &gameObject();
         return;
     }
     if (pos.x <= leftBorder && target.x < 0 && fireBall) {
@@ -236,10 +235,10 @@ void ball::contactRules(GameObject& o) {
 }
 
 void ball::StopBall(bool pulltoMesh, GameObject*) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     creatorBall* creator = creatorBall::Instance;
     launched = true;
-    if (ms) mainscript::lastBall = transform().position();
+    if (ms) LevelControl::lastBall = transform().position();
     if (creator) creator->EnableGridColliders();
     target = {};
     setTarget = false;
@@ -303,12 +302,12 @@ engine::Task ball::pullToMesh() {
                 engine::Log::warn("{}: no free cell for the shot", gameObject().name());
                 findMesh = false;
                 growUp();
-                if (mainscript* ms = mainscript::Instance) ms->checkBall = &gameObject();
+                if (LevelControl* ms = LevelControl::Current) ms->checkBall = &gameObject();
             }
         }
         co_await engine::physicsStep();
     }
-    if (mainscript* ms = mainscript::Instance) {
+    if (LevelControl* ms = LevelControl::Current) {
         ms->connectNearBallsGlobal();
         if (taken) {
             ms->animTable.clear();
@@ -322,7 +321,7 @@ engine::Task ball::pullToMesh() {
 // ---- The wobble ----
 
 void ball::PlayHitAnim(Vec3 landed) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (!ms) return;
     Vec3 pos = transform().position();
     auto found = engine::Physics::overlapCircle(pos.xy(), 0.5f, layers::bit(layers::Ball));
@@ -339,7 +338,7 @@ void ball::PlayHitAnim(Vec3 landed) {
 }
 
 void ball::startWobble(float f, Vec3 reference) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     animStarted = true;
     if (ms) ms->animTable.push_back(&gameObject());
     if (gameObject().tag() == "centerball") return; // the centre ball never moves
@@ -420,7 +419,7 @@ void ball::colorSearch(GameObject& from, BallList& group) {
 }
 
 void ball::checkNearestColor() {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (!ms) return;
     engine::Scene& scene = gameObject().scene();
     const std::string& tag = gameObject().tag();
@@ -449,7 +448,7 @@ void ball::checkNearestColor() {
 }
 
 bool ball::checkNearestBall(BallList& list) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (!ms) return true;
     bool held;
     if (LevelData::mode == ModeGame::Rounded) {
@@ -536,7 +535,7 @@ engine::Task ball::destroyCor(BallList balls, float pause) {
     BallList copy;
     for (auto& r : balls)
         if (!contains(copy, r.get()) || !r) copy.push_back(r);
-    if (mainscript* ms = mainscript::Instance) ms->bounceCounter = 0;
+    if (LevelControl* ms = LevelControl::Current) ms->bounceCounter = 0;
     int32_t running = 0;
     int n = 0;
     for (auto& r : copy) {
@@ -547,23 +546,23 @@ engine::Task ball::destroyCor(BallList balls, float pause) {
         if (bb) bb->growUp();
         ++n;
         if (box_) box_->setEnabled(false);
-        running += GamePlay::destoryScore;
+        running += LevelStatus::destoryScore;
         if (bb) bb->setDestroyed(true);
         if (balls.size() < 10 || n % 20 == 0) co_await engine::waitSeconds(pause);
     }
-    if (mainscript* ms = mainscript::Instance) ms->PopupScore(running, transform().position(), false);
+    if (LevelControl* ms = LevelControl::Current) ms->PopupScore(running, transform().position(), false);
 }
 
 void ball::DestroySingle(GameObject* b, float) {
     if (!b) return;
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (ms) ms->bounceCounter = 0;
     if (beginsWithBall(*b)) b->setLayer(layers::Removed);
     if (ball* bb = of(b)) {
         bb->growUp();
         bb->setDestroyed(true);
     }
-    if (ms) ms->PopupScore(GamePlay::destoryScore, transform().position(), false);
+    if (ms) ms->PopupScore(LevelStatus::destoryScore, transform().position(), false);
 }
 
 void ball::DestroyAround() {
@@ -573,7 +572,7 @@ void ball::DestroyAround() {
         GameObject* o = &c->gameObject();
         if (!contains(list, o) && o->tag() != "centerball") list.emplace_back(o);
     }
-    if (mainscript* ms = mainscript::Instance) ms->setComboCount(ms->ComboCount() + 1);
+    if (LevelControl* ms = LevelControl::Current) ms->setComboCount(ms->ComboCount() + 1);
     DestroyCor(list, 0.001f);
 }
 
@@ -617,14 +616,15 @@ engine::Task ball::burstAfter(float delay) {
     co_await engine::waitSeconds(delay);
     co_await burst();
     if (sprite_) sprite_->setEnabled(false);
-    if (mainscript* ms = mainscript::Instance)
-        ms->PopupScore(newBall ? GamePlay::endScore : GamePlay::fallingScore, transform().position(), false);
+    if (LevelControl* ms = LevelControl::Current)
+        ms->PopupScore(newBall ? LevelStatus::endScore : LevelStatus::fallingScore, transform().position(),
+                       false);
     engine::destroy(&gameObject(), 1.0);
 }
 
 void ball::SplashDestroy() {
     if (setTarget)
-        if (mainscript* ms = mainscript::Instance) ms->newBall2.reset();
+        if (LevelControl* ms = LevelControl::Current) ms->newBall2.reset();
     engine::destroy(&gameObject());
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "field/level_control.h"
 #include "progress/boost_type.h"
 
 namespace engine {
@@ -20,8 +21,6 @@ class SpriteRenderer;
 } // namespace engine
 
 namespace field {
-
-using BallList = std::vector<engine::Ref<engine::GameObject>>;
 
 inline bool contains(const BallList& list, const engine::GameObject* o) {
     for (auto& r : list)

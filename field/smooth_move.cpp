@@ -5,8 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
-#include "field/game_play.h"
-#include "field/mainscript.h"
+#include "field/level_control.h"
 
 namespace field {
 
@@ -15,8 +14,8 @@ void SmoothMove::start() {
     markerRoot_ = &root->gameObject();
     if (engine::GameObject* grid = gameObject().scene().find("-Meshes"))
         root->setParent(&grid->transform(), true);
-    if (GamePlay::GameStatus() != GameState::Playing) {
-        if (mainscript* ms = mainscript::Instance) ms->setTargetCounter1(ms->TargetCounter1() + 1);
+    if (LevelStatus::GameStatus() != GameState::Playing) {
+        if (LevelControl* ms = LevelControl::Current) ms->setTargetCounter1(ms->TargetCounter1() + 1);
         return;
     }
     startCoroutine(StartMove());

@@ -11,7 +11,7 @@
 #include "engine/render/render.h"
 #include "field/ball.h"
 #include "field/grid.h"
-#include "field/mainscript.h"
+#include "play/mainscript.h"
 #include "progress/menu_star.h"
 
 namespace play {
@@ -239,7 +239,7 @@ void DrawLine::place(GameObject* dot, Vec2 at, GameObject*& previous) {
 }
 
 void DrawLine::GeneratePositionsPoints() {
-    if (field::mainscript* ms = field::mainscript::Instance)
+    if (play::mainscript* ms = play::mainscript::Instance)
         if (field::Grid* cat = ms->catapult())
             if (GameObject* loaded = cat->Busy()) {
                 col = colorOfBall(*loaded);
@@ -294,7 +294,7 @@ void DrawLine::update() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     Vec2 m = cam->screenToWorld(engine::Input::pointerPosition());
-    field::mainscript* ms = field::mainscript::Instance;
+    play::mainscript* ms = play::mainscript::Instance;
     if (ms && ms->hasMask) return;
     if (m.y > field::ball::kPointerTop || m.y < field::ball::kPointerBottom) return;
     if (engine::Input::pointerDown()) {
@@ -312,7 +312,7 @@ void DrawLine::update() {
         if (ms) ms->stopGuideAnimation();
         return;
     }
-    if (field::mainscript::StopControl) return;
+    if (play::mainscript::StopControl) return;
 
     Vec2 o = transform().position().xy();
     waypoints[0] = o;
@@ -320,17 +320,6 @@ void DrawLine::update() {
     bool wall = false, hitBall = false;
     firstRun(o, d, waypoints, wall, hitBall);
     GeneratePositionsPoints();
-}
-
-void buildAimLine(engine::Scene& s) {
-    Vec3 at{0, -5, 0};
-    if (GameObject* box = s.find("boxCatapult"))
-        at = box->transform().position();
-    else
-        engine::Log::warn("the aim line finds no \"boxCatapult\"; it aims from {}, {}", at.x, at.y);
-    GameObject* aim = s.create("AimLine");
-    aim->transform().setPosition(at);
-    aim->addComponent<DrawLine>();
 }
 
 } // namespace play

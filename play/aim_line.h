@@ -90,8 +90,4 @@ class DrawLine : public engine::Behaviour {
     bool shown_ = false; // some dot may be showing
 };
 
-// Builds the aim object "AimLine" at the launcher with its dots. Call once while building
-// the game scene, after "boxCatapult" exists.
-void buildAimLine(engine::Scene& scene);
-
 } // namespace play

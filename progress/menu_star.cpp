@@ -36,6 +36,12 @@ void MenuStar::RestoreLifes() {
     writeLifes();
 }
 
+void MenuStar::saveLanguage(int index) {
+    languageIndex = index;
+    store().setInt(keys::Language, index);
+    store().save();
+}
+
 void MenuStar::loadStored() {
     auto& s = store();
     if (readInt(keys::Lauched) != 1) {
@@ -51,6 +57,7 @@ void MenuStar::loadStored() {
     Lifes = readInt(keys::Lifes);
     RestLifeTimer = readFloat(keys::RestLifeTimer);
     DateOfExit = readString(keys::DateOfExit);
+    languageIndex = readInt(keys::Language);
     if (readInt(keys::guideShowL1) == 0) guideShowL1 = true; // never cleared here
 }
 
@@ -79,6 +86,7 @@ void MenuStar::resetStatics() {
     guideShowL1 = guideShowL2 = false;
     guideShowL2Step = 1;
     showScoreMark = 0;
+    languageIndex = 3;
 }
 
 void resetProcessState() {

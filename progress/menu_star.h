@@ -35,6 +35,11 @@ class MenuStar : public engine::Behaviour {
     static inline int32_t guideShowL2Step = 1; // its step, 1 to 6
     static inline int32_t showScoreMark = 0;   // 1 while a level 2 started from the rating window runs
 
+    // The language the texts are shown in (stored "Language"; 3 is English).
+    static inline int32_t languageIndex = 3;
+    // Sets the language and stores it at once.
+    static void saveLanguage(int index);
+
     // Per-scene values, loaded when the holder is created.
     int32_t maxLevel = 0; // highest level won
 

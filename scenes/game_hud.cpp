@@ -8,9 +8,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "field/mainscript.h"
 #include "play/animation_manager.h"
 #include "play/counter.h"
+#include "play/mainscript.h"
 #include "play/progress_bar.h"
 #include "play/target_icon.h"
 
@@ -154,7 +154,7 @@ void bottomBar(engine::Scene& s, GameObject* hud) {
 
 } // namespace
 
-void buildHud(engine::Scene& s, GameObject* canvas, field::mainscript& controller) {
+void buildHud(engine::Scene& s, GameObject* canvas, play::mainscript& controller) {
     GameObject* hud = s.create("Hud", canvas);
     hud->addComponent<play::AnimationManager>();
     topBar(s, hud);

@@ -17,11 +17,11 @@
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
 #include "field/field_templates.h"
-#include "field/game_play.h"
 #include "field/level_data.h"
-#include "field/mainscript.h"
 #include "field/smooth_move.h"
 #include "field/sound.h"
+#include "play/game_play.h"
+#include "play/mainscript.h"
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
@@ -172,7 +172,7 @@ std::string startScene(std::optional<int> level, std::optional<std::string> leve
 }
 
 std::string gameReport() {
-    using field::mainscript;
+    using play::mainscript;
     using progress::InitScript;
     InitScript* inv = InitScript::Instance;
     mainscript* ms = mainscript::Instance;
@@ -188,7 +188,7 @@ std::string gameReport() {
         "\"mode\": {}, \"stars\": {}, \"combo\": {}, \"targets\": {}, \"gold\": {}, \"lives\": {}, "
         "\"boosts\": {{\"FiveBallsBoost\": {}, \"ColorBallBoost\": {}, \"FireBallBoost\": {}}}, "
         "\"bonusBalls\": {}, \"error\": {}}}",
-        engine::jsonString(std::string(field::gameStateName(field::GamePlay::GameStatus()))),
+        engine::jsonString(std::string(field::gameStateName(play::GamePlay::GameStatus()))),
         mainscript::score, static_cast<int>(field::LevelData::LimitAmount()),
         ms ? ms->currentLevel : engine::SettingsStore::instance().getInt(progress::keys::OpenLevel, 1), balls,
         mainscript::shots, engine::jsonString(std::string(field::modeName(field::LevelData::mode))),
@@ -197,7 +197,7 @@ std::string gameReport() {
         boost(inv, &InitScript::FiveBallsBoost, progress::keys::FiveBallsBoost),
         boost(inv, &InitScript::ColorBallBoost, progress::keys::ColorBallBoost),
         boost(inv, &InitScript::FireBallBoost, progress::keys::FireBallBoost),
-        field::GamePlay::Instance ? field::GamePlay::Instance->bonusBalls : 0,
+        play::GamePlay::Instance ? play::GamePlay::Instance->bonusBalls : 0,
         error.empty() ? std::string("null") : engine::jsonString(error));
 }
 

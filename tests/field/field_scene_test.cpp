@@ -230,15 +230,15 @@ TEST_F(Field, SpeedBand) {
 TEST_F(Field, ReleasesThatDoNotFire) {
     play(level({kBlue11}));
     shootAt({0, -3}); // below the release line
-    EXPECT_EQ(field::mainscript::shots, 0);
+    EXPECT_EQ(play::mainscript::shots, 0);
     shootAt({0, 2});
-    EXPECT_EQ(field::mainscript::shots, 1);
+    EXPECT_EQ(play::mainscript::shots, 1);
     ms().newBall2 = ms().newBall; // a shot still in flight
-    field::mainscript::shots = 1;
+    play::mainscript::shots = 1;
     runUntil([&] { return loadedBall() != nullptr; }, 3);
     ms().newBall2 = &scene().find("Main Camera")->transform().gameObject();
     shootAt({0, 2});
-    EXPECT_EQ(field::mainscript::shots, 1);
+    EXPECT_EQ(play::mainscript::shots, 1);
 }
 
 TEST_F(Field, AShotReboundsFromASideWall) {
@@ -323,7 +323,7 @@ TEST_F(Field, AGroupOfThreePopsAndAGroupOfTwoDoesNot) {
     EXPECT_EQ(ms().ComboCount(), 1);
     runFor(1);
     EXPECT_EQ(popped(group), 3u);
-    EXPECT_EQ(field::mainscript::score, 150);
+    EXPECT_EQ(play::mainscript::score, 150);
 
     play(level({"3 1 1 1 1 1 1 1 1 1 1", "0 0 0 0 0 0 0 0 0 0 0"}));
     ms().setComboCount(4);
@@ -334,7 +334,7 @@ TEST_F(Field, AGroupOfThreePopsAndAGroupOfTwoDoesNot) {
     EXPECT_EQ(ms().ComboCount(), 0);
     runFor(1);
     EXPECT_NE(ballAt(0, 0), nullptr);
-    EXPECT_EQ(field::mainscript::score, 0);
+    EXPECT_EQ(play::mainscript::score, 0);
 }
 
 TEST_F(Field, AChainOfThreeInARowPopsAndLargeGroupsPopFast) {
@@ -373,10 +373,10 @@ TEST_F(Field, ADetachedGroupFallsAndScoresAHundredABall) {
     std::vector<engine::Ref<GameObject>> hanging{ballAt(1, 0), ballAt(2, 0), ballAt(2, 1)};
     engine::Ref<GameObject> stays(ballAt(1, 5));
     GameObject* red = placeBall(1, 1, BallColor::red);
-    int32_t before = field::mainscript::score;
+    int32_t before = play::mainscript::score;
     ms().checkBall = red; // the main loop takes it as a landed shot
     runFor(3);
-    EXPECT_EQ(field::mainscript::score - before, 3 * 50 + 3 * 100);
+    EXPECT_EQ(play::mainscript::score - before, 3 * 50 + 3 * 100);
     for (auto& h : hanging) EXPECT_FALSE(h) << "a hanging ball is still there";
     ASSERT_TRUE(stays);
     EXPECT_EQ(stays->layer(), field::layers::Ball);
@@ -399,7 +399,7 @@ TEST_F(Field, AFallingBallLeavesTheFieldAndBurstsSoon) {
     runFor(0.2);
     EXPECT_LT(b->transform().position().y, y0);
     runFor(0.3);
-    EXPECT_EQ(field::mainscript::score, 100);
+    EXPECT_EQ(play::mainscript::score, 100);
     runFor(1.1);
     EXPECT_FALSE(ref);
 }
@@ -472,7 +472,7 @@ TEST_F(Field, LeftoverBallsFlyUpAfterAWin) {
     EXPECT_GT(rb->velocity().y, 5);
     EXPECT_FLOAT_EQ(rb->gravityScale(), 1.f);
     runFor(1);
-    EXPECT_EQ(field::mainscript::score, 100);
+    EXPECT_EQ(play::mainscript::score, 100);
     EXPECT_EQ(creator().GetSquare(0, 3)->Busy(), nullptr);
 }
 
@@ -554,7 +554,7 @@ TEST_F(FieldMore, NoShotWithoutMoves) {
     engine::GameObject* loaded = loadedBall();
     ASSERT_NE(loaded, nullptr);
     shootAt({0, 2});
-    EXPECT_EQ(field::mainscript::shots, 0);
+    EXPECT_EQ(play::mainscript::shots, 0);
     EXPECT_FALSE(B(loaded)->setTarget);
 }
 
@@ -610,9 +610,9 @@ TEST_F(FieldMore, ABallFarBelowWithNoParentIsRemoved) {
 
 TEST_F(FieldMore, WaitAfterCloseTurnsIntoPlaying) {
     play(level({"1 1 1"}));
-    field::GamePlay::setGameStatus(GameState::WaitAfterClose);
+    play::GamePlay::setGameStatus(GameState::WaitAfterClose);
     runFor(0.6);
-    field::GamePlay::setGameStatus(GameState::WaitAfterClose); // the wait starts again
+    play::GamePlay::setGameStatus(GameState::WaitAfterClose); // the wait starts again
     runFor(0.6);
     EXPECT_EQ(status(), GameState::WaitAfterClose);
     runFor(0.5);

@@ -14,9 +14,9 @@
 namespace {
 
 using namespace test;
-using field::GamePlay;
 using field::GameState;
 using field::LevelData;
+using play::GamePlay;
 using progress::BoostType;
 using progress::MenuStar;
 

@@ -9,10 +9,10 @@
 namespace {
 
 using namespace test;
-using field::GamePlay;
 using field::GameState;
 using field::LevelData;
-using field::mainscript;
+using play::GamePlay;
+using play::mainscript;
 
 const std::string kRed = "3 3 3 3 3 3 3 3 3 3 3";
 const std::string kStripes = "3 1 3 1 3 1 3 1 3 1 3";

@@ -13,7 +13,7 @@ namespace {
 
 using namespace test;
 using field::GameState;
-using field::mainscript;
+using play::mainscript;
 
 const std::string kRed = "3 3 3 3 3 3 3 3 3 3 3";
 const std::string kStripes = "3 1 3 1 3 1 3 1 3 1 3"; // a shot meets at most one ball of its colour
@@ -150,7 +150,7 @@ TEST_F(LevelPlay, AReplayAfterALossOpensTheLevelInfoWindow) {
     });
     for (bool replay : {false, true}) {
         SCOPED_TRACE(replay);
-        field::GamePlay::endPlayAgain = replay;
+        play::GamePlay::endPlayAgain = replay;
         play(level({kRed}), false);
         engine::GameObject* window = scene().find("Canvas")->findChild("readyToPlay");
         ASSERT_NE(window, nullptr);

@@ -18,10 +18,10 @@
 namespace {
 
 using namespace test;
-using field::GamePlay;
 using field::GameState;
 using field::LevelData;
 using play::Counter;
+using play::GamePlay;
 
 const std::string kRed = "3 3 3 3 3 3 3 3 3 3 3";
 
@@ -35,7 +35,7 @@ TEST_F(Hud, TheCountersShowTheLevelsFigures) {
     engine::SettingsStore::instance().setInt("Gems", 345);
     scenes::chooseLevel(7);
     play(level({kRed}, 0, 23));
-    field::mainscript::score = 1250;
+    play::mainscript::score = 1250;
     step();
     EXPECT_EQ(text("TopBar/Level")->text(), "7");
     EXPECT_EQ(text("TopBar/Score")->text(), "1250");
@@ -110,7 +110,7 @@ TEST_F(Hud, TheStarMarksSitAtTheThresholdsAndLightUp) {
         EXPECT_NEAR(mark->transform().localPosition().x, x0 - w / 2 + w * shares[i] * 0.8f, 1e-3);
         EXPECT_EQ(mark->getComponent<engine::ui::Image>()->sprite(), "star_empty");
     }
-    field::mainscript::score = 600;
+    play::mainscript::score = 600;
     step();
     EXPECT_NEAR(slider->value(), 0.48f, 1e-4);
     EXPECT_EQ(hud("TopBar/Star2")->getComponent<engine::ui::Image>()->sprite(), "star");

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/boot.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
@@ -27,11 +28,11 @@
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
 #include "field/field_templates.h"
-#include "field/game_play.h"
 #include "field/grid.h"
 #include "field/level_data.h"
-#include "field/mainscript.h"
 #include "play/aim_line.h"
+#include "play/game_play.h"
+#include "play/mainscript.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "scenes/scenes.h"
@@ -311,7 +312,7 @@ FieldModel readField(engine::Scene& scene) {
         taken.around(c, 1, [&](uint32_t i) { busy = busy || Vec2::distance(at[i], c) < 0.3f; });
         if (!busy) f.freeCells.push_back(c);
     }
-    if (field::mainscript* ms = field::mainscript::Instance)
+    if (play::mainscript* ms = play::mainscript::Instance)
         if (GameObject* top = ms->topBorderObject()) f.topY = top->transform().position().y;
     if (GameObject* grid = scene.find("-Meshes")) f.rotation = grid->transform().rotation();
     return f;
@@ -406,39 +407,22 @@ Aim chooseAim(const FieldModel& f, Vec2 from, const std::string& color) {
 // ---- Playing ----
 
 void setUpEngine(bool withRenderer) {
-    engine::Log::setEnabled(false);
-    if (withRenderer) {
-        engine::Platform::init(true);
-        engine::Renderer::openOffscreen();
-        engine::Renderer::install();
-    }
-    engine::Audio::open(engine::AudioDevice::None);
+    app::Boot boot;
+    boot.frames = withRenderer ? app::Boot::Frames::Offscreen : app::Boot::Frames::None;
+    boot.log = false;
+    // Presses are routed as for a player; the labels are laid out only when a picture is
+    // drawn (nobody looks at them in between).
+    boot.layoutTextsEveryFrame = false;
+    app::startEngine(boot);
 }
 
 void tearDownEngine() {
-    engine::Engine::get().shutdown();
-    engine::Audio::close();
-    if (engine::Renderer::isOpen()) {
-        engine::Renderer::close();
-        engine::Platform::shutdown();
-    }
+    app::stopEngine();
 }
 
 void prepareGame(const GameSpec& spec) {
-    engine::Engine& e = engine::Engine::get();
-    e.shutdown();
+    app::resetProcessState(spec.seed);
     engine::SettingsStore::useMemory();
-    field::resetProcessState();
-    engine::Tween::clear();
-    engine::Tween::install();
-    engine::Physics::install();
-    engine::ui::Ui::install();
-    // Presses are routed as for a player; the labels are laid out only when a picture is
-    // drawn (nobody looks at them in between).
-    e.setHook(engine::Engine::Stage::Input, "ui", [] { engine::ui::Ui::routePointer(); });
-    scenes::registerAll();
-    engine::Input::reset();
-    engine::Random::seed(spec.seed);
     // The guides are done: the bot plays as a player who has seen them.
     engine::SettingsStore::instance().setInt(progress::keys::guideShowL1, 1);
     progress::MenuStar::guideShowL2 = false;
@@ -453,7 +437,7 @@ void prepareGame(const GameSpec& spec) {
 namespace {
 
 GameObject* loadedBall() {
-    field::mainscript* ms = field::mainscript::Instance;
+    play::mainscript* ms = play::mainscript::Instance;
     field::Grid* cat = ms ? ms->catapult() : nullptr;
     GameObject* b = cat ? cat->Busy() : nullptr;
     field::ball* bb = field::ball::of(b);
@@ -526,12 +510,12 @@ GameResult playGame(const GameSpec& spec) {
         auto f0 = std::chrono::steady_clock::now();
         frame();
         frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
-        field::mainscript* ms = field::mainscript::Instance;
+        play::mainscript* ms = play::mainscript::Instance;
         if (!ms) {
             r.error = "the game scene has no level controller";
             break;
         }
-        GameState status = field::GamePlay::GameStatus();
+        GameState status = play::GamePlay::GameStatus();
         if (startMoves < 0 && status == GameState::Playing)
             startMoves = static_cast<int>(field::LevelData::LimitAmount());
 
@@ -568,7 +552,7 @@ GameResult playGame(const GameSpec& spec) {
             landedCell = b->mesh->transform().position().xy();
             hasLanded = true;
         }
-        if (shotBall.rawGeneration() != 0 && field::mainscript::shots > shotsBefore && !ms->newBall &&
+        if (shotBall.rawGeneration() != 0 && play::mainscript::shots > shotsBefore && !ms->newBall &&
             !ms->newBall2) {
             if (hasLanded) {
                 ++r.landed;
@@ -576,7 +560,7 @@ GameResult playGame(const GameSpec& spec) {
                 r.predicted += asPredicted;
                 if (spec.verbose)
                     std::fprintf(stderr, "  stopped at (%.2f, %.2f), landed at (%.2f, %.2f)%s\n",
-                                 field::mainscript::lastBall.x, field::mainscript::lastBall.y, landedCell.x,
+                                 play::mainscript::lastBall.x, play::mainscript::lastBall.y, landedCell.x,
                                  landedCell.y, asPredicted ? "" : "  (not as predicted)");
             }
             shotBall.reset();
@@ -640,7 +624,7 @@ GameResult playGame(const GameSpec& spec) {
         }
         press(engine::PointerEvent::Kind::Up, *release);
         shotBall = loaded;
-        shotsBefore = field::mainscript::shots;
+        shotsBefore = play::mainscript::shots;
         predictedCell = aim.cell;
         lastShot = engine::Time::time;
         calm = 0;
@@ -650,9 +634,9 @@ GameResult playGame(const GameSpec& spec) {
         std::fprintf(stderr, "aiming took %.3f s, frames %.3f s for %.1f s of game time (%lld frames)\n",
                      aimSeconds, frameSeconds, engine::Time::time,
                      static_cast<long long>(engine::Time::frameCount));
-    r.shots = field::mainscript::shots;
-    r.score = field::mainscript::score;
-    if (field::mainscript* ms = field::mainscript::Instance) r.stars = ms->stars;
+    r.shots = play::mainscript::shots;
+    r.score = play::mainscript::score;
+    if (play::mainscript* ms = play::mainscript::Instance) r.stars = ms->stars;
     r.gameSeconds = decided ? decidedAt : engine::Time::time;
     r.simulatedSeconds = engine::Time::time;
     return r;

@@ -2,7 +2,7 @@
 // The level controller: runs the level from the player's side. It turns every shot that
 // came to rest into matching, detachment and scrolling, keeps the score, the combo and the
 // table of colours still on the field, and decides the win and the loss. It sits on the main
-// camera.
+// camera. What it shares with the field is declared by the field (field::LevelControl).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,74 +11,53 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "field/ball.h"
+#include "field/level_control.h"
 #include "field/types.h"
 #include "progress/boost_type.h"
 
 namespace field {
-
 class creatorBall;
 class Grid;
+} // namespace field
 
-class mainscript : public engine::Behaviour {
+namespace play {
+
+using field::BallColor;
+using field::BallList;
+
+class mainscript : public engine::Behaviour, public field::LevelControl {
   public:
     static inline mainscript* Instance = nullptr;
 
-    // Process-wide values.
-    static inline int32_t score = 0;
-    static inline int32_t doubleScore = 1;
-    static inline std::vector<BallColor> colorsDict; // colours on the field, keys 0, 1, 2 …
-    static inline bool StopControl = false;
-    static inline engine::Vec3 lastBall{};
-    static inline int32_t shots = 0; // shots fired in this scene
-
     // Scene settings.
-    int32_t currentLevel = 1;
-    bool hasMask = false;                                 // a window covers the field: no aiming, no shot
     engine::Ref<engine::GameObject> ballContainer, Balls; // "-Ball"
-    engine::Ref<engine::GameObject> boxCatapult, boxSecond, boxFirst;
     engine::Ref<engine::GameObject> TopBorder;
-    engine::Ref<engine::GameObject> guideGester; // the guide's hand, a UI object of "Canvas"
-    std::string popupScore = "PopupScore";       // template of the floating score label
+    std::string popupScore = "PopupScore"; // template of the floating score label
     bool arcadeMode = false;
-    bool gameOver = false;
     int32_t TotalTargets = 0;
-    // The field's limits, copied into every ball when it is made.
-    float bottomBorder = -7, topBorder = 5, leftBorder = -3.6f, rightBorder = 3.6f, gameOverBorder = -3;
-    bool isPaused = false, dropedDown = false;
 
     // The shot.
-    engine::Ref<engine::GameObject> checkBall; // came to rest, waits for the main loop
-    engine::Ref<engine::GameObject> newBall;   // the current shot, until its after-shot sequence ends
-    engine::Ref<engine::GameObject> newBall2;  // the shot just launched; a new shot needs it empty
-    int32_t bounceCounter = 0;
-    double dropDownTime = 0;
     bool destringAloneBall = false;
-    bool dropingDown = false;
-    int32_t countOfPreparedToDestroy = 0;
-    BallList controlArray;
-    BallList animTable;
-    int32_t arraycounter = 0;
     double ArcadedropDownTime = 0;
     int32_t stars = 0;
     bool noSound = false;
-    int32_t potSounds = 0, bugSounds = 0;
     float progress = 0; // the score bar: 0.8 at three stars
 
-    int32_t TargetCounter1() const { return TargetCounter_; }
-    void setTargetCounter1(int32_t v) { TargetCounter_ = v; }
-    int32_t ComboCount() const { return ComboCount_; }
-    void setComboCount(int32_t v);
+    int32_t TargetCounter1() const override { return TargetCounter_; }
+    void setTargetCounter1(int32_t v) override { TargetCounter_ = v; }
+    int32_t ComboCount() const override { return ComboCount_; }
+    void setComboCount(int32_t v) override;
 
-    void PopupScore(int32_t value, engine::Vec3 position, bool small = false);
-    void GetColorsInGame();
+    void PopupScore(int32_t value, engine::Vec3 position, bool small = false) override;
+    void GetColorsInGame() override;
     void SetColorsForNewBall();
-    engine::GameObject* createFirstBall(engine::Vec3 position);
-    engine::GameObject* createFirstBall(engine::Vec3 position, BallColor color);
+    engine::GameObject* createFirstBall(engine::Vec3 position) override;
+    engine::GameObject* createFirstBall(engine::Vec3 position, BallColor color) override;
     void destroy(engine::GameObject* b);
     void destroy(const BallList& balls);
     void destroyAllballs();
-    void connectNearBallsGlobal();
-    void CheckFreeChicken();
+    void connectNearBallsGlobal() override;
+    void CheckFreeChicken() override;
     void CheckBallsBorderCross();
     void dropDown();
     void spendLife();
@@ -92,9 +71,10 @@ class mainscript : public engine::Behaviour {
     // Sends the critters away when the combo breaks (set by the critters' scene part).
     static inline std::function<void()> DestroyBugs;
 
-    creatorBall* creator() const;
-    Grid* catapult() const;
-    engine::GameObject* topBorderObject() const;
+    field::creatorBall* creator() const;
+    field::Grid* catapult() const;
+    engine::GameObject* topBorderObject() const override;
+    engine::Behaviour& behaviour() override { return *this; }
 
     static void resetStatics();
 
@@ -119,4 +99,4 @@ class mainscript : public engine::Behaviour {
     bool chickenCheckRunning_ = false;
 };
 
-} // namespace field
+} // namespace play

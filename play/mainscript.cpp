@@ -1,4 +1,4 @@
-#include "field/mainscript.h"
+#include "play/mainscript.h"
 
 #include <algorithm>
 
@@ -19,27 +19,22 @@
 #include "field/color_ball_script.h"
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
-#include "field/game_play.h"
 #include "field/grid.h"
 #include "field/level_data.h"
 #include "field/sound.h"
+#include "play/game_play.h"
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 
-namespace field {
+namespace play {
 
+using namespace field;
 using engine::GameObject;
 using engine::Vec3;
 
 void mainscript::resetStatics() {
     Instance = nullptr;
-    score = 0;
-    doubleScore = 1;
-    colorsDict.clear();
-    StopControl = false;
-    lastBall = {};
-    shots = 0;
     DestroyBugs = nullptr;
 }
 
@@ -93,6 +88,7 @@ engine::Task mainscript::colorWatcher() {
 
 void mainscript::start() {
     Instance = this;
+    LevelControl::Current = this;
     // Half the visible height: 8 units on a 2:1 portrait screen, about 7.05 on 16:9.
     if (engine::Camera* cam = gameObject().getComponent<engine::Camera>())
         cam->orthographicSize =
@@ -108,18 +104,7 @@ void mainscript::start() {
 
 void mainscript::onDestroy() {
     if (Instance == this) Instance = nullptr;
-}
-
-void mainscript::applyBoost(progress::BoostType type) {
-    if (type == progress::BoostType::FiveBallsBoost) {
-        LevelData::setLimitAmount(LevelData::LimitAmount() + 5);
-        return;
-    }
-    Grid* cat = catapult();
-    if (ball* b = ball::of(cat ? cat->Busy() : nullptr))
-        b->SetBoost(type);
-    else
-        engine::Log::warn("a {} was used with no ball in the launcher", progress::boostKey(type));
+    if (LevelControl::Current == this) LevelControl::Current = nullptr;
 }
 
 // ---- The main loop ----
@@ -427,46 +412,6 @@ void mainscript::spendLife() {
     progress::MenuStar::SpendLife(1);
 }
 
-// ---- The swap ----
-
-void mainscript::ChangeBoost() {
-    using progress::MenuStar;
-    if (GamePlay::GameStatus() != GameState::Playing) return;
-    if (MenuStar::guideShowL2 && MenuStar::guideShowL2Step != 1) return;
-    Grid* cat = catapult();
-    Grid* second = boxSecond ? boxSecond->getComponent<Grid>() : nullptr;
-    GameObject* loaded = cat ? cat->Busy() : nullptr;
-    GameObject* next = second ? second->Busy() : nullptr;
-    ball* lb = ball::of(loaded);
-    ball* nb = ball::of(next);
-    // Two balls at rest in the launcher are needed; a ball already fired is not swapped.
-    if (!lb || !nb || lb->setTarget || lb->launched || nb->setTarget || nb->launched) return;
-    Sound::play(engine::clips::swish(0));
-    Grid::waitForAnim = true;
-    lb->newBall = false;
-    nb->newBall = false;
-    // Moves still running (a ball on its way into the launcher, an earlier swap) give way:
-    // their arrival must not make a ball fireable in the wrong box.
-    lb->stopAnimation();
-    nb->stopAnimation();
-    engine::Tween::cancelAll(loaded);
-    engine::Tween::cancelAll(next);
-    Vec3 loadedAt = boxCatapult->transform().position();
-    Vec3 nextAt = boxSecond->transform().position();
-    engine::Ref<GameObject> arriving(next);
-    engine::Tween::move(next, {loadedAt.x, loadedAt.y, 0}, 0.3f)
-        .ease(engine::Ease::Linear)
-        .onComplete([arriving] {
-            if (GameObject* o = arriving.get())
-                if (auto* b = o->getComponent<bouncer>()) b->newBall();
-        });
-    engine::Tween::move(loaded, {nextAt.x, nextAt.y, 0}, 0.3f).ease(engine::Ease::Linear);
-    cat->busy = next;
-    second->busy = loaded;
-    MenuStar::guideShowL2Step = 2;
-    guideAnimation();
-}
-
 // ---- The guide's hand ----
 
 void mainscript::hideHand() {
@@ -521,4 +466,4 @@ void mainscript::stopGuideAnimation() {
     guideAnimation();
 }
 
-} // namespace field
+} // namespace play

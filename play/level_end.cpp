@@ -1,4 +1,5 @@
-#include "field/game_play.h"
+// The two level-end sequences of the status holder: the win and the loss.
+#include "play/game_play.h"
 
 #include "engine/audio/audio.h"
 #include "engine/audio/clips.h"
@@ -10,14 +11,15 @@
 #include "field/ball.h"
 #include "field/grid.h"
 #include "field/level_data.h"
-#include "field/mainscript.h"
 #include "field/sound.h"
+#include "play/mainscript.h"
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 
-namespace field {
+namespace play {
 
+using namespace field;
 using engine::GameObject;
 
 namespace {
@@ -31,62 +33,6 @@ void startFall(GameObject* o) {
 }
 
 } // namespace
-
-GameState GamePlay::GameStatus() {
-    return Instance ? Instance->gameStatus : GameState::Playing;
-}
-
-void GamePlay::setGameStatus(GameState v) {
-    GamePlay* g = Instance;
-    if (!g) {
-        engine::Log::warn("the game status is set to {} with no status holder in the scene",
-                          gameStateName(v));
-        return;
-    }
-    if (v == g->gameStatus) {
-        if (v == GameState::WaitAfterClose) {
-            g->stopCoroutine(g->waitId_);
-            g->waitId_ = g->startCoroutine(g->waitAfterClose());
-        }
-        return;
-    }
-    switch (v) {
-    case GameState::GameOver:
-        g->invoke([g] { g->loseAction(); }, 0.6);
-        break;
-    case GameState::Win:
-        if (!g->winStarted) {
-            g->winStarted = true;
-            engine::Log::debug("level won");
-            g->startCoroutine(g->WinAction());
-        }
-        break;
-    case GameState::WaitAfterClose:
-        g->stopCoroutine(g->waitId_);
-        g->waitId_ = g->startCoroutine(g->waitAfterClose());
-        break;
-    default:
-        break;
-    }
-    g->gameStatus = v;
-}
-
-bool GamePlay::openWindow(std::string_view name) {
-    if (!engine::Engine::get().hasActiveScene()) return false;
-    GameObject* canvas = engine::currentScene().find("Canvas");
-    GameObject* window = canvas ? canvas->findChild(name) : nullptr;
-    if (!window) {
-        engine::Log::warn("the scene has no window \"{}\" under \"Canvas\"", name);
-        return false;
-    }
-    window->setActive(true);
-    return true;
-}
-
-engine::Task GamePlay::waitAfterClose() {
-    co_await engine::waitSeconds(1);
-    setGameStatus(GameState::Playing);
-}
 
 // ---- The win ----
 
@@ -222,40 +168,4 @@ void GamePlay::loseAction() {
     }
 }
 
-// ---- Scene start ----
-
-void GamePlay::awake() {
-    Instance = this;
-}
-
-void GamePlay::start() {
-    Instance = this;
-    float volume = static_cast<float>(progress::readInt(progress::keys::Music));
-    engine::Scene& scene = gameObject().scene();
-    for (const char* name : {"Music", "SoundBase"})
-        if (GameObject* o = scene.find(name))
-            if (auto* source = o->getComponent<engine::AudioSource>()) source->setVolume(volume);
-    // The level-2 guide buys a colour ball and a fire ball: it must be able to pay for them.
-    if (progress::MenuStar::guideShowL2 && progress::MenuStar::Gems < 500) {
-        progress::MenuStar::Gems = 500;
-        progress::InitScript::Gems = 500; // the scene's copy, shown on the gold counter
-        auto& store = engine::SettingsStore::instance();
-        store.setInt(progress::keys::Gems, 500);
-        store.save();
-    }
-}
-
-void GamePlay::onDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
-
-void GamePlay::resetStatics() {
-    Instance = nullptr;
-    endPlayAgain = isNewGuanka = false;
-    destoryScore = 50;
-    fallingScore = 100;
-    endScore = 200;
-    logEvent = nullptr;
-}
-
-} // namespace field
+} // namespace play

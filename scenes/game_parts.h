@@ -1,5 +1,6 @@
 #pragma once
-// The pots at the bottom of the field and the critters on their places around it.
+// Parts of the game scene: the pots at the bottom of the field, the critters on their places
+// around it, and the aim line.
 //
 // Pots and critters stand in a row just under the field, where a ball that lost its hold
 // passes in the short time it falls before it bursts. They are on a layer of their own that
@@ -10,10 +11,9 @@
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 
-namespace field {
+namespace scenes {
 
 namespace potsLayout {
-inline constexpr int kLayer = 12; // named "Pots": meets the falling balls only
 inline constexpr float kRowY = -1.75f;
 inline constexpr float kPotSize = 1.0f;
 struct PotSpec {
@@ -38,9 +38,12 @@ inline constexpr std::array<engine::Vec2, 3> kCritterStarts{{{-4.7f, -0.9f}, {4.
 
 // Builds the pots (with their score labels on the world canvas "CanvasPots"), the object
 // "Spiders" with its places, the critters and the pots' splash template in the game scene,
-// and hooks the critters' send-away into mainscript::DestroyBugs. Objects the scene already
-// has ("CanvasPots", "Spiders") are used as they are. Call once while building the game
-// scene, after the physics layer settings.
+// and hooks the critters' send-away into the level controller's DestroyBugs. Objects the
+// scene already has ("CanvasPots", "Spiders") are used as they are. They stand on the layer
+// field::layers::Pots.
 void buildPotsAndCritters(engine::Scene& scene);
 
-} // namespace field
+// The aim line on its object "AimLine" at the launcher box "boxCatapult".
+void buildAimLine(engine::Scene& scene);
+
+} // namespace scenes

@@ -1,9 +1,9 @@
-#include "field/pots_critters.h"
+#include "scenes/game_parts.h"
 
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/core/layers.h"
+#include "engine/core/log.h"
 #include "engine/core/templates.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
@@ -13,13 +13,20 @@
 #include "engine/ui/text.h"
 #include "field/bug.h"
 #include "field/field_layers.h"
-#include "field/mainscript.h"
 #include "field/pot.h"
+#include "play/aim_line.h"
+#include "play/mainscript.h"
 
-namespace field {
+namespace scenes {
+
+using field::Bug;
+using field::Pot;
+using field::PotSplash;
+namespace layers = field::layers;
 
 using engine::GameObject;
 using engine::Vec2;
+using engine::Vec3;
 namespace P = potsLayout;
 
 namespace {
@@ -40,12 +47,6 @@ void defineSplash() {
         root->addComponent<PotSplash>();
         return root;
     });
-}
-
-void setLayer() {
-    engine::Layers::setName(P::kLayer, "Pots");
-    for (int other = 0; other < 32; ++other)
-        engine::Physics::setLayerCollision(P::kLayer, other, other == layers::Falling);
 }
 
 GameObject* findOrCreate(engine::Scene& s, const char* name) {
@@ -73,7 +74,7 @@ GameObject* potsCanvas(engine::Scene& s) {
 
 void buildPot(engine::Scene& s, GameObject* canvas, const P::PotSpec& spec, int index) {
     GameObject* pot = s.create("Pot" + std::to_string(index + 1));
-    pot->setLayer(P::kLayer);
+    pot->setLayer(layers::Pots);
     pot->transform().setPosition({spec.x, P::kRowY, 0});
     auto* sprite = pot->addComponent<engine::SpriteRenderer>(spec.art, Vec2{P::kPotSize, P::kPotSize});
     sprite->sortingLayer = "Field";
@@ -107,7 +108,7 @@ void buildCritters(engine::Scene& s) {
     }
     for (std::size_t i = 0; i < P::kCritterStarts.size(); ++i) {
         GameObject* critter = s.create("Bug" + std::to_string(i + 1));
-        critter->setLayer(P::kLayer);
+        critter->setLayer(layers::Pots);
         critter->transform().setPosition({P::kCritterStarts[i].x, P::kCritterStarts[i].y, 0});
         auto* sprite =
             critter->addComponent<engine::SpriteRenderer>("bug_0", Vec2{P::kCritterSize, P::kCritterSize});
@@ -123,13 +124,23 @@ void buildCritters(engine::Scene& s) {
 
 void buildPotsAndCritters(engine::Scene& s) {
     defineSplash();
-    setLayer();
     GameObject* canvas = potsCanvas(s);
     for (std::size_t i = 0; i < P::kPots.size(); ++i) buildPot(s, canvas, P::kPots[i], static_cast<int>(i));
     buildCritters(s);
-    mainscript::DestroyBugs = [] {
+    play::mainscript::DestroyBugs = [] {
         if (engine::Engine::get().hasActiveScene()) Bug::DestroyBugs(engine::currentScene());
     };
 }
 
-} // namespace field
+void buildAimLine(engine::Scene& s) {
+    Vec3 at{0, -5, 0};
+    if (GameObject* box = s.find("boxCatapult"))
+        at = box->transform().position();
+    else
+        engine::Log::warn("the aim line finds no \"boxCatapult\"; it aims from {}, {}", at.x, at.y);
+    GameObject* aim = s.create("AimLine");
+    aim->transform().setPosition(at);
+    aim->addComponent<play::DrawLine>();
+}
+
+} // namespace scenes

@@ -9,33 +9,24 @@
 #include <string_view>
 
 #include "engine/core/behaviour.h"
-#include "field/game_state.h"
+#include "field/level_control.h"
 
-namespace field {
+namespace play {
 
-class GamePlay : public engine::Behaviour {
+using field::GameState;
+
+class GamePlay : public engine::Behaviour, public field::LevelStatus {
   public:
     static inline GamePlay* Instance = nullptr;
 
-    GameState gameStatus = GameState::Playing;
     bool winStarted = false; // the win sequence ran in this scene
     int32_t bonusBalls = 0;  // moves the win turned into bonus balls
 
-    static inline bool endPlayAgain = false;  // a replay after a lost level
-    static inline bool isNewGuanka = false;   // the last win was the level's first
-    static inline int32_t destoryScore = 50;  // per burst ball
-    static inline int32_t fallingScore = 100; // per falling ball when it bursts
-    static inline int32_t endScore = 200;     // per bonus ball after a win
+    static inline bool endPlayAgain = false; // a replay after a lost level
+    static inline bool isNewGuanka = false;  // the last win was the level's first
 
     // How long the win sequence waits for the last falling balls before it goes on anyway.
     static constexpr double kFallWaitLimit = 15;
-
-    // Playing when there is no holder.
-    static GameState GameStatus();
-    // Side effects first (GameOver schedules the loss sequence 0.6 s later, Win starts the
-    // win sequence once, WaitAfterClose turns into Playing after 1 s), then the status is
-    // stored.
-    static void setGameStatus(GameState v);
 
     // Shows the child of "Canvas" with this name (a window); false, with a log line, when
     // the scene has none.
@@ -50,6 +41,12 @@ class GamePlay : public engine::Behaviour {
     void start() override;
     void onDestroy() override;
 
+  protected:
+    // Side effects first (GameOver schedules the loss sequence 0.6 s later, Win starts the
+    // win sequence once, WaitAfterClose turns into Playing after 1 s), then the status is
+    // stored.
+    void changeStatus(GameState v) override;
+
   private:
     engine::Task WinAction();
     void loseAction();
@@ -58,4 +55,4 @@ class GamePlay : public engine::Behaviour {
     engine::CoroutineId waitId_ = 0;
 };
 
-} // namespace field
+} // namespace play
