@@ -1,5 +1,6 @@
 #include "i18n/translation_table.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -295,6 +296,15 @@ std::string translate(std::string_view key, int languageIndex, const TableState&
     if (languageIndex == toInt(LanguageIndex::IndiaEnglish)) {
         column.currency = kRupee;
         column.cashOut = kRupeeCashOut;
+    }
+    // Inside a right-to-left sentence an amount with Latin letters ("750 £E") is kept in its own
+    // left-to-right order; without the isolate it would come out as "E£ 750".
+    std::string isolated;
+    if (isShaped(languageIndex) && std::any_of(column.cashOut.begin(), column.cashOut.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        })) {
+        isolated = "\u2066" + std::string(column.cashOut) + "\u2069";
+        column.cashOut = isolated;
     }
     std::string text = entry(k->row, column, state);
     if (isShaped(languageIndex)) return shapeForDisplay(text, languageIndex, carriesNumber(k->row));

@@ -133,7 +133,10 @@ TEST(TranslationTable, ArabicScriptColumnsAreShaped) {
         EXPECT_EQ(translate("The AD failed to play. Please try again later", l).find("\u064F"),
                   std::string::npos);
     }
-    EXPECT_EQ(translate("Remaining times", 14, {.surplusAdCount = 12}).find("12") != std::string::npos, true);
+    EXPECT_NE(translate("Remaining times", 14, {.surplusAdCount = 12}).find("12"), std::string::npos);
+    // An amount with Latin letters keeps its own order inside the right-to-left sentence.
+    EXPECT_NE(translate("Withdraw cash when you get $50", 14).find("750 £E"), std::string::npos);
+    EXPECT_NE(translate("Withdraw cash when you get $50", 55).find("500DH"), std::string::npos);
     // A text without a number writes digits the Arabic way.
     EXPECT_TRUE(hasDigit(shapeForDisplay("مستوى 12", 14, false), U'\u0660'));
     EXPECT_FALSE(hasDigit(shapeForDisplay("مستوى 12", 14, false), U'0'));
