@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "bridge/cross_android_object.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -68,6 +69,7 @@ void resetProcessState(uint64_t seed) {
     progress::resetProcessState();
     field::resetProcessState();
     play::resetProcessState();
+    bridge::resetProcessState();
 }
 
 } // namespace app
