@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "bridge/cross_android_object.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/services.h"
 #include "engine/physics/physics.h"
 #include "engine/render/platform.h"
 #include "engine/render/render.h"
@@ -19,17 +21,12 @@
 
 namespace app {
 
-namespace {
-bool platformUp = false;
-}
-
 bool startEngine(const Boot& boot) {
     using namespace engine;
     Log::setEnabled(boot.log);
     Log::setQuiet(boot.quiet);
     if (boot.platform || boot.frames != Boot::Frames::None) {
         if (!Platform::init(boot.headless && boot.frames != Boot::Frames::Window)) return false;
-        platformUp = true;
     }
     if (boot.frames != Boot::Frames::None) {
         bool open = boot.frames == Boot::Frames::Window
@@ -38,8 +35,7 @@ bool startEngine(const Boot& boot) {
         if (!open) {
             std::fprintf(stderr, "quillory: cannot open %s\n",
                          boot.frames == Boot::Frames::Window ? "a window" : "an off-screen frame");
-            Platform::shutdown();
-            platformUp = false;
+            Services::shutdown();
             return false;
         }
     }
@@ -60,12 +56,9 @@ bool startEngine(const Boot& boot) {
 }
 
 void stopEngine() {
-    using namespace engine;
-    Engine::get().shutdown();
-    Audio::close();
-    if (Renderer::isOpen()) Renderer::close();
-    if (platformUp) Platform::shutdown();
-    platformUp = false;
+    // The one teardown order of the process-wide services: the scene (its behaviours save),
+    // then sound, renderer and platform, and last the settings store's file.
+    engine::Services::shutdown();
 }
 
 void resetProcessState(uint64_t seed) {
@@ -76,6 +69,7 @@ void resetProcessState(uint64_t seed) {
     progress::resetProcessState();
     field::resetProcessState();
     play::resetProcessState();
+    bridge::resetProcessState();
 }
 
 } // namespace app

@@ -10,10 +10,12 @@
 #include "app/boot.h"
 #include "app/dump.h"
 #include "app/script.h"
+#include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/report.h"
 #include "engine/core/resources.h"
 #include "engine/physics/physics.h"
 #include "engine/render/platform.h"
@@ -21,6 +23,7 @@
 #include "engine/store/settings_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
+#include "progress/menu_star.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -114,6 +117,16 @@ int run(const Options& o) {
         return 2;
     }
 
+    std::unique_ptr<bridge::Host> host;
+    if (o.host) {
+        auto loaded = bridge::scriptedHostFromFile(*o.host);
+        if (auto* err = std::get_if<std::string>(&loaded)) {
+            std::fprintf(stderr, "quillory: %s\n", err->c_str());
+            return 2;
+        }
+        host = std::get<std::unique_ptr<bridge::Host>>(std::move(loaded));
+    }
+
     Boot boot;
     boot.platform = true;
     boot.headless = o.headless;
@@ -134,6 +147,9 @@ int run(const Options& o) {
     }
     if (!startEngine(boot)) return 1;
     Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
+    bridge::HostLink::install(std::move(host)); // none: the desktop, where nothing reaches a host
+    Report::setSection("app", progress::appReport);
+    Report::setSection("host", bridge::HostLink::report);
     Physics::setDebugDraw(o.debugPhysics);
     if (o.debugPhysics) Renderer::setOverlay("physics-debug", 1000, drawPhysicsDebug);
 

@@ -16,7 +16,7 @@ template <class T> bool parseNumber(const std::string& s, T& out) {
 
 std::string usage() {
     return "usage: quillory [--profile DIR] [--level N | --level-file FILE] [--seed N] [--window WxH]\n"
-           "                [--scene NAME] [--debug-physics]\n"
+           "                [--scene NAME] [--debug-physics] [--host FILE]\n"
            "       quillory --headless [--frames N | --seconds S] [--script FILE] [--dump FILE|-]\n"
            "                [--screenshot FILE.png] [the options above]\n";
 }
@@ -38,7 +38,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         } else if (a == "--debug-physics") {
             o.debugPhysics = true;
         } else if (a == "--profile" || a == "--level-file" || a == "--script" || a == "--dump" ||
-                   a == "--screenshot" || a == "--scene") {
+                   a == "--screenshot" || a == "--scene" || a == "--host") {
             if (!value(v) || v.empty()) return a + " needs a value";
             if (a == "--profile") o.profile = v;
             if (a == "--level-file") o.levelFile = v;
@@ -46,6 +46,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             if (a == "--dump") o.dump = v;
             if (a == "--screenshot") o.screenshot = v;
             if (a == "--scene") o.scene = v;
+            if (a == "--host") o.host = v;
         } else if (a == "--level") {
             int n = 0;
             if (!value(v) || !parseNumber(v, n) || n < 1) return "--level needs a level number of 1 or more";

@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> script;
     std::optional<std::string> dump; // "-" is standard output
     std::optional<std::string> screenshot;
+    std::optional<std::string> host; // a scripted host activity: the game takes its Android path
     bool debugPhysics = false;
     bool help = false;
 };

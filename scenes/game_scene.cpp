@@ -1,6 +1,7 @@
 // The "game" scene: the field, its walls and top edge, the launcher, the camera with the
 // level controller, the pots and critters, the aim line, the heads-up display and the
 // canvases the field's labels go to.
+#include "bridge/cross_android_object.h"
 #include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics.h"
@@ -160,6 +161,7 @@ void buildGame(engine::Scene& s) {
     buildPotsAndCritters(s);
     buildAimLine(s);
     buildHud(s, canvas, *controller);
+    bridge::createBridge(s, canvas);
 #ifdef QUILLORY_DEVELOPMENT
     camera->addComponent<play::DevelopmentKeys>();
 #endif

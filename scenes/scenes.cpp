@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "bridge/cross_android_object.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
@@ -133,6 +134,7 @@ void buildPlaceholder(engine::Scene& s, const char* title, const char* next) {
     appState->addComponent<progress::MenuStar>();
     camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
     camera->addComponent<TapToGo>()->next = next;
+    bridge::createBridge(s, canvas);
 }
 
 // A boost count: the scene's inventory, or the stored value when there is none.

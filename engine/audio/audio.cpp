@@ -13,6 +13,7 @@
 
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -38,11 +39,12 @@ struct State {
     int total = 0;
     uint64_t serial = 0;
     std::set<std::string, std::less<>> warned;
+    bool registered = false; // with Services, to be closed at shutdown
 };
 
 State& st() {
-    static State s;
-    return s;
+    static State* s = new State(); // lives to the end; the mixer closes in Services::shutdown()
+    return *s;
 }
 
 // Whether this machine shows any sound output at all. Asking SDL to open a device on a
@@ -136,6 +138,13 @@ bool Audio::open(AudioDevice device) {
     s.channels.assign(kChannels, {});
     s.open = true;
     s.device = device;
+    if (!s.registered) {
+        s.registered = true;
+        Services::add("audio", ServiceStage::Media, [] {
+            st().registered = false;
+            close();
+        });
+    }
     if (s.paused) Mix_Pause(-1);
     Log::debug("sound on ({})", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
     return true;

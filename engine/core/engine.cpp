@@ -4,12 +4,23 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 
 namespace engine {
 
 Engine& Engine::get() {
-    static Engine e;
-    return e;
+    // Never destroyed at exit: objects of a scene still standing then would reach services that
+    // are gone. Services::shutdown() tears the scene down while everything works.
+    static Engine* e = new Engine();
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        Services::add("engine", ServiceStage::Scene, [] {
+            e->shutdown();
+            registered = false;
+        });
+    }
+    return *e;
 }
 
 void Engine::registerScene(const std::string& name, SceneBuilder builder) {

@@ -43,6 +43,9 @@ class SettingsStore {
     static SettingsStore& instance();
     static void open(std::filesystem::path file);
     static void useMemory();
+    // Closes the process-wide store's file (saying so when changes could not be saved); the
+    // store is in memory afterwards. Services::shutdown() calls it last.
+    static void close();
 
   private:
     struct Impl;

@@ -5,6 +5,10 @@
 
 #include "engine/core/log.h"
 #include "engine/text/atlas.h"
+#include "engine/text/fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include "engine/text/layout.h"
 #include "tests/engine/text/display_order.h"
 
@@ -339,6 +343,28 @@ TEST_F(TextTest, SolidQuadsFollowTheCharacterQuads) {
     ASSERT_EQ(m.vertices.size(), 12u);
     EXPECT_EQ(m.vertices[8].uv, GlyphAtlas::get().whiteUv());
     EXPECT_EQ(m.vertices[10].position, (Vec2{10, -8}));
+}
+
+// Clusters without ink (a control character, a byte order mark, a space) take no place on the
+// glyph pages and still give their characters a quad.
+TEST_F(TextTest, ClustersWithoutInkAreEmptyEntries) {
+    TextLayout layout;
+    std::size_t before = GlyphAtlas::get().entryCount();
+    const TextMesh& m = layout.build("a\x01\xEF\xBB\xBF \x7F"
+                                     "b",
+                                     style(), kBox);
+    EXPECT_GE(GlyphAtlas::get().entryCount(), before);
+    EXPECT_GE(m.characterQuads, 2); // "a" and "b" at least
+    Face* face = Fonts::primary(FontStyle::Regular);
+    ASSERT_NE(face, nullptr);
+    ClusterGlyph blank{face->ft ? FT_Get_Char_Index(face->ft, ' ') : 0u, 0, 0};
+    const AtlasEntry* e = GlyphAtlas::get().cluster(*face, 32 * 64, std::span(&blank, 1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->empty);
+    EXPECT_EQ(e->w, 0);
+    const AtlasEntry* none = GlyphAtlas::get().cluster(*face, 32 * 64, {});
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->empty);
 }
 
 } // namespace
