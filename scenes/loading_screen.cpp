@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kLoadingCanvasOrder = 40; // above the menu and its windows
 const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
-const Color kLinePanel = Color::rgba8(0x1A, 0x20, 0x4A, 220);
 const Color kDim = Color::rgba8(0x0C, 0x10, 0x28, 150);
 
 // A full-screen shade that takes the presses so nothing under it is touched.
@@ -62,10 +61,10 @@ GameObject* buildPolicyView(engine::Scene& s, GameObject* screen, engine::Ref<UI
     GameObject* header = image(s, "Header", window, {0, 250}, {560, 130}, "panel_header");
     auto* prompt = view->addComponent<startup::AgreementSelect>();
     prompt->title = label(s, "title", header, {0, 8}, {420, 64}, "", 38);
-    prompt->content = paragraph(s, "content", window, {0, 40}, {500, 250}, 30, kInk);
-    GameObject* yes = button(s, "yesBut", window, {0, -150}, {300, 112}, "button_green");
+    prompt->content = paragraph(s, "content", window, {0, 70}, {500, 230}, 30, kInk);
+    GameObject* yes = button(s, "yesBut", window, {0, -110}, {300, 112}, "button_green");
     prompt->yesText = label(s, "yesText", yes, {0, 6}, {240, 64}, "", 40);
-    GameObject* no = button(s, "noBut", window, {0, -240}, {200, 60}, "", true);
+    GameObject* no = button(s, "noBut", window, {0, -205}, {220, 64}, "", true);
     no->getComponent<ui::Image>()->color = Color{1, 1, 1, 0}; // a text button: only its label shows
     prompt->noText = label(s, "noText", no, {0, 0}, {200, 56}, "", 32, false);
     prompt->noText->color = Color::rgba8(0x5A, 0x5E, 0x78);
@@ -157,7 +156,7 @@ GameObject* buildLoadingScreen(engine::Scene& s) {
     bar->transform().setLocalPosition({-UIWaitScript::kBarWidth / 2, 0, 0});
     wait->progress = bar->getComponent<ui::Image>();
 
-    GameObject* panel = image(s, "AgreementPanel", screen, {0, -440}, {700, 112}, "", kLinePanel);
+    GameObject* panel = image(s, "AgreementPanel", screen, {0, -440}, {700, 116}, "panel_message");
     GameObject* tick = button(s, "privatySelectBut", panel, {-306, 0}, {56, 56}, "tick_on");
     tick->getComponent<ui::Button>()->onClick.add([ref] {
         if (UIWaitScript* w = ref.get()) w->agreeBut();

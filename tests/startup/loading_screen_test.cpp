@@ -20,31 +20,25 @@
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "scenes/loading_screen.h"
 #include "startup/consent.h"
 #include "startup/textlink.h"
 #include "startup/ui_wait_script.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/scenes/game_fixture.h"
 
 namespace {
 
 using progress::MenuStar;
 using startup::UIWaitScript;
 
-class LoadingScreen : public test::EngineFixture {
+// The app started headless once, the process state reset before each test (GameFixture).
+class LoadingScreen : public test::GameFixture {
   protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        static const bool started = [] {
-            app::Boot boot;
-            boot.quiet = true;
-            return app::startEngine(boot);
-        }();
-        ASSERT_TRUE(started);
-        app::resetProcessState(1);
-        engine::SettingsStore::useMemory();
+        GameFixture::SetUp();
         UIWaitScript::quitApplication = [this] { ++quits; };
     }
 
@@ -70,18 +64,6 @@ class LoadingScreen : public test::EngineFixture {
         for (const auto& o : scene().objects())
             if (auto* w = o->getComponent<UIWaitScript>()) return w;
         return nullptr;
-    }
-    void runFor(double seconds) {
-        double end = engine::Time::time + seconds;
-        while (engine::Time::time < end - 1e-9) step();
-    }
-    bool runUntil(const std::function<bool()>& pred, double seconds) {
-        double end = engine::Time::time + seconds;
-        while (engine::Time::time < end) {
-            if (pred()) return true;
-            step();
-        }
-        return pred();
     }
     // The times at which the host was told of an event.
     std::vector<double> eventTimes(const std::string& name) {
@@ -176,7 +158,7 @@ TEST_F(LoadingScreen, FirstLaunchUntickedAsksAndYesEntersTheGame) {
     ASSERT_NE(underline, nullptr);
     EXPECT_GE(underline->getComponent<engine::ui::Text>()->text().size(), 2u);
 
-    click("policyView/Window/yesBut");
+    click("yesBut");
     EXPECT_TRUE(MenuStar::loadingPolicyAgree);
     ASSERT_TRUE(runUntil([&] { return !wait()->shown(); }, 1));
     EXPECT_EQ(eventTimes("_loading_finish").size(), 1u);
@@ -195,7 +177,7 @@ TEST_F(LoadingScreen, NoQuitsAtOnceWithTheSettingsSaved) {
     runFor(1.5);
     ASSERT_TRUE(wait()->promptShown());
     engine::SettingsStore::instance().setInt(progress::keys::Gems, 77); // not saved yet
-    click("policyView/Window/noBut");
+    click("noBut");
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(eventTimes("_loading_finish").empty());
     {
@@ -259,6 +241,38 @@ TEST_F(LoadingScreen, ALanguageChangeShowsOnTheNextFrame) {
         EXPECT_NE(line->text().find(c.colour), std::string::npos) << c.language;
         EXPECT_EQ(line->currentHyperlinks().size(), 2u) << c.language;
         EXPECT_EQ(line->text() == english, c.language == 115) << c.language;
+    }
+}
+
+TEST_F(LoadingScreen, ThePromptTakesTheLanguageEachTimeItIsShownWithItsNoUnderlined) {
+    host();
+    openMenu();
+    // The tracking explanation is there but stays hidden on this path.
+    engine::GameObject* tracking = nullptr;
+    for (const auto& o : scene().objects())
+        if (o->name() == "agreementView") tracking = o.get();
+    ASSERT_NE(tracking, nullptr);
+    EXPECT_FALSE(tracking->activeSelf());
+
+    engine::GameObject* view = wait()->policyView.get();
+    auto* prompt = view->getComponent<startup::AgreementSelect>();
+    std::string english;
+    for (int language : {3, 12, 14, 16, 1, 115}) {
+        MenuStar::saveLanguage(language);
+        view->setActive(true);
+        step();
+        EXPECT_FALSE(prompt->title->text().empty()) << language;
+        EXPECT_FALSE(prompt->content->text().empty()) << language;
+        if (language == 3) english = prompt->title->text();
+        EXPECT_EQ(prompt->title->text() == english, language == 3 || language == 115) << language;
+        engine::GameObject* underline = prompt->noText->gameObject().findChild("Underline");
+        ASSERT_NE(underline, nullptr) << language;
+        const std::string row = underline->getComponent<engine::ui::Text>()->text();
+        EXPECT_GE(row.size(), 2u) << language;
+        EXPECT_EQ(row.find_first_not_of('_'), std::string::npos) << language;
+        EXPECT_EQ(prompt->noText->gameObject().transform().childCount(), 1u) << language;
+        view->setActive(false);
+        step();
     }
 }
 
