@@ -122,6 +122,7 @@ class ball : public engine::Behaviour {
     void fire(engine::Vec2 releasePoint);
     void speedBand();
     void limits();
+    void catchFirstTouch();
     void contactRules(engine::GameObject& other);
     void colorSearch(engine::GameObject& from, BallList& group);
     void startWobble(float f, engine::Vec3 reference);
