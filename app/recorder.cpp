@@ -107,7 +107,9 @@ void Recorder::frameStarts() {
 void Recorder::frameDone() {
     inFrame_ = false;
     if (rec_.frames.empty()) return;
-    rec_.frames.back().checksum = stateChecksum();
+    StateChecksum sum = stateChecksum();
+    rec_.frames.back().objects = sum.objects;
+    rec_.frames.back().figures = sum.figures;
     if (saveRequested_) {
         saveRequested_ = false;
         saveLastMinute();

@@ -221,9 +221,11 @@ std::string writeRecording(const Recording& r) {
             out += fmt::format("setting string {} {}\n", quote(key), quote(*s));
     }
     if (r.watchFrom > 1) out += fmt::format("watch-from {}\n", r.watchFrom);
-    out +=
-        "# frame N CHECKSUM [dt STEP] [real SECONDS] [clock SECONDS]: a missing step repeats the last one,\n"
-        "# real time then advances by the step and the clock stands; the frame's events follow it.\n";
+    out += "# frame N OBJECTS FIGURES [dt STEP] [real SECONDS] [clock SECONDS]: the checksums of the objects "
+           "and\n"
+           "# of the game's figures after the frame; a missing step repeats the last one, real time then "
+           "advances\n"
+           "# by the step and the clock stands. The frame's events follow it.\n";
 
     float dt = std::nanf("");
     double real = 0, time = 0;
@@ -231,7 +233,7 @@ std::string writeRecording(const Recording& r) {
     std::size_t ev = 0;
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
         const RecordedFrame& f = r.frames[i];
-        out += fmt::format("frame {} {:08x}", i + 1, f.checksum);
+        out += fmt::format("frame {} {:08x} {:08x}", i + 1, f.objects, f.figures);
         if (std::bit_cast<uint32_t>(f.dt) != std::bit_cast<uint32_t>(dt)) out += fmt::format(" dt {}", f.dt);
         dt = f.dt;
         real += dt;
@@ -296,13 +298,13 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             }
             RecordedFrame f;
             int64_t n = 0;
-            if (w.size() < 3 || w.size() % 2 == 0 || !number(w[1], n) || !number(w[2], f.checksum, 16) ||
-                w[2].size() != 8)
-                return fail("expected \"frame N CHECKSUM ...\"");
+            if (w.size() < 4 || w.size() % 2 != 0 || !number(w[1], n) || !number(w[2], f.objects, 16) ||
+                w[2].size() != 8 || !number(w[3], f.figures, 16) || w[3].size() != 8)
+                return fail("expected \"frame N OBJECTS FIGURES ...\"");
             if (n != static_cast<int64_t>(r.frames.size()) + 1)
                 return fail(fmt::format("frame {} where frame {} was due", n, r.frames.size() + 1));
             bool haveDt = false, haveReal = false;
-            for (std::size_t i = 3; i + 1 < w.size(); i += 2) {
+            for (std::size_t i = 4; i + 1 < w.size(); i += 2) {
                 if (w[i] == "dt" && number(w[i + 1], dt) && std::isfinite(dt) && dt >= 0)
                     haveDt = true;
                 else if (w[i] == "real" && number(w[i + 1], f.realtime) && std::isfinite(f.realtime))
@@ -431,7 +433,7 @@ uint64_t textChecksum(std::string_view text) {
     return f.h;
 }
 
-uint32_t stateChecksum() {
+StateChecksum stateChecksum() {
     using namespace engine;
     WordHash f;
     f.value(Time::frameCount);
@@ -453,14 +455,16 @@ uint32_t stateChecksum() {
         Transform* parent = o->transform().parent();
         f.text(parent ? parent->gameObject().name() : std::string_view{});
     }
+    WordHash g;
     // The generator's next number stands for its whole state.
-    std::mt19937_64 g = Random::generator();
-    f.value(g());
+    std::mt19937_64 copy = Random::generator();
+    g.value(copy());
     for (auto& [name, fn] : Report::sections()) {
-        f.text(name);
-        if (fn) f.text(fn());
+        g.text(name);
+        if (fn) g.text(fn());
     }
-    return static_cast<uint32_t>(f.h ^ (f.h >> 32));
+    auto fold = [](uint64_t h) { return static_cast<uint32_t>(h ^ (h >> 32)); };
+    return {fold(f.h), fold(g.h)};
 }
 
 } // namespace app

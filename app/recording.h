@@ -13,9 +13,10 @@
 //   file level-file 2          (then that many lines of the file, each after "| ")
 //   setting int "Key" 5
 //   watch-from 1200            (F12 recordings: where the last minute starts)
-//   frame 1 3fa29c01 dt 0.016666668 real 0.016666668
+//   frame 1 3fa29c01 5e0d2b44 dt 0.016666668 real 0.016666668
+//                              (the checksums of the objects and of the game's figures)
 //   at 0.0166 down 360 700     (the frame's events, in the form of a --script line)
-//   frame 2 09be7711           (dt repeats, real advances by dt, clock stays)
+//   frame 2 09be7711 5e0d2b44  (dt repeats, real advances by dt, clock stays)
 //   end 2 9f8e7d6c5b4a3921     (frame count and the checksum of the final dump)
 #include <cstdint>
 #include <string>
@@ -35,11 +36,13 @@ struct RecordedEvent {
 };
 
 struct RecordedFrame {
-    double realtime = 0;   // Time::realtime during the frame
-    int64_t clock = 0;     // the wall clock, seconds since 1970
-    float dt = 0;          // the frame's time step
-    uint32_t checksum = 0; // the game's state after the frame
-    uint32_t events = 0;   // how many of Recording::events belong to this frame
+    double realtime = 0; // Time::realtime during the frame
+    int64_t clock = 0;   // the wall clock, seconds since 1970
+    float dt = 0;        // the frame's time step
+    // The game's state after the frame: its objects, and its figures (the random numbers and
+    // the dump's sections: score, moves, status ...).
+    uint32_t objects = 0, figures = 0;
+    uint32_t events = 0; // how many of Recording::events belong to this frame
 };
 
 struct Recording {
@@ -71,8 +74,12 @@ std::string buildVersion();
 
 // 64-bit FNV-1a of a text (the final dump).
 uint64_t textChecksum(std::string_view text);
-// The game's state now: clocks, scene, every object (name, tag, layer, active, position,
-// parent), the random generator and the dump's sections.
-uint32_t stateChecksum();
+// The game's state now, in two parts: the clocks, the scene and every object (name, tag,
+// layer, active, position, parent); and the random generator and the dump's sections.
+struct StateChecksum {
+    uint32_t objects = 0, figures = 0;
+    friend bool operator==(const StateChecksum&, const StateChecksum&) = default;
+};
+StateChecksum stateChecksum();
 
 } // namespace app

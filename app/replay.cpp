@@ -169,6 +169,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
     e.externalRealtime = true; // the recorded real clock, frame by frame
     const int64_t total = static_cast<int64_t>(rec.frames.size());
     int64_t firstDiff = 0, played = 0;
+    int64_t objectsDiff = 0, figuresDiff = 0; // the first frame where each part differs
     std::size_t ev = 0;
     bool stopped = false, quitEarly = false, wasPaused = false;
     double due = Platform::now();
@@ -186,11 +187,20 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
         for (uint32_t k = 0; k < f.events && ev < rec.events.size(); ++k) deliver(rec.events[ev++]);
         e.frame(f.dt);
         ++played;
-        if (!firstDiff && stateChecksum() != f.checksum) {
-            firstDiff = played;
-            std::fprintf(stderr,
-                         "quillory: %s: the replay differs from the recording from frame %lld (%.3f s) on\n",
-                         name.c_str(), static_cast<long long>(played), Time::time);
+        if (!objectsDiff || !figuresDiff) {
+            StateChecksum sum = stateChecksum();
+            if (!objectsDiff && sum.objects != f.objects) objectsDiff = played;
+            if (!figuresDiff && sum.figures != f.figures) figuresDiff = played;
+            if (!firstDiff && (objectsDiff || figuresDiff)) {
+                firstDiff = played;
+                std::fprintf(stderr,
+                             "quillory: %s: the replay differs from the recording from frame %lld (%.3f s) "
+                             "on, in %s\n",
+                             name.c_str(), static_cast<long long>(played), Time::time,
+                             objectsDiff && figuresDiff ? "its objects and its figures"
+                             : objectsDiff              ? "its objects"
+                                           : "its figures (random numbers, score, moves, status ...)");
+            }
         }
         if (o.headless) continue;
         if (e.applicationPaused() != wasPaused) {
@@ -208,6 +218,13 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
         if (left < -0.25) due = Platform::now(); // a slow machine does not race to catch up
     }
     e.externalRealtime = false;
+    if (firstDiff && (!objectsDiff || !figuresDiff))
+        std::fprintf(stderr, "quillory: %s: its %s stay the same to the end\n", name.c_str(),
+                     objectsDiff ? "figures (random numbers, score, moves, status ...)" : "objects");
+    else if (firstDiff && objectsDiff != figuresDiff)
+        std::fprintf(stderr, "quillory: %s: its %s differ from frame %lld on\n", name.c_str(),
+                     objectsDiff < figuresDiff ? "figures" : "objects",
+                     static_cast<long long>(std::max(objectsDiff, figuresDiff)));
 
     if (stopped) {
         std::fprintf(stderr, "quillory: %s: the replay was stopped at frame %lld of %lld\n", name.c_str(),

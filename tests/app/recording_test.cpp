@@ -29,9 +29,9 @@ Recording sample() {
     r.settings = {
         {"Gems", int32_t{-5}}, {"Volume", 0.1f}, {"Name \"quoted\"", std::string("two\nlines\t\\ \x01")}};
     // A frame of its own step, two that repeat it, a paused one, a clock tick and a stall.
-    r.frames = {{0.0166f, 0, 0.0166f, 0x01234567, 2}, {0.0332f, 0, 0.0166f, 0x89abcdef, 0},
-                {0.0498f, 0, 0.0166f, 0xdeadbeef, 4}, {7.25, 0, 0.f, 1, 0},
-                {7.35, 1766536513, 0.1f, 2, 1},       {7.45, 1766536513, 0.1f, 3, 0}};
+    r.frames = {{0.0166f, 0, 0.0166f, 0x01234567, 0x11, 2}, {0.0332f, 0, 0.0166f, 0x89abcdef, 0x22, 0},
+                {0.0498f, 0, 0.0166f, 0xdeadbeef, 0x33, 4}, {7.25, 0, 0.f, 1, 0, 0},
+                {7.35, 1766536513, 0.1f, 2, 0, 1},          {7.45, 1766536513, 0.1f, 3, 0xffffffff, 0}};
     // The real clocks of the repeated steps are what a frame computes, to the last bit.
     r.frames[1].realtime = r.frames[0].realtime + r.frames[1].dt;
     r.frames[2].realtime = r.frames[1].realtime + r.frames[2].dt;
@@ -67,7 +67,8 @@ TEST(RecordingText, ReadsBackWhatWasWritten) {
         EXPECT_EQ(p.frames[i].dt, r.frames[i].dt);
         EXPECT_EQ(p.frames[i].realtime, r.frames[i].realtime);
         EXPECT_EQ(p.frames[i].clock, r.frames[i].clock);
-        EXPECT_EQ(p.frames[i].checksum, r.frames[i].checksum);
+        EXPECT_EQ(p.frames[i].objects, r.frames[i].objects);
+        EXPECT_EQ(p.frames[i].figures, r.frames[i].figures);
         EXPECT_EQ(p.frames[i].events, r.frames[i].events);
     }
     ASSERT_EQ(p.events.size(), r.events.size());
@@ -79,7 +80,7 @@ TEST(RecordingText, ReadsBackWhatWasWritten) {
     EXPECT_EQ(p.dumpChecksum, r.dumpChecksum);
     EXPECT_EQ(app::writeRecording(p), text);
     // Steps that repeat are not written again; events read as script lines.
-    EXPECT_NE(text.find("\nframe 2 89abcdef\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nframe 2 89abcdef 00000022\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" move 360 640\nat "), std::string::npos) << text;
     EXPECT_NE(text.find(" key escape\nat "), std::string::npos) << text;
 }
@@ -100,11 +101,12 @@ TEST(RecordingText, ADamagedTextNamesWhatIsWrong) {
         {"#!/bin/sh\necho hi\n", "not a recording"},
         {"quillory-recording 9\n", "format this build cannot read"},
         {good.substr(0, good.find("\nframe 4") + 1), "cut short: it has no end line"},
-        {good.substr(0, good.find("\nframe 4") + 10), "expected \"frame N CHECKSUM"},
-        {good + "frame 7 00000000\n", "after the end line"},
-        {replaceLine("frame 2 ", "frame 3 89abcdef"), "frame 3 where frame 2 was due"},
-        {replaceLine("frame 2 ", "frame 2 89abcdeg"), "expected \"frame N CHECKSUM"},
-        {replaceLine("frame 2 ", "frame 2 89abcdef dt fast"), "bad frame value"},
+        {good.substr(0, good.find("\nframe 4") + 10), "expected \"frame N OBJECTS FIGURES"},
+        {good + "frame 7 00000000 00000000\n", "after the end line"},
+        {replaceLine("frame 2 ", "frame 3 89abcdef 00000022"), "frame 3 where frame 2 was due"},
+        {replaceLine("frame 2 ", "frame 2 89abcdeg 00000022"), "expected \"frame N OBJECTS FIGURES"},
+        {replaceLine("frame 2 ", "frame 2 89abcdef"), "expected \"frame N OBJECTS FIGURES"},
+        {replaceLine("frame 2 ", "frame 2 89abcdef 00000022 dt fast"), "bad frame value"},
         {replaceLine("frame 2 ", "at 0.02 jump"), "unknown event \"jump\""},
         {replaceLine("frame 2 ", "at 0.02 down 12"), "down needs X and Y"},
         {replaceLine("frame 2 ", "at 0.02 down 1 2 3"), "unexpected \"3\""},
@@ -169,7 +171,7 @@ TEST_F(RecorderTest, KeepsOutsideEventsWithTheFrameThatTookThem) {
     EXPECT_EQ(r.events[2].kind, Kind::FocusLost);
     EXPECT_EQ(r.events[3].kind, Kind::Resume);
     // Every frame's state is checked, and the clock stood still for the game to read.
-    EXPECT_NE(r.frames[0].checksum, r.frames[1].checksum);
+    EXPECT_NE(r.frames[0].objects, r.frames[1].objects);
     EXPECT_TRUE(engine::WallClock::isFixed());
     EXPECT_EQ(r.frames[3].clock, engine::WallClock::now().time_since_epoch().count());
 }
