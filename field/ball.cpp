@@ -587,12 +587,20 @@ void ball::DestroySingle(GameObject* b, float) {
     if (ms) ms->PopupScore(LevelStatus::destoryScore, transform().position(), false);
 }
 
+// The colour ball pops itself and the balls of the six cells around the cell it is about to
+// take (found as the cell search will find it), by their centres: none further away.
 void ball::DestroyAround() {
+    Vec2 at = transform().position().xy();
+    Vec2 centre = at;
+    Grid* cell = nearestFreeCell(at, 0.1f);
+    for (float r = 0.2f; !cell && r <= 1.0f; r += 0.2f) cell = nearestFreeCell(at, r);
+    if (cell) centre = cell->transform().position().xy();
     BallList list{&gameObject()};
-    for (engine::Collider* c :
-         engine::Physics::overlapCircle(transform().position().xy(), 1.0f, layers::bit(layers::Ball))) {
+    for (engine::Collider* c : engine::Physics::overlapCircle(centre, kAreaPop, layers::bit(layers::Ball))) {
         GameObject* o = &c->gameObject();
-        if (!contains(list, o) && o->tag() != "centerball") list.emplace_back(o);
+        if (contains(list, o) || o->tag() == "centerball") continue;
+        if (Vec2::distance(o->transform().position().xy(), centre) > kAreaPop) continue;
+        list.emplace_back(o);
     }
     if (LevelControl* ms = LevelControl::Current) ms->setComboCount(ms->ComboCount() + 1);
     DestroyCor(list, 0.001f);
