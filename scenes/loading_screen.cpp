@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "i18n/language_index.h"
 #include "progress/menu_star.h"
 #include "scenes/widgets.h"
 #include "startup/consent.h"
@@ -101,6 +102,19 @@ GameObject* buildAgreementView(engine::Scene& s, GameObject* screen) {
     return view;
 }
 
+// The tick box stands where the agreement line starts to be read: at its right end for the
+// right-to-left languages.
+class AgreementRowSides : public engine::Behaviour {
+  public:
+    engine::Ref<GameObject> tick, line;
+    static constexpr float kTickX = -306, kLineX = 34;
+    void update() override {
+        const float side = i18n::isShaped(progress::MenuStar::languageIndex) ? -1.f : 1.f;
+        if (GameObject* t = tick.get()) t->transform().setLocalPosition({kTickX * side, 0, 0});
+        if (GameObject* l = line.get()) l->transform().setLocalPosition({kLineX * side, 0, 0});
+    }
+};
+
 UIWaitScript* findLoadingScreen() {
     if (!engine::Engine::get().hasActiveScene()) return nullptr;
     for (const auto& o : engine::currentScene().objects())
@@ -157,18 +171,23 @@ GameObject* buildLoadingScreen(engine::Scene& s) {
     wait->progress = bar->getComponent<ui::Image>();
 
     GameObject* panel = image(s, "AgreementPanel", screen, {0, -440}, {700, 116}, "panel_message");
-    GameObject* tick = button(s, "privatySelectBut", panel, {-306, 0}, {56, 56}, "tick_on");
+    GameObject* tick =
+        button(s, "privatySelectBut", panel, {AgreementRowSides::kTickX, 0}, {56, 56}, "tick_on");
     tick->getComponent<ui::Button>()->onClick.add([ref] {
         if (UIWaitScript* w = ref.get()) w->agreeBut();
     });
     wait->privatySelectBut = tick;
-    GameObject* lineObj = ui::createUiObject(s, "privatyLabel", panel, {34, 0}, {600, 100});
+    GameObject* lineObj =
+        ui::createUiObject(s, "privatyLabel", panel, {AgreementRowSides::kLineX, 0}, {600, 100});
     auto* line = lineObj->addComponent<startup::Textlink>("", 26.f);
     line->_showTestBound = false;
     line->setAlignment(engine::text::HAlign::Center, engine::text::VAlign::Middle);
     line->setBestFit(true, 16, 26);
     line->color = Color::white();
     wait->privatyLabel = line;
+    auto* sides = panel->addComponent<AgreementRowSides>();
+    sides->tick = tick;
+    sides->line = lineObj;
 
     GameObject* spinner = ui::createUiObject(s, "appOpenLoading", screen, {}, {720, 1280});
     dim(s, "Shade", spinner);

@@ -241,6 +241,9 @@ TEST_F(LoadingScreen, ALanguageChangeShowsOnTheNextFrame) {
         EXPECT_NE(line->text().find(c.colour), std::string::npos) << c.language;
         EXPECT_EQ(line->currentHyperlinks().size(), 2u) << c.language;
         EXPECT_EQ(line->text() == english, c.language == 115) << c.language;
+        // The tick box leads the line: on its right for Arabic and Urdu.
+        const bool rtl = c.language == 16 || c.language == 22;
+        EXPECT_EQ(wait()->privatySelectBut->transform().localPosition().x > 0, rtl) << c.language;
     }
 }
 
