@@ -455,13 +455,16 @@ StateChecksum stateChecksum() {
         Transform* parent = o->transform().parent();
         f.text(parent ? parent->gameObject().name() : std::string_view{});
     }
+    // The figures are what the rules decide: the random numbers drawn so far (the generator's next
+    // number stands for its whole state) and the level's own figures; other sections go with the
+    // objects.
     WordHash g;
-    // The generator's next number stands for its whole state.
     std::mt19937_64 copy = Random::generator();
     g.value(copy());
     for (auto& [name, fn] : Report::sections()) {
-        g.text(name);
-        if (fn) g.text(fn());
+        WordHash& h = name == "game" ? g : f;
+        h.text(name);
+        if (fn) h.text(fn());
     }
     auto fold = [](uint64_t h) { return static_cast<uint32_t>(h ^ (h >> 32)); };
     return {fold(f.h), fold(g.h)};

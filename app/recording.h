@@ -39,8 +39,9 @@ struct RecordedFrame {
     double realtime = 0; // Time::realtime during the frame
     int64_t clock = 0;   // the wall clock, seconds since 1970
     float dt = 0;        // the frame's time step
-    // The game's state after the frame: its objects, and its figures (the random numbers and
-    // the dump's sections: score, moves, status ...).
+    // The game's state after the frame: its objects (and the dump's other sections), and the
+    // figures the rules decide (the random numbers and the dump's "game" section: status,
+    // score, moves ...).
     uint32_t objects = 0, figures = 0;
     uint32_t events = 0; // how many of Recording::events belong to this frame
 };
@@ -74,8 +75,9 @@ std::string buildVersion();
 
 // 64-bit FNV-1a of a text (the final dump).
 uint64_t textChecksum(std::string_view text);
-// The game's state now, in two parts: the clocks, the scene and every object (name, tag,
-// layer, active, position, parent); and the random generator and the dump's sections.
+// The game's state now, in two parts: the clocks, the scene, every object (name, tag, layer,
+// active, position, parent) and the dump's sections but one; and the figures the rules decide:
+// the random generator and the dump's "game" section.
 struct StateChecksum {
     uint32_t objects = 0, figures = 0;
     friend bool operator==(const StateChecksum&, const StateChecksum&) = default;

@@ -199,7 +199,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
                              name.c_str(), static_cast<long long>(played), Time::time,
                              objectsDiff && figuresDiff ? "its objects and its figures"
                              : objectsDiff              ? "its objects"
-                                           : "its figures (random numbers, score, moves, status ...)");
+                                           : "its figures (random numbers, status, score, moves ...)");
             }
         }
         if (o.headless) continue;
@@ -220,7 +220,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
     e.externalRealtime = false;
     if (firstDiff && (!objectsDiff || !figuresDiff))
         std::fprintf(stderr, "quillory: %s: its %s stay the same to the end\n", name.c_str(),
-                     objectsDiff ? "figures (random numbers, score, moves, status ...)" : "objects");
+                     objectsDiff ? "figures (random numbers, status, score, moves ...)" : "objects");
     else if (firstDiff && objectsDiff != figuresDiff)
         std::fprintf(stderr, "quillory: %s: its %s differ from frame %lld on\n", name.c_str(),
                      objectsDiff < figuresDiff ? "figures" : "objects",

@@ -107,7 +107,10 @@ TEST_F(ReplayTest, ARecordingOfAnotherBuildSaysSoAndPlaysOn) {
     EXPECT_NE(r.out.find("played as recorded"), std::string::npos) << r.out;
 }
 
-// Recordings of real play: a change of the rules shows here as a replay that differs.
+// Recordings of real play: a change of the rules shows here as a replay whose figures (the
+// random numbers drawn, the level's status, score, moves ...) go another way. Objects that only
+// moved or came and went (a new picture in the head-up display) leave a note: the game was
+// the same.
 std::vector<fs::path> shippedReplays() {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -119,10 +122,18 @@ std::vector<fs::path> shippedReplays() {
 
 class ShippedReplay : public ::testing::TestWithParam<fs::path> {};
 
-TEST_P(ShippedReplay, PlaysAsRecorded) {
+TEST_P(ShippedReplay, PlaysTheSameGame) {
     RunResult r = runProgram("--replay " + GetParam().string() + " --headless", true);
-    EXPECT_EQ(r.rc, 0) << r.out
-                       << "(after a change of the rules meant to be, tests/replays/record makes them anew)";
+    bool sameGame =
+        r.rc == 0 || (r.rc == 1 && r.out.find("in its objects\n") != std::string::npos &&
+                      r.out.find("its figures (random numbers, status, score, moves ...) stay the "
+                                 "same to the end") != std::string::npos);
+    EXPECT_TRUE(sameGame) << r.out
+                          << "(when the change of the rules is meant, tests/replays/record makes them anew)";
+    if (sameGame && r.rc != 0)
+        std::printf(
+            "note: %s plays the same game, but its objects differ (tests/replays/record makes it anew)\n",
+            GetParam().filename().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, ShippedReplay, ::testing::ValuesIn(shippedReplays()), [](const auto& info) {
