@@ -9,6 +9,7 @@
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
 #include "field/lock_level_rounded.h"
+#include "field/smooth_move.h"
 
 namespace {
 
@@ -577,6 +578,23 @@ TEST_F(FieldMore, RoundedFieldTurnsAQuarterOfTheHitAngle) {
     EXPECT_GT(r1, wanted);
     runFor(10);
     EXPECT_NEAR(grid->transform().rotation(), wanted, 0.01f);
+}
+
+// The stars of the empty top cells stay in their cells through the field's moves.
+TEST_F(FieldMore, TheStarsOfEmptyTopCellsStayInTheirCells) {
+    play(level({"3 3 0 1 1 0 1 1 1 1 1", "1 1 1"}));
+    runFor(1);
+    std::vector<GameObject*> stars;
+    for (auto& o : scene().objects())
+        if (o->name() == "Star" && o->getComponent<field::SmoothMove>()) stars.push_back(o.get());
+    ASSERT_EQ(stars.size(), 2u);
+    for (int col : {2, 5}) {
+        engine::Vec2 cell = creator().GetSquare(0, col)->transform().position().xy();
+        bool found = false;
+        for (GameObject* s : stars)
+            found |= engine::Vec2::distance(s->transform().position().xy(), cell) < 0.01f;
+        EXPECT_TRUE(found) << "no star in the cell of column " << col;
+    }
 }
 
 TEST_F(FieldMore, TargetStarsOfPoppedTopBallsFlyAwayWithoutCounting) {
