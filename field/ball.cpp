@@ -21,6 +21,7 @@
 #include "field/level_data.h"
 #include "field/lock_level_rounded.h"
 #include "field/shot_touch.h"
+#include "field/smooth_move.h"
 #include "field/sound.h"
 #include "progress/init_script.h"
 
@@ -526,9 +527,10 @@ engine::Task ball::growOver(float seconds) {
     }
 }
 
-void ball::leaveTargetStar() {
-    if (engine::Templates::has("Prefabs/TargetStar"))
-        engine::Templates::instantiate("Prefabs/TargetStar", transform().position());
+void ball::leaveTargetStar(bool counts) {
+    if (!engine::Templates::has("Prefabs/TargetStar")) return;
+    GameObject* star = engine::Templates::instantiate("Prefabs/TargetStar", transform().position());
+    if (auto* move = star ? star->getComponentInChildren<SmoothMove>(true) : nullptr) move->counts = counts;
 }
 
 // The burst of a ball: its colliders go off, it grows by a fifth in 0.1 s and leaves the
@@ -540,7 +542,8 @@ engine::Task ball::burst() {
     Vec3 p = transform().position();
     if (engine::Templates::has("Particles/BubbleExplosion"))
         engine::Templates::instantiate("Particles/BubbleExplosion", {p.x, p.y, p.z - 20}, mesh.get());
-    if (isVertical() && isTarget) leaveTargetStar();
+    // A falling target left its counting star when it began to fall.
+    if (isVertical() && isTarget) leaveTargetStar(!falling);
     Sound::play("burst");
 }
 

@@ -132,7 +132,7 @@ class ball : public engine::Behaviour {
     void PlayHitAnim(engine::Vec3 landed);
     void leaveField();
     void makeFall(float gravityScale);
-    void leaveTargetStar();
+    void leaveTargetStar(bool counts = true);
     engine::Task pullToMesh();
     engine::Task explode();
     engine::Task burst();

@@ -70,8 +70,11 @@ void topBar(engine::Scene& s, GameObject* hud) {
     counter(s, "Level", bar, {-300, -9}, {100, 38}, 32);
 
     // The target: its picture and how much of it is reached.
-    GameObject* icon = image(s, "TargetIcon", bar, {-212, 0}, {50, 50}, "target_top");
-    icon->addComponent<play::TargetIcon>();
+    GameObject* icon = image(s, "TargetIcon", bar, {-212, 0}, {50, 50}, "target_arrow");
+    auto* targetIcon = icon->addComponent<play::TargetIcon>();
+    for (int i = 0; i < 3; ++i)
+        targetIcon->balls.emplace_back(image(s, "TargetBall" + std::to_string(i + 1), icon,
+                                             {-16.5f + 16.5f * i, 14}, {16, 16}, "ball_blue"));
     counter(s, "Target", bar, {-150, 0}, {70, 40}, 28, engine::text::HAlign::Left);
 
     // The score and its bar with the three star marks.

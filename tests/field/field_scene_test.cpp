@@ -597,7 +597,8 @@ TEST_F(FieldMore, TheStarsOfEmptyTopCellsStayInTheirCells) {
     }
 }
 
-TEST_F(FieldMore, TargetStarsOfPoppedTopBallsFlyAwayWithoutCounting) {
+// The stars of popped top balls fly to the target icon and count there, one per target ball.
+TEST_F(FieldMore, TargetStarsOfPoppedTopBallsFlyToTheIconAndCount) {
     play(level({"3 3 1 1 1 1 1 1 1 1 1"}));
     int32_t targets = ms().TargetCounter1();
     field::Grid* cell = creator().GetSquare(1, 0);
@@ -606,11 +607,11 @@ TEST_F(FieldMore, TargetStarsOfPoppedTopBallsFlyAwayWithoutCounting) {
     ms().connectNearBallsGlobal();
     B(red)->checkNearestColor();
     runFor(0.5);
-    EXPECT_EQ(scene().findAllWithTag("Untagged").empty(), false);
     EXPECT_NE(scene().find("TargetStar"), nullptr); // the two top-row targets left theirs
-    EXPECT_EQ(ms().TargetCounter1(), targets);
+    EXPECT_EQ(ms().TargetCounter1(), targets);      // still on their way
     runFor(3);
     EXPECT_EQ(scene().find("TargetStar"), nullptr);
+    EXPECT_EQ(ms().TargetCounter1(), targets + 2);
 }
 
 TEST_F(FieldMore, ABallFarBelowWithNoParentIsRemoved) {
