@@ -11,6 +11,12 @@
 using namespace bridge;
 using progress::MenuStar;
 
+// Under the address sanitizer: the VM handles its own segmentation faults (null checks,
+// safepoints), and what it keeps until the process ends is not a leak of ours.
+extern "C" const char* __asan_default_options() {
+    return "handle_segv=0:detect_leaks=0";
+}
+
 namespace {
 
 class JniBridge : public test::BridgeFixture {
