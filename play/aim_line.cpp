@@ -297,12 +297,13 @@ void DrawLine::update() {
     play::mainscript* ms = play::mainscript::Instance;
     if (ms && ms->hasMask) return;
     if (m.y > field::ball::kPointerTop || m.y < field::ball::kPointerBottom) return;
-    if (engine::Input::pointerDown()) {
-        draw = true;
-    } else if (engine::Input::pointerUp()) {
+    // A release ends the line even when the press came in the same frame (a quick tap).
+    if (engine::Input::pointerUp()) {
         draw = false;
         HidePoints();
         return;
+    } else if (engine::Input::pointerDown()) {
+        draw = true;
     } else if (!draw) {
         if (shown_) HidePoints();
         return;

@@ -158,6 +158,22 @@ TEST_F(AimLine, TheLineShowsOnlyWhileTheFingerIsHeldInTheBand) {
     EXPECT_NE(DrawLine::waypoints[1], before);
 }
 
+// A quick tap, pressed and lifted within one frame, draws nothing, and a pointer that then
+// moves with no finger down draws nothing either.
+TEST_F(AimLine, AQuickTapLeavesNoLineBehind) {
+    play(level({kRed11, kRed11}));
+    Vec2 o = origin();
+    engine::Input::push({engine::PointerEvent::Kind::Down, screenOf({o.x, 0})});
+    engine::Input::push({engine::PointerEvent::Kind::Up, screenOf({o.x, 0})});
+    step();
+    EXPECT_EQ(visible(aim().pointers), 0);
+    for (float x : {-2.f, -1.f, 1.f, 2.f}) {
+        pointer(engine::PointerEvent::Kind::Move, {x, 0});
+        EXPECT_EQ(visible(aim().pointers) + visible(aim().pointers2), 0) << "hovering at " << x;
+    }
+    EXPECT_FALSE(aim().draw);
+}
+
 TEST_F(AimLine, DotsMarchTowardTheNextAndJumpBack) {
     play(level({kRed11, kRed11, kRed11, kRed11, kRed11, kRed11}));
     holdAt({origin().x, 0});
