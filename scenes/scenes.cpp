@@ -21,6 +21,7 @@
 #include "field/level_data.h"
 #include "field/smooth_move.h"
 #include "field/sound.h"
+#include "i18n/translation_table.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
 #include "progress/init_script.h"
@@ -151,6 +152,12 @@ int32_t boost(const progress::InitScript* inv, int32_t progress::InitScript::*co
 void registerAll() {
     defineTemplates();
     wireSound();
+    // The app state's level label reads its word from the texts table.
+    progress::MenuStar::translate = [](std::string_view key) {
+        progress::MenuStar* m = progress::MenuStar::Instance;
+        return i18n::translate(key, progress::MenuStar::languageIndex,
+                               {m ? m->maxLevel : 0, m ? m->surplusAdCount : 20});
+    };
     engine::Engine& e = engine::Engine::get();
     e.registerScene("game", buildGame);
     e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap", true); });
