@@ -21,7 +21,8 @@
 #include "field/level_data.h"
 #include "field/smooth_move.h"
 #include "field/sound.h"
-#include "i18n/translation_table.h"
+#include "i18n/language_runtime.h"
+#include "i18n/mutable_language.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
 #include "progress/init_script.h"
@@ -153,16 +154,13 @@ void registerAll() {
     defineTemplates();
     wireSound();
     // The app state's level label reads its word from the texts table.
-    progress::MenuStar::translate = [](std::string_view key) {
-        progress::MenuStar* m = progress::MenuStar::Instance;
-        return i18n::translate(key, progress::MenuStar::languageIndex,
-                               {m ? m->maxLevel : 0, m ? m->surplusAdCount : 20});
-    };
+    progress::MenuStar::translate = i18n::MutableLanguage::translateLanguage;
     engine::Engine& e = engine::Engine::get();
     e.registerScene("game", buildGame);
     e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap", true); });
     e.registerScene("newMap", [](engine::Scene& s) { buildPlaceholder(s, "Level map", "game"); });
     engine::Report::setSection("game", gameReport);
+    i18n::installLanguageRuntime();
     engine::Report::setSection("loading", loadingReport);
 }
 
