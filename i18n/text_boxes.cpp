@@ -10,7 +10,7 @@ KeyBox boxForKey(std::string_view key) {
     using namespace boxes;
     if (key == "Return" || key == "Retry" || key == "Menu" || key == "language") return {kSettingsButton, ""};
     if (key == "Privacy Policy" || key == "Terms of Use") return {kSettingsLink, ""};
-    if (key == "choose language") return {kWindowTitle, ""};
+    if (key == "choose language") return {kChooserTitle, ""};
     if (key == "Tap to continue") return {kTapLine, ""};
     if (key == "Play" || key == "Withdraw" || key == "Receive" || key == "Continue")
         return {kWindowButton, ""};

@@ -56,8 +56,10 @@ inline constexpr TextBox kTrackingTitle{520, 64, 44, 26, false, true};
 inline constexpr TextBox kTrackingLine{580, 56, 32, 18, true, true};
 inline constexpr TextBox kTrackingText{600, 200, 28, 16, false, false};
 inline constexpr TextBox kTrackingNote{580, 90, 28, 16, true, false};
+// The language chooser's title, on the title ribbon.
+inline constexpr TextBox kChooserTitle{440, 64, 42, 24, false, true};
 // A row of the language chooser: the language's own name.
-inline constexpr TextBox kChooserName{300, 60, 34, 20, false, true};
+inline constexpr TextBox kChooserName{360, 48, 32, 20, false, true};
 
 } // namespace boxes
 

@@ -21,6 +21,7 @@
 #include "field/level_data.h"
 #include "field/smooth_move.h"
 #include "field/sound.h"
+#include "i18n/language_runtime.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
 #include "progress/init_script.h"
@@ -156,6 +157,7 @@ void registerAll() {
     e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap", true); });
     e.registerScene("newMap", [](engine::Scene& s) { buildPlaceholder(s, "Level map", "game"); });
     engine::Report::setSection("game", gameReport);
+    i18n::installLanguageRuntime();
     engine::Report::setSection("loading", loadingReport);
 }
 

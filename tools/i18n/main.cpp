@@ -11,6 +11,9 @@
 //                                     window's size (the agreement line on the loading screen's
 //                                     dark ground); a box whose text does not fit or misses a
 //                                     glyph is framed in red, and the tool then exits with 1
+//   quillory-i18n --chooser FILE.png [--language N]
+//                                     the game scene with the language chooser open, in language N
+//                                     (3 when not given), as a player sees it
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,8 +30,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "i18n/language_index.h"
+#include "i18n/new_game_language.h"
 #include "i18n/text_catalog.h"
 #include "i18n/translation_table.h"
+#include "progress/menu_star.h"
 
 namespace {
 
@@ -176,8 +181,31 @@ int drawSheets(const std::filesystem::path& dir, int only) {
     return ok ? 0 : 1;
 }
 
+int drawChooser(const std::filesystem::path& file, int language) {
+    app::Boot boot;
+    boot.frames = app::Boot::Frames::Offscreen;
+    boot.quiet = true;
+    if (!app::startEngine(boot)) return 1;
+    progress::MenuStar::saveLanguage(language);
+    engine::Engine& e = engine::Engine::get();
+    if (!e.loadSceneNow("game") || !i18n::NewGameLanguage::Instance) {
+        std::fputs("quillory-i18n: the game scene has no language chooser\n", stderr);
+        app::stopEngine();
+        return 1;
+    }
+    for (int i = 0; i < 90; ++i) e.frame(1.f / 60.f); // the field settles
+    i18n::NewGameLanguage::Instance->gameObject().setActive(true);
+    for (int i = 0; i < 10; ++i) e.frame(1.f / 60.f);
+    engine::Renderer::drawFrame();
+    bool saved = engine::Renderer::savePng(file.string());
+    if (!saved) std::fprintf(stderr, "quillory-i18n: cannot write %s\n", file.string().c_str());
+    app::stopEngine();
+    return saved ? 0 : 1;
+}
+
 int usage() {
-    std::fputs("usage: quillory-i18n --table | --sheet DIR [--only N]\n", stderr);
+    std::fputs("usage: quillory-i18n --table | --sheet DIR [--only N] | --chooser FILE.png [--language N]\n",
+               stderr);
     return 2;
 }
 
@@ -200,6 +228,19 @@ int main(int argc, char** argv) {
             return usage();
         }
         return drawSheets(argv[2], only);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--chooser") == 0) {
+        int language = 3;
+        if (argc == 5 && std::strcmp(argv[3], "--language") == 0) {
+            language = std::atoi(argv[4]);
+            if (!i18n::isLanguageIndex(language)) {
+                std::fprintf(stderr, "quillory-i18n: %s is not a language number\n", argv[4]);
+                return 2;
+            }
+        } else if (argc != 3) {
+            return usage();
+        }
+        return drawChooser(argv[2], language);
     }
     return usage();
 }
