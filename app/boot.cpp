@@ -18,6 +18,7 @@
 #include "play/play_state.h"
 #include "progress/menu_star.h"
 #include "scenes/scenes.h"
+#include "startup/ui_wait_script.h"
 
 namespace app {
 
@@ -70,6 +71,7 @@ void resetProcessState(uint64_t seed) {
     field::resetProcessState();
     play::resetProcessState();
     bridge::resetProcessState();
+    startup::UIWaitScript::resetStatics();
 }
 
 } // namespace app

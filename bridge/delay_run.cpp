@@ -1,35 +1,33 @@
 #include "bridge/delay_run.h"
 
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 
 namespace bridge {
 
 engine::Ref<DelayRun> DelayRun::start(engine::GameObject& owner, double seconds,
                                       std::function<void()> action) {
     auto* t = owner.addComponent<DelayRun>();
-    t->seconds_ = seconds;
+    t->due_ = engine::Time::time + seconds;
+    t->startFrame_ = engine::Time::frameCount;
     t->action_ = std::move(action);
     return t;
 }
 
 void DelayRun::cancel(engine::Ref<DelayRun> timer) {
     if (DelayRun* t = timer.get()) {
-        t->stopAllCoroutines();
         t->action_ = nullptr;
         t->gameObject().scene().destroy(t);
     }
 }
 
-void DelayRun::start() {
-    startCoroutine(run());
-}
-
-engine::Task DelayRun::run() {
-    co_await engine::waitSeconds(seconds_);
+void DelayRun::update() {
+    // The frame clock adds up float steps: a hair's breadth early is on time.
+    if (!action_ || engine::Time::frameCount == startFrame_ || engine::Time::time + 1e-6 < due_) return;
     auto action = std::move(action_);
     action_ = nullptr;
     gameObject().scene().destroy(this);
-    if (action) action();
+    action();
 }
 
 } // namespace bridge

@@ -1,6 +1,8 @@
 #pragma once
-// A one-shot timer on an object: waits the given seconds of game time, runs its action once and
-// goes away. It dies with its object; removing it cancels the action.
+// A one-shot timer on an object: waits the given seconds of game time from the moment it is
+// started, runs its action once and goes away. It dies with its object; removing it cancels
+// the action.
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/behaviour.h"
@@ -15,11 +17,11 @@ class DelayRun : public engine::Behaviour {
     // Cancels a timer that has not fired; a dead handle is ignored.
     static void cancel(engine::Ref<DelayRun> timer);
 
-    void start() override;
+    void update() override;
 
   private:
-    engine::Task run();
-    double seconds_ = 0;
+    double due_ = 0;
+    int64_t startFrame_ = 0;
     std::function<void()> action_;
 };
 

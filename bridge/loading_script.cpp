@@ -1,10 +1,24 @@
 #include "bridge/loading_script.h"
 
+#include <cmath>
+
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
 namespace bridge {
+
+namespace {
+// Turns the spinner while the overlay is up; on the real clock, since a video may pause the
+// game's time.
+struct Spin : engine::Behaviour {
+    void update() override {
+        auto& t = gameObject().transform();
+        t.setLocalRotation(static_cast<float>(std::fmod(-engine::Time::realtime * 300.0, 360.0)));
+    }
+};
+} // namespace
 
 void LoadingScript::starLoading() {
     gameObject().setActive(true);
@@ -20,6 +34,7 @@ engine::GameObject* createVideoOverlay(engine::Scene& scene, engine::GameObject*
     cover->addComponent<ui::Image>("", Color{0, 0, 0, 0.55f});
     GameObject* spinner = ui::createUiObject(scene, "spinner", cover, {0, 0}, {120, 120});
     spinner->addComponent<ui::Image>("spinner")->raycastTarget = false;
+    spinner->addComponent<Spin>();
     cover->addComponent<LoadingScript>();
     cover->setActive(false);
     return cover;

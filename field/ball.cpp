@@ -20,6 +20,8 @@
 #include "field/level_control.h"
 #include "field/level_data.h"
 #include "field/lock_level_rounded.h"
+#include "field/shot_touch.h"
+#include "field/smooth_move.h"
 #include "field/sound.h"
 #include "progress/init_script.h"
 
@@ -121,6 +123,7 @@ void ball::fixedUpdate() {
     }
     if (setTarget) speedBand();
     if (setTarget) limits();
+    if (setTarget && !fireBall) catchFirstTouch();
 
     Vec3 pos = transform().position();
     if (fireBall && !destroyed_ && (pos.y <= -10 || pos.y >= 5)) {
@@ -203,6 +206,27 @@ void ball::limits() {
     if (rb) rb->setVelocity(v);
 }
 
+// The physics moves a shot by up to a ball's width per step: it is caught here, before the
+// step, at the first touch along the stretch it is about to fly, and stops there.
+void ball::catchFirstTouch() {
+    engine::RigidBody* rb = body();
+    if (!rb) return;
+    Vec2 a = transform().position().xy();
+    Vec2 b = a + rb->velocity() * engine::Time::fixedDeltaTime;
+    bool topStops = LevelData::mode == ModeGame::Vertical || LevelData::mode == ModeGame::Animals;
+    auto touch = shot::firstTouch(a, b, topStops);
+    if (!touch) return;
+    Vec2 at = a + (b - a) * touch->fraction;
+    // Not past the walls: the physics turns the shot back there first.
+    if ((at.x < leftBorder && at.x < a.x) || (at.x > rightBorder && at.x > a.x)) return;
+    transform().setPosition({at.x, at.y, transform().position().z});
+    if (touch->ball) {
+        StopBall(true, touch->ball);
+    } else if (GameObject* top = LevelControl::Current ? LevelControl::Current->topBorderObject() : nullptr) {
+        contactRules(*top);
+    }
+}
+
 void ball::onContact(const engine::Contact& c) {
     if (GameObject* o = c.other.get()) contactRules(*o);
 }
@@ -211,10 +235,9 @@ void ball::contactRules(GameObject& o) {
     if (isBallName(o) && setTarget) {
         ball* other = of(&o);
         if (other && other->isActiveAndEnabled()) return; // another launcher or flying ball
-        if (!fireBall) {
-            StopBall(true, &o);
-            return;
-        }
+        // An ordinary shot is caught by its own sweep (catchFirstTouch), by the same rule
+        // the aim line and the bot follow; the physics contact would come a step late.
+        if (!fireBall) return;
         if (o.tag() == "centerball") return;
         if (--fireBallLimit < 1) {
             StopBall(true, &o);
@@ -504,9 +527,10 @@ engine::Task ball::growOver(float seconds) {
     }
 }
 
-void ball::leaveTargetStar() {
-    if (engine::Templates::has("Prefabs/TargetStar"))
-        engine::Templates::instantiate("Prefabs/TargetStar", transform().position());
+void ball::leaveTargetStar(bool counts) {
+    if (!engine::Templates::has("Prefabs/TargetStar")) return;
+    GameObject* star = engine::Templates::instantiate("Prefabs/TargetStar", transform().position());
+    if (auto* move = star ? star->getComponentInChildren<SmoothMove>(true) : nullptr) move->counts = counts;
 }
 
 // The burst of a ball: its colliders go off, it grows by a fifth in 0.1 s and leaves the
@@ -518,7 +542,8 @@ engine::Task ball::burst() {
     Vec3 p = transform().position();
     if (engine::Templates::has("Particles/BubbleExplosion"))
         engine::Templates::instantiate("Particles/BubbleExplosion", {p.x, p.y, p.z - 20}, mesh.get());
-    if (isVertical() && isTarget) leaveTargetStar();
+    // A falling target left its counting star when it began to fall.
+    if (isVertical() && isTarget) leaveTargetStar(!falling);
     Sound::play("burst");
 }
 
@@ -565,12 +590,20 @@ void ball::DestroySingle(GameObject* b, float) {
     if (ms) ms->PopupScore(LevelStatus::destoryScore, transform().position(), false);
 }
 
+// The colour ball pops itself and the balls of the six cells around the cell it is about to
+// take (found as the cell search will find it), by their centres: none further away.
 void ball::DestroyAround() {
+    Vec2 at = transform().position().xy();
+    Vec2 centre = at;
+    Grid* cell = nearestFreeCell(at, 0.1f);
+    for (float r = 0.2f; !cell && r <= 1.0f; r += 0.2f) cell = nearestFreeCell(at, r);
+    if (cell) centre = cell->transform().position().xy();
     BallList list{&gameObject()};
-    for (engine::Collider* c :
-         engine::Physics::overlapCircle(transform().position().xy(), 1.0f, layers::bit(layers::Ball))) {
+    for (engine::Collider* c : engine::Physics::overlapCircle(centre, kAreaPop, layers::bit(layers::Ball))) {
         GameObject* o = &c->gameObject();
-        if (!contains(list, o) && o->tag() != "centerball") list.emplace_back(o);
+        if (contains(list, o) || o->tag() == "centerball") continue;
+        if (Vec2::distance(o->transform().position().xy(), centre) > kAreaPop) continue;
+        list.emplace_back(o);
     }
     if (LevelControl* ms = LevelControl::Current) ms->setComboCount(ms->ComboCount() + 1);
     DestroyCor(list, 0.001f);

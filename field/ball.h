@@ -40,6 +40,9 @@ class ball : public engine::Behaviour {
     static constexpr float kPointerBottom = -4.93f;
     static constexpr float kFireLine = -2.5f;
     static constexpr float kSideOfBox = 0.5f;
+    // The reach of the colour ball's area pop, from a cell's centre: its six neighbours lie
+    // 0.67 away, every other cell at least 1.15.
+    static constexpr float kAreaPop = 1.0f;
 
     // Flight.
     bool newBall = false;   // loaded in the launcher, may be fired
@@ -122,13 +125,14 @@ class ball : public engine::Behaviour {
     void fire(engine::Vec2 releasePoint);
     void speedBand();
     void limits();
+    void catchFirstTouch();
     void contactRules(engine::GameObject& other);
     void colorSearch(engine::GameObject& from, BallList& group);
     void startWobble(float f, engine::Vec3 reference);
     void PlayHitAnim(engine::Vec3 landed);
     void leaveField();
     void makeFall(float gravityScale);
-    void leaveTargetStar();
+    void leaveTargetStar(bool counts = true);
     engine::Task pullToMesh();
     engine::Task explode();
     engine::Task burst();

@@ -205,7 +205,10 @@ void creatorBall::LoadMap(const std::array<int32_t, LevelData::kCells>& codes) {
                 }
                 createBall(cell->transform().position(), static_cast<BallColor>(k), false, r, false);
             } else if (k == 0 && vertical && r == 0 && cell && engine::Templates::has("Prefabs/TargetStar")) {
-                engine::Templates::instantiate("Prefabs/TargetStar", cell->transform().position());
+                // In the grid from the start, so that the star moves with the field (its first
+                // move below included).
+                engine::Templates::instantiate("Prefabs/TargetStar", cell->transform().position(),
+                                               gridContainer());
             }
         }
     }

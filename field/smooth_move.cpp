@@ -30,8 +30,14 @@ engine::Task SmoothMove::StartMove() {
     float speed = engine::Random::range(0.4f, 0.6f);
     double start = engine::Time::time;
     float d = 0;
+    bool arrived = false;
     while (d < 1) {
         d = static_cast<float>(engine::Time::time - start) * speed;
+        if (d >= 0.5f && !arrived) {
+            arrived = true;
+            if (LevelControl* ms = LevelControl::Current; ms && counts)
+                ms->setTargetCounter1(ms->TargetCounter1() + 1);
+        }
         transform().setPosition({x.evaluate(d), y.evaluate(d), 0});
         co_await engine::nextFrame();
     }

@@ -11,6 +11,8 @@
 #include "engine/render/render.h"
 #include "field/ball.h"
 #include "field/grid.h"
+#include "field/level_data.h"
+#include "field/shot_touch.h"
 #include "play/mainscript.h"
 #include "progress/menu_star.h"
 
@@ -70,6 +72,20 @@ void firstRun(Vec2 o, Vec2 d, std::array<Vec2, 3>& w, bool& wall, bool& hitBall)
     }
 }
 
+// The line ends where the shot will be caught: at its first touch of the field along the
+// first run, or after a wall along the second.
+void endAtFirstTouch(std::array<Vec2, 3>& w, bool wall) {
+    const bool topStops = field::LevelData::mode == field::ModeGame::Vertical ||
+                          field::LevelData::mode == field::ModeGame::Animals;
+    if (auto t = field::shot::firstTouch(w[0], w[1], topStops)) {
+        w[1] = w[2] = w[0] + (w[1] - w[0]) * t->fraction;
+        return;
+    }
+    if (!wall) return;
+    Vec2 end = w[1] + (w[2] - w[1]).normalized() * kFar;
+    if (auto t = field::shot::firstTouch(w[1], end, topStops)) w[2] = w[1] + (end - w[1]) * t->fraction;
+}
+
 } // namespace
 
 ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
@@ -83,11 +99,14 @@ ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
 
     Layers l;
     uint32_t mask = l.pathMask();
+    const bool topStops = field::LevelData::mode == field::ModeGame::Vertical ||
+                          field::LevelData::mode == field::ModeGame::Animals;
     Vec2 pos = from, dir = d;
     for (int leg = 0; leg <= 4; ++leg) {
         enum class Kind { None, Stop, Wall } kind = Kind::None;
         float best = std::numeric_limits<float>::infinity();
-        // The centre line: walls, the top edge and balls.
+        // The centre line: walls, the top edge and balls (for the shot itself, only the walls:
+        // what stops it is the flight's touch rule below).
         for (const engine::RayHit& h : engine::Physics::segmentCastAll(pos, pos + dir * kFar, mask)) {
             const GameObject& obj = *h.object;
             if (isSideWall(obj, l.border)) {
@@ -97,37 +116,18 @@ ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
                 kind = Kind::Wall;
                 break;
             }
-            if (obj.name() == "TopBorder") {
-                float t = h.distance - (r > 0 ? r / std::max(std::abs(dir.y), 1e-3f) : 0.f);
-                best = std::max(t, 0.f);
-                kind = Kind::Stop;
-                break;
-            }
-            if (isFieldBall(obj, l.ball)) {
-                best = std::max(h.distance - r, 0.f);
+            if (r > 0) continue;
+            if (obj.name() == "TopBorder" || isFieldBall(obj, l.ball)) {
+                best = h.distance;
                 kind = Kind::Stop;
                 break;
             }
         }
-        // The flanks of the ball meet balls the centre line passes by.
         if (r > 0) {
-            Vec2 side{-dir.y, dir.x};
-            for (float k : {-1.f, -0.5f, 0.5f, 1.f}) {
-                float off = k * r;
-                Vec2 a = pos + side * off;
-                float front = std::sqrt(std::max(r * r - off * off, 0.f));
-                // Only what lies before the centre line's own end can come first.
-                float reach = std::min(best + front, kFar);
-                for (const engine::RayHit& h :
-                     engine::Physics::segmentCastAll(a, a + dir * reach, l.ball >= 0 ? 1u << l.ball : 0u)) {
-                    if (!isFieldBall(*h.object, l.ball)) continue;
-                    float t = std::max(h.distance - front, 0.f);
-                    if (t < best) {
-                        best = t;
-                        kind = Kind::Stop;
-                    }
-                    break;
-                }
+            float reach = std::min(best, kFar);
+            if (auto touch = field::shot::firstTouch(pos, pos + dir * reach, topStops)) {
+                best = reach * touch->fraction;
+                kind = Kind::Stop;
             }
         }
         if (kind == Kind::None) return out;
@@ -297,12 +297,13 @@ void DrawLine::update() {
     play::mainscript* ms = play::mainscript::Instance;
     if (ms && ms->hasMask) return;
     if (m.y > field::ball::kPointerTop || m.y < field::ball::kPointerBottom) return;
-    if (engine::Input::pointerDown()) {
-        draw = true;
-    } else if (engine::Input::pointerUp()) {
+    // A release ends the line even when the press came in the same frame (a quick tap).
+    if (engine::Input::pointerUp()) {
         draw = false;
         HidePoints();
         return;
+    } else if (engine::Input::pointerDown()) {
+        draw = true;
     } else if (!draw) {
         if (shown_) HidePoints();
         return;
@@ -319,6 +320,7 @@ void DrawLine::update() {
     Vec2 d = (m - o).normalized();
     bool wall = false, hitBall = false;
     firstRun(o, d, waypoints, wall, hitBall);
+    endAtFirstTouch(waypoints, wall);
     GeneratePositionsPoints();
 }
 

@@ -26,9 +26,9 @@ struct ShotPrediction {
     bool hitWall = false; // the first run ends at a side wall
     bool hitBall = false; // the first run ends at a field ball (or the field's top edge)
     // The path of the ball's centre: the origin, each rebound point, and the stop point when
-    // there is one. With a ball radius of 0 it is the thin line the dots follow; with the
-    // shot's radius it allows for the ball's size (rebounds a radius off the wall, contact
-    // a radius before a ball).
+    // there is one. With a ball radius of 0 it is the thin line (stopping where it meets a
+    // ball's box or the top edge); with the shot's radius it is the shot's own path: rebounds
+    // a radius off the wall, and the stop at its first touch of the field (field::shot).
     std::vector<engine::Vec2> path;
     engine::Vec2 stop{};
     bool stops = false; // a field ball or the top edge is reached

@@ -167,7 +167,7 @@ void mainscript::endOfLevelTest() {
                s == GameState::WaitForTarget2) {
         GamePlay::setGameStatus(GameState::Win);
     } else if (LevelData::LimitAmount() <= 0 && s == GameState::Playing && !newBall &&
-               !burstsPlaying(*container)) {
+               afterShotsRunning_ == 0 && !burstsPlaying(*container)) {
         GamePlay::setGameStatus(GameState::GameOver);
     }
 }
@@ -182,7 +182,10 @@ bool mainscript::burstsPlaying(const GameObject& container) {
 
 // ---- After a shot ----
 
+// The shot is being processed until the end of this sequence, even once the shot itself has
+// popped: the level is not lost before its falls, the walk and the scroll are done.
 engine::Task mainscript::destroyAloneBall() {
+    ++afterShotsRunning_;
     newBall2.reset();
     co_await engine::waitSeconds(std::max(0.6, countOfPreparedToDestroy / 50.0));
     connectNearBallsGlobal();
@@ -213,6 +216,7 @@ engine::Task mainscript::destroyAloneBall() {
     co_await engine::nextFrame();
     GetColorsInGame();
     newBall.reset();
+    --afterShotsRunning_;
     SetColorsForNewBall();
 }
 

@@ -97,6 +97,7 @@ class mainscript : public engine::Behaviour, public field::LevelControl {
     int32_t TargetCounter_ = 0;
     int32_t ComboCount_ = 0;
     bool chickenCheckRunning_ = false;
+    int afterShotsRunning_ = 0; // after-shot sequences running (a new shot may start before one ends)
 };
 
 } // namespace play

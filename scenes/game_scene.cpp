@@ -18,6 +18,7 @@
 #include "progress/menu_star.h"
 #include "scenes/effects.h"
 #include "scenes/game_hud.h"
+#include "scenes/language_chooser.h"
 #include "scenes/game_parts.h"
 #include "scenes/layout.h"
 #include "scenes/scenes.h"
@@ -161,6 +162,7 @@ void buildGame(engine::Scene& s) {
     buildPotsAndCritters(s);
     buildAimLine(s);
     buildHud(s, canvas, *controller);
+    buildLanguageChooser(s, canvas);
     bridge::createBridge(s, canvas);
 #ifdef QUILLORY_DEVELOPMENT
     camera->addComponent<play::DevelopmentKeys>();

@@ -21,6 +21,7 @@
 #include "field/level_data.h"
 #include "field/smooth_move.h"
 #include "field/sound.h"
+#include "i18n/language_runtime.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
 #include "progress/init_script.h"
@@ -28,6 +29,8 @@
 #include "progress/menu_star.h"
 #include "scenes/effects.h"
 #include "scenes/layout.h"
+#include "scenes/loading_screen.h"
+#include "startup/ui_wait_script.h"
 
 namespace scenes {
 
@@ -111,7 +114,7 @@ void wireSound() {
 }
 
 // Until the menus are built, the menu and the map lead straight into a level.
-void buildPlaceholder(engine::Scene& s, const char* title, const char* next) {
+void buildPlaceholder(engine::Scene& s, const char* title, const char* next, bool loadingScreen = false) {
     GameObject* appState = s.create("MenuStar");
     GameObject* camera = s.create("Main Camera");
     camera->transform().setPosition({0, 0, -10});
@@ -131,10 +134,12 @@ void buildPlaceholder(engine::Scene& s, const char* title, const char* next) {
             if (engine::Input::pointerUp()) engine::Engine::get().loadScene(next);
         }
     };
-    appState->addComponent<progress::MenuStar>();
+    auto* holder = appState->addComponent<progress::MenuStar>();
     camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
     camera->addComponent<TapToGo>()->next = next;
-    bridge::createBridge(s, canvas);
+    GameObject* loading = loadingScreen ? buildLoadingScreen(s) : nullptr;
+    if (loading) holder->wait = loading->getComponent<startup::UIWaitScript>();
+    bridge::createBridge(s, canvas, loading);
 }
 
 // A boost count: the scene's inventory, or the stored value when there is none.
@@ -149,9 +154,11 @@ void registerAll() {
     wireSound();
     engine::Engine& e = engine::Engine::get();
     e.registerScene("game", buildGame);
-    e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap"); });
+    e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap", true); });
     e.registerScene("newMap", [](engine::Scene& s) { buildPlaceholder(s, "Level map", "game"); });
     engine::Report::setSection("game", gameReport);
+    i18n::installLanguageRuntime();
+    engine::Report::setSection("loading", loadingReport);
 }
 
 void chooseLevel(int level) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bridge/cross_android_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/ui/graphic.h"
@@ -189,8 +190,10 @@ const HyperlinkInfo* Textlink::tapAt(Vec2 local) {
             if (box.contains(local)) {
                 if (openAddress)
                     openAddress(info.Name);
+                else if (auto* b = bridge::CrossAndroidObject::Instance.get())
+                    b->webPageShow(info.Name);
                 else
-                    engine::Log::debug("link: {} (no web view)", info.Name);
+                    engine::Log::warn("link: no bridge to show {}", info.Name);
                 return &info;
             }
     return nullptr;

@@ -38,8 +38,7 @@ class Textlink : public engine::ui::Text, public engine::ui::PointerHandler {
     static constexpr float kUnderlineOverlap = 5; // each piece reaches this far into the next
     static constexpr float kUnderlineDrop = 8;    // how far below the link's rectangle it hangs
 
-    // Where taps on links go: the game points this at the host's web view. Unset, a tap
-    // only writes the address to the log.
+    // Where taps on links go when set (tools, tests); otherwise to the bridge's web view.
     static inline std::function<void(const std::string&)> openAddress;
 
     Textlink();

@@ -76,4 +76,34 @@ TEST_F(HeadlessTest, BadCommandLineOrFilesGiveOneLineAndNonZeroExit) {
     EXPECT_EQ(runProgram("--headless --script " + bad.string()).rc, 2);
 }
 
+TEST_F(HeadlessTest, AScriptedHostReachesTheGameAndNoHostHearsNothing) {
+    fs::path host = dir / "host.txt";
+    std::ofstream(host) << "# the install is classified as real after 2 s\n"
+                           "answer getCountry LANG_BR\nanswer getAF wait\n"
+                           "at 2 send OnAppsFlyerReturnStatus 1\n";
+    RunResult r = runProgram("--headless --seconds 3 --host " + host.string() + " --dump -");
+    ASSERT_EQ(r.rc, 0);
+    std::string app = r.out.substr(r.out.find("\"app\": "));
+    EXPECT_NE(app.find("\"shouMoney\": true"), std::string::npos) << app;
+    EXPECT_NE(app.find("\"languageIndex\": 5"), std::string::npos) << app;
+    std::string hostSection = r.out.substr(r.out.find("\"host\": "));
+    EXPECT_NE(hostSection.find("\"kind\": \"scripted\""), std::string::npos) << hostSection;
+    EXPECT_NE(hostSection.find("\"method\": \"getCountry\""), std::string::npos) << hostSection;
+    EXPECT_NE(hostSection.find("\"method\": \"getAF\""), std::string::npos) << hostSection;
+    EXPECT_NE(
+        hostSection.find("{\"time\": 2, \"message\": \"OnAppsFlyerReturnStatus\", \"argument\": \"1\"}"),
+        std::string::npos)
+        << hostSection;
+
+    RunResult none = runProgram("--headless --seconds 3 --dump -");
+    ASSERT_EQ(none.rc, 0);
+    EXPECT_NE(none.out.find("\"host\": {\"kind\": \"none\", \"calls\": [], \"messages\": []}"),
+              std::string::npos);
+    EXPECT_NE(none.out.find("\"shouMoney\": false"), std::string::npos);
+
+    std::ofstream(host) << "answer getAF\n";
+    EXPECT_EQ(runProgram("--headless --host " + host.string()).rc, 2);
+    EXPECT_EQ(runProgram("--headless --host " + (dir / "missing.txt").string()).rc, 2);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
 #include "field/lock_level_rounded.h"
+#include "field/smooth_move.h"
 
 namespace {
 
@@ -579,7 +580,25 @@ TEST_F(FieldMore, RoundedFieldTurnsAQuarterOfTheHitAngle) {
     EXPECT_NEAR(grid->transform().rotation(), wanted, 0.01f);
 }
 
-TEST_F(FieldMore, TargetStarsOfPoppedTopBallsFlyAwayWithoutCounting) {
+// The stars of the empty top cells stay in their cells through the field's moves.
+TEST_F(FieldMore, TheStarsOfEmptyTopCellsStayInTheirCells) {
+    play(level({"3 3 0 1 1 0 1 1 1 1 1", "1 1 1"}));
+    runFor(1);
+    std::vector<GameObject*> stars;
+    for (auto& o : scene().objects())
+        if (o->name() == "Star" && o->getComponent<field::SmoothMove>()) stars.push_back(o.get());
+    ASSERT_EQ(stars.size(), 2u);
+    for (int col : {2, 5}) {
+        engine::Vec2 cell = creator().GetSquare(0, col)->transform().position().xy();
+        bool found = false;
+        for (GameObject* s : stars)
+            found |= engine::Vec2::distance(s->transform().position().xy(), cell) < 0.01f;
+        EXPECT_TRUE(found) << "no star in the cell of column " << col;
+    }
+}
+
+// The stars of popped top balls fly to the target icon and count there, one per target ball.
+TEST_F(FieldMore, TargetStarsOfPoppedTopBallsFlyToTheIconAndCount) {
     play(level({"3 3 1 1 1 1 1 1 1 1 1"}));
     int32_t targets = ms().TargetCounter1();
     field::Grid* cell = creator().GetSquare(1, 0);
@@ -588,11 +607,11 @@ TEST_F(FieldMore, TargetStarsOfPoppedTopBallsFlyAwayWithoutCounting) {
     ms().connectNearBallsGlobal();
     B(red)->checkNearestColor();
     runFor(0.5);
-    EXPECT_EQ(scene().findAllWithTag("Untagged").empty(), false);
     EXPECT_NE(scene().find("TargetStar"), nullptr); // the two top-row targets left theirs
-    EXPECT_EQ(ms().TargetCounter1(), targets);
+    EXPECT_EQ(ms().TargetCounter1(), targets);      // still on their way
     runFor(3);
     EXPECT_EQ(scene().find("TargetStar"), nullptr);
+    EXPECT_EQ(ms().TargetCounter1(), targets + 2);
 }
 
 TEST_F(FieldMore, ABallFarBelowWithNoParentIsRemoved) {

@@ -1,10 +1,11 @@
 # Fails when a game folder includes a header of a folder above it (only the folder's own files:
 # progress/windows/ is a target above play/). Run with -DROOT=<source dir>.
-set(above_progress field play scenes app tools)
+set(above_progress i18n bridge field play scenes app tools)
+set(above_bridge field play map startup scenes app tools)
 set(above_field play scenes app tools)
 set(above_play scenes app tools)
 set(bad "")
-foreach(folder progress field play)
+foreach(folder progress bridge field play)
   string(JOIN "|" above ${above_${folder}})
   file(GLOB sources ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
   foreach(source IN LISTS sources)

@@ -320,6 +320,19 @@ TEST_F(TextTest, FontsAreOpenedOnlyWhenATextNeedsThem) {
     EXPECT_NE(std::find(faces.begin(), faces.end(), "NotoSansCJK-Regular.ttc#0"), faces.end());
 }
 
+TEST_F(TextTest, ASignOfNoScriptFindsTheFaceOfItsBlock) {
+    // The baht sign is in the Thai faces only; alone before digits no Thai letter opens them.
+    Fonts::closeAll();
+    GlyphAtlas::get().clear();
+    for (FontStyle weight : {FontStyle::Bold, FontStyle::Regular}) {
+        TextStyle st = style();
+        st.fontStyle = weight;
+        TextLayout layout;
+        EXPECT_EQ(layout.build("฿123,456.78", st, kBox).missingGlyphs, 0);
+    }
+    EXPECT_EQ(TextStats::missingGlyphs(), 0);
+}
+
 TEST_F(TextTest, MissingGlyphsAreCountedAndReportedOnce) {
     TextLayout layout;
     const TextMesh& m = layout.build("a\U0010FFFD b \U0010FFFD", style(), kBox);
