@@ -22,6 +22,7 @@
 #include "field/smooth_move.h"
 #include "field/sound.h"
 #include "i18n/language_runtime.h"
+#include "i18n/mutable_language.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
 #include "progress/init_script.h"
@@ -154,6 +155,8 @@ int32_t boost(const progress::InitScript* inv, int32_t progress::InitScript::*co
 void registerAll() {
     defineTemplates();
     wireSound();
+    // The app state's level label reads its word from the texts table.
+    progress::MenuStar::translate = i18n::MutableLanguage::translateLanguage;
     engine::Engine& e = engine::Engine::get();
     e.registerScene("game", buildGame);
     e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap", true); });
@@ -201,11 +204,10 @@ std::string gameReport() {
         "\"bonusBalls\": {}, \"error\": {}}}",
         engine::jsonString(std::string(field::gameStateName(play::GamePlay::GameStatus()))),
         mainscript::score, static_cast<int>(field::LevelData::LimitAmount()),
-        ms ? ms->currentLevel : engine::SettingsStore::instance().getInt(progress::keys::OpenLevel, 1), balls,
-        mainscript::shots, engine::jsonString(std::string(field::modeName(field::LevelData::mode))),
-        ms ? ms->stars : 0, ms ? ms->ComboCount() : 0, ms ? ms->TargetCounter1() : 0,
-        progress::MenuStar::Gems, progress::MenuStar::Lifes,
-        boost(inv, &InitScript::FiveBallsBoost, progress::keys::FiveBallsBoost),
+        ms ? ms->currentLevel : progress::openLevel(), balls, mainscript::shots,
+        engine::jsonString(std::string(field::modeName(field::LevelData::mode))), ms ? ms->stars : 0,
+        ms ? ms->ComboCount() : 0, ms ? ms->TargetCounter1() : 0, progress::MenuStar::Gems,
+        progress::MenuStar::Lifes, boost(inv, &InitScript::FiveBallsBoost, progress::keys::FiveBallsBoost),
         boost(inv, &InitScript::ColorBallBoost, progress::keys::ColorBallBoost),
         boost(inv, &InitScript::FireBallBoost, progress::keys::FireBallBoost),
         play::GamePlay::Instance ? play::GamePlay::Instance->bonusBalls : 0,

@@ -1,45 +1,17 @@
 // Runs the real program headless, as a player's bot or CI would.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "tests/app/program.h"
 
 namespace {
 
+using test::runProgram;
+using test::RunResult;
+using HeadlessTest = test::ProgramTest;
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int rc;
-    std::string out;
-};
-
-RunResult runProgram(const std::string& args) {
-    std::string cmd = std::string(QUILLORY_BINARY) + " " + args + " 2>/dev/null";
-    RunResult r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-class HeadlessTest : public ::testing::Test {
-  protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quillory-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-};
 
 TEST_F(HeadlessTest, DumpsJsonAndWritesAScreenshot) {
     fs::path png = dir / "out.png";
