@@ -223,9 +223,11 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
         if (left < -0.25) due = Platform::now(); // a slow machine does not race to catch up
     }
     e.externalRealtime = false;
+    std::string upTo = stopped ? "to frame " + std::to_string(played) : std::string("to the end");
     if (firstDiff && (!objectsDiff || !figuresDiff))
-        std::fprintf(stderr, "quillory: %s: its %s stay the same to the end\n", name.c_str(),
-                     objectsDiff ? "figures (random numbers, status, score, moves ...)" : "objects");
+        std::fprintf(stderr, "quillory: %s: its %s stay the same %s\n", name.c_str(),
+                     objectsDiff ? "figures (random numbers, status, score, moves ...)" : "objects",
+                     upTo.c_str());
     else if (firstDiff && objectsDiff != figuresDiff)
         std::fprintf(stderr, "quillory: %s: its %s differ from frame %lld on\n", name.c_str(),
                      objectsDiff < figuresDiff ? "figures" : "objects",
