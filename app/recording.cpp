@@ -229,11 +229,10 @@ std::string writeRecording(const Recording& r) {
             out += fmt::format("setting string {} {}\n", quote(key), quote(*s));
     }
     if (r.watchFrom > 1) out += fmt::format("watch-from {}\n", r.watchFrom);
-    out += "# frame N OBJECTS FIGURES [dt STEP] [real SECONDS] [clock SECONDS]: the checksums of the objects "
-           "and\n"
-           "# of the game's figures after the frame; a missing step repeats the last one, real time then "
-           "advances\n"
-           "# by the step and the clock stands. The frame's events follow it.\n";
+    out += "# frame N OBJECTS FIGURES [dt STEP] [real SECONDS] [clock SECONDS]\n";
+    out += "#   the checksums of the objects and of the game's figures after the frame; a missing step\n";
+    out += "#   repeats the last one, real time then advances by the step and the clock stands.\n";
+    out += "# The frame's events follow it.\n";
 
     float dt = std::nanf("");
     double real = 0, time = 0;
