@@ -6,27 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/app/program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int rc;
-    std::string out;
-};
-
-RunResult runProgram(const std::string& args) {
-    std::string cmd = std::string(QUILLORY_BINARY) + " " + args + " 2>/dev/null";
-    RunResult r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using test::runProgram;
+using test::RunResult;
 
 class HeadlessTest : public ::testing::Test {
   protected:
