@@ -10,6 +10,8 @@
 
 #include "app/boot.h"
 #include "app/dump.h"
+#include "app/recorder.h"
+#include "app/replay.h"
 #include "app/script.h"
 #include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
@@ -61,6 +63,20 @@ std::string chooseStartScene(const Options& o) {
     return scenes::startScene(o.level, o.levelFile);
 }
 
+// The screenshot and the dump at the end of a headless run; 2 (with one line) when either
+// cannot be written.
+int writeOutputs(const Options& o) {
+    if (o.screenshot) {
+        Renderer::drawFrame();
+        if (!Renderer::savePng(*o.screenshot)) return 2; // the renderer has said why
+    }
+    if (o.dump && !writeOut(*o.dump, dumpJson())) {
+        std::fprintf(stderr, "quillory: could not write the dump %s\n", o.dump->c_str());
+        return 2;
+    }
+    return 0;
+}
+
 int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
     long frames = o.frames    ? *o.frames
                   : o.seconds ? static_cast<long>(std::ceil(*o.seconds * 60.0 - 1e-9))
@@ -71,8 +87,8 @@ int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
     struct sigaction stop {};
     stop.sa_handler = onStopSignal;
     sigemptyset(&stop.sa_mask);
-    struct sigaction oldTerm {
-    }, oldInt{};
+    struct sigaction oldTerm {};
+    struct sigaction oldInt {};
     sigaction(SIGTERM, &stop, &oldTerm);
     sigaction(SIGINT, &stop, &oldInt);
     for (long i = 0; i < frames && !e.quitRequested() && !g_stopSignal; ++i) {
@@ -86,17 +102,9 @@ int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
     }
     sigaction(SIGTERM, &oldTerm, nullptr);
     sigaction(SIGINT, &oldInt, nullptr);
+    int rc = writeOutputs(o);
     // A run stopped by a signal ends as the shell reports one (128 + its number), after saving.
-    int rc = g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : 0;
-    if (o.screenshot) {
-        Renderer::drawFrame();
-        if (!Renderer::savePng(*o.screenshot)) return 2; // the renderer has said why
-    }
-    if (o.dump && !writeOut(*o.dump, dumpJson())) {
-        std::fprintf(stderr, "quillory: could not write the dump %s\n", o.dump->c_str());
-        return 2;
-    }
-    return rc;
+    return rc ? rc : g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : 0;
 }
 
 int runWindow(const Options&) {
@@ -110,8 +118,8 @@ int runWindow(const Options&) {
         }
         double start = Platform::now();
         float dt = static_cast<float>(std::min(start - last, 0.1));
+        Time::realtime += start - last; // seconds since the loop started, as the coroutines count them
         last = start;
-        Time::realtime = start;
         e.frame(e.applicationPaused() ? 0.f : dt);
         Renderer::present();
         Platform::waitForNextFrame(start);
@@ -121,7 +129,22 @@ int runWindow(const Options&) {
 
 } // namespace
 
-int run(const Options& o) {
+int run(const Options& commandLine) {
+    // A replay starts the recorded run with its own options, settings, seed and clock.
+    Options o = commandLine;
+    std::optional<ReplayStart> replay;
+    std::optional<TempDir> replayFiles;
+    if (commandLine.replay) {
+        replayFiles.emplace();
+        auto start = startReplay(commandLine, *replayFiles);
+        if (auto* err = std::get_if<std::string>(&start)) {
+            std::fprintf(stderr, "quillory: %s\n", err->c_str());
+            return 2;
+        }
+        replay = std::get<ReplayStart>(std::move(start));
+        o = replay->options;
+    }
+
     std::vector<ScriptEvent> events;
     if (o.script) {
         auto text = readFile(*o.script);
@@ -161,9 +184,11 @@ int run(const Options& o) {
     boot.windowWidth = o.windowWidth;
     boot.windowHeight = o.windowHeight;
     boot.audio = Audio::deviceFor(o.headless);
-    // Headless runs leave the player's profile alone unless one is named.
+    // Headless runs leave the player's profile alone unless one is named; replays always do.
     std::error_code ec;
-    if (o.profile) {
+    if (replay) {
+        // in memory, filled from the recording below
+    } else if (o.profile) {
         std::filesystem::create_directories(*o.profile, ec);
         boot.settingsFile = std::filesystem::path(*o.profile) / kSettingsFileName;
     } else if (!o.headless) {
@@ -172,6 +197,7 @@ int run(const Options& o) {
     }
     if (!startEngine(boot)) return 1;
     Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
+    if (replay) restoreStart(replay->recording);
     bridge::HostLink::install(std::move(host)); // none: the desktop, where nothing reaches a host
     Report::setSection("app", progress::appReport);
     Report::setSection("host", bridge::HostLink::report);
@@ -179,14 +205,30 @@ int run(const Options& o) {
     if (o.debugPhysics) Renderer::setOverlay("physics-debug", 1000, drawPhysicsDebug);
 
     Engine& e = Engine::get();
+    // The window always records (F12 saves the last minute); headless runs only when asked.
+    std::unique_ptr<Recorder> recorder;
+    if (!replay && (o.record || !o.headless))
+        recorder =
+            std::make_unique<Recorder>(recordingHeader(o), o.headless  ? std::filesystem::path{}
+                                                           : o.profile ? std::filesystem::path(*o.profile)
+                                                                       : defaultProfileDir());
     std::string start = chooseStartScene(o);
     if (!e.loadSceneNow(start)) {
         std::fprintf(stderr, "quillory: no scene named %s\n", start.c_str());
+        recorder.reset();
         stopEngine();
         return 2;
     }
 
-    int rc = o.headless ? runHeadless(o, std::move(events)) : runWindow(o);
+    int rc = 0;
+    if (replay) {
+        rc = playRecording(replay->recording, o, *o.replay);
+        if (o.headless) rc = std::max(rc, writeOutputs(o));
+    } else {
+        rc = o.headless ? runHeadless(o, std::move(events)) : runWindow(o);
+    }
+    if (recorder && o.record && !recorder->write(*o.record)) rc = std::max(rc, 1);
+    recorder.reset();
 
     // Quitting runs every disable and destroy callback, so the game can write its stores.
     stopEngine();

@@ -22,7 +22,9 @@ std::string eventName(std::string_view name) {
 }
 // A call that reaches the host only when its activity was found.
 std::optional<std::string> toHost(std::string_view method, HostArgs args = {}) {
-    if (!CrossAndroidObject::activity) return std::nullopt;
+    // The activity belongs to the host that was installed when the bridge found it.
+    if (!CrossAndroidObject::activity || CrossAndroidObject::activity != &HostLink::host())
+        return std::nullopt;
     return HostLink::call(method, args);
 }
 } // namespace

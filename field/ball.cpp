@@ -61,11 +61,12 @@ void ball::awake() {
     fireballArray = {&gameObject()};
 }
 
+// The picture stays for the pop's grow step and goes with the burst (see burst()), so a
+// popped ball never leaves a hole before its sparkle.
 void ball::setDestroyed(bool on) {
     destroyed_ = on;
     if (!on) return;
     if (box_) box_->setEnabled(false);
-    if (sprite_) sprite_->setEnabled(false);
 }
 
 // ---- The shot ----
@@ -533,18 +534,19 @@ void ball::leaveTargetStar(bool counts) {
     if (auto* move = star ? star->getComponentInChildren<SmoothMove>(true) : nullptr) move->counts = counts;
 }
 
-// The burst of a ball: its colliders go off, it grows by a fifth in 0.1 s and leaves the
-// burst effect (and, for a target of a Vertical level, a target star).
+// The burst of a ball: its colliders go off, it grows by a fifth in 0.1 s, its picture
+// gives way to the burst effect (and, for a target of a Vertical level, a target star). It
+// makes no sound of its own: the combo notes, the pots and the critters are heard instead.
 engine::Task ball::burst() {
     if (circle_) circle_->setEnabled(false);
     if (box_) box_->setEnabled(false);
     co_await growOver(0.1f);
+    if (sprite_) sprite_->setEnabled(false);
     Vec3 p = transform().position();
     if (engine::Templates::has("Particles/BubbleExplosion"))
         engine::Templates::instantiate("Particles/BubbleExplosion", {p.x, p.y, p.z - 20}, mesh.get());
     // A falling target left its counting star when it began to fall.
     if (isVertical() && isTarget) leaveTargetStar(!falling);
-    Sound::play("burst");
 }
 
 engine::Task ball::explode() {

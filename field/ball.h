@@ -78,7 +78,7 @@ class ball : public engine::Behaviour {
     int32_t HitBug = 0;
 
     bool Destroyed() const { return destroyed_; }
-    // True also switches off the square box and the picture.
+    // True also switches off the square box (the picture goes when the ball bursts).
     void setDestroyed(bool on);
     int32_t HitBug1() const { return HitBug; }
     void setHitBug1(int32_t v) {

@@ -255,7 +255,7 @@ const Wording kItalian{
     .level = "Livello",
     .best = "Record",
     .withdraw = "Preleva",
-    .receive = "Ritira",
+    .receive = "Riscuoti",
     .continueGame = "Continua",
     .levelsLeft = {.other = "Ancora {n} livelli per vincere di più",
                    .one = "Ancora {n} livello per vincere di più"},

@@ -294,7 +294,7 @@ const Wording kTurkish{
     .level = "Seviye",
     .best = "En iyi",
     .withdraw = "Para çek",
-    .receive = "Al",
+    .receive = "Topla",
     .continueGame = "Devam et",
     .levelsLeft = {.other = "Daha fazlası için {n} seviye kaldı"},
     .withdrawCash = "{amount} biriktirince nakit çekebilirsin",

@@ -150,9 +150,17 @@ void LinePoint::awake() {
     sprite_ = gameObject().getComponent<engine::SpriteRenderer>();
 }
 
+void LinePoint::show(bool on) {
+    if (sprite_ && sprite_->enabled() != on) sprite_->setEnabled(on);
+    if (!ring_) ring_ = gameObject().findChild("Ring");
+    if (GameObject* ring = ring_.get())
+        if (auto* s = ring->getComponent<engine::SpriteRenderer>(); s && s->enabled() != on)
+            s->setEnabled(on);
+}
+
 void LinePoint::update() {
     if (startPoint == nextPoint) {
-        if (sprite_ && sprite_->enabled()) sprite_->setEnabled(false);
+        show(false);
         travelled = 0;
         return;
     }
@@ -202,6 +210,13 @@ void DrawLine::GeneratePoints() {
         dot->transform().setPosition(o);
         auto* sprite = dot->addComponent<engine::SpriteRenderer>(pointer, Vec2{kDotSize, kDotSize});
         sprite->sortingLayer = "Effects";
+        sprite->orderInLayer = 1;
+        // An untinted ring under the tinted dot: the line reads on any background, a blue dot
+        // on the blue sky too.
+        GameObject* ring = s.create("Ring", dot);
+        auto* edge = ring->addComponent<engine::SpriteRenderer>(pointerRing, Vec2{kRingSize, kRingSize});
+        edge->sortingLayer = "Effects";
+        edge->setEnabled(false);
         dot->addComponent<LinePoint>();
         return engine::Ref<GameObject>(dot);
     };
@@ -216,7 +231,7 @@ void DrawLine::HidePoints() {
     for (auto* list : {&pointers, &pointers2})
         for (auto& r : *list)
             if (GameObject* dot = r.get())
-                if (auto* sprite = dot->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(false);
+                if (auto* point = dot->getComponent<LinePoint>()) point->show(false);
 }
 
 void DrawLine::place(GameObject* dot, Vec2 at, GameObject*& previous) {
@@ -228,10 +243,8 @@ void DrawLine::place(GameObject* dot, Vec2 at, GameObject*& previous) {
         point->startPoint = point->nextPoint = at;
     }
     dot->transform().setPosition({at.x, at.y, 0}); // the dot's own update marches it on
-    if (sprite) {
-        sprite->setEnabled(true);
-        sprite->color = col;
-    }
+    if (point) point->show(true);
+    if (sprite) sprite->color = col;
     shown_ = true;
     if (previous)
         if (auto* prev = previous->getComponent<LinePoint>()) prev->nextPoint = at;
@@ -287,7 +300,7 @@ void DrawLine::GeneratePositionsPoints() {
         if (GameObject* dot = pointers2[j].get()) place(dot, second[j], previous);
     if (lastHidden && !second.empty())
         if (GameObject* dot = pointers2[second.size() - 1].get())
-            if (auto* sprite = dot->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(false);
+            if (auto* point = dot->getComponent<LinePoint>()) point->show(false);
 }
 
 void DrawLine::update() {

@@ -189,8 +189,8 @@ void MenuStar::refreshLogo() {
     engine::ui::Image* image = logoImage.get();
     if (!image) return;
     std::string picture = kOneLogo;
-    if (wait) {
-        const auto& logos = wait->androidLogos();
+    if (auto* source = dynamic_cast<const LogoSource*>(wait.get())) {
+        const auto& logos = source->androidLogos();
         std::size_t i = languageIndex <= 100 ? static_cast<std::size_t>(std::max(languageIndex, 1) - 1) : 2;
         if (i < logos.size()) picture = logos[i];
     }

@@ -79,7 +79,7 @@ class MenuStar : public engine::Behaviour {
     int32_t surplusAdCount = 20;                 // energy videos still allowed today
     std::string surplusAdDate;                   // the day the allowance belongs to, "2024-3-7"
     engine::Ref<engine::ui::Image> logoImage;    // the app logo, following the language
-    const LogoSource* wait = nullptr;            // the logo pictures; none: one logo for every language
+    engine::Ref<engine::Behaviour> wait;         // a LogoSource (the loading screen); none: one logo for all
 
     // The currency lists, one per language number 1 to 60 (the money amount of level i + 1 is
     // entry i).

@@ -12,6 +12,7 @@
 #include "i18n/new_game_language.h"
 #include "i18n/text_boxes.h"
 #include "i18n/window_texts.h"
+#include "scenes/widgets.h"
 
 namespace scenes {
 
@@ -32,15 +33,9 @@ constexpr std::array<const char*, i18n::kChooserRows> kFlags{
 constexpr float kRowTop = 490; // in the panel
 constexpr float kRowPitch = 57;
 
-GameObject* image(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
-                  const std::string& art, Color color = Color::white(), bool taps = false) {
-    GameObject* o = ui::createUiObject(s, name, parent, at, size);
-    o->addComponent<ui::Image>(art, color)->raycastTarget = taps;
-    return o;
-}
-
-ui::Text* label(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at,
-                const i18n::TextBox& box, int languageIndex, const std::string& text) {
+// A label in one of the boxes the texts are checked in, in the fonts of a language.
+ui::Text* boxLabel(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at,
+                   const i18n::TextBox& box, int languageIndex, const std::string& text) {
     GameObject* o = ui::createUiObject(s, name, parent, at, {box.width, box.height});
     auto* t = o->addComponent<ui::Text>(text, box.size);
     t->style = i18n::styleFor(box, languageIndex);
@@ -70,7 +65,8 @@ GameObject* buildLanguageChooser(engine::Scene& s, GameObject* canvas) {
 
     GameObject* panel = image(s, "languagePanel", root, {0, -20}, {660, 1200}, "panel", Color::white(), true);
     GameObject* header = image(s, "languageHeader", panel, {0, 598}, {560, 131}, "panel_header");
-    ui::Text* title = label(s, "titleText", header, {0, 9}, i18n::boxes::kChooserTitle, 3, "choose language");
+    ui::Text* title =
+        boxLabel(s, "titleText", header, {0, 9}, i18n::boxes::kChooserTitle, 3, "choose language");
     title->color = kInk;
     chooser->titleText = title;
 
@@ -84,7 +80,8 @@ GameObject* buildLanguageChooser(engine::Scene& s, GameObject* canvas) {
         GameObject* row = image(s, std::string(i18n::memberName(k)), panel, {0, y}, {560, 52}, "panel_row",
                                 Color::white(), true);
         image(s, "flag", row, {-226, 0}, {57, 38}, kFlags[static_cast<std::size_t>(k - 1)]);
-        label(s, "name", row, {-6, 0}, i18n::boxes::kChooserName, k, i18n::ownLanguageName(k))->color = kInk;
+        boxLabel(s, "name", row, {-6, 0}, i18n::boxes::kChooserName, k, i18n::ownLanguageName(k))->color =
+            kInk;
         GameObject* mark =
             image(s, i18n::NewGameLanguage::markName(k), row, {236, 0}, {42, 42}, "icon_check");
         mark->setActive(false);
@@ -92,7 +89,7 @@ GameObject* buildLanguageChooser(engine::Scene& s, GameObject* canvas) {
         onClick(row, chooser, [k](i18n::NewGameLanguage& c) { c.changeAction(k); });
     }
 
-    ui::Text* tap = label(s, "tapText", panel, {0, -500}, i18n::boxes::kTapLine, 3, "Tap to continue");
+    ui::Text* tap = boxLabel(s, "tapText", panel, {0, -500}, i18n::boxes::kTapLine, 3, "Tap to continue");
     tap->color = kInk;
     chooser->tapText = tap;
     return root;

@@ -22,6 +22,7 @@
 #include "field/smooth_move.h"
 #include "field/sound.h"
 #include "i18n/language_runtime.h"
+#include "i18n/mutable_language.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
 #include "progress/init_script.h"
@@ -152,6 +153,8 @@ int32_t boost(const progress::InitScript* inv, int32_t progress::InitScript::*co
 void registerAll() {
     defineTemplates();
     wireSound();
+    // The app state's level label reads its word from the texts table.
+    progress::MenuStar::translate = i18n::MutableLanguage::translateLanguage;
     engine::Engine& e = engine::Engine::get();
     e.registerScene("game", buildGame);
     e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap", true); });

@@ -507,6 +507,10 @@ void SettingsStore::setString(std::string_view key, std::string_view v) {
     impl_->set(key, std::string(v));
 }
 
+std::vector<std::pair<std::string, SettingsStore::Value>> SettingsStore::entries() const {
+    return {impl_->values.begin(), impl_->values.end()};
+}
+
 void SettingsStore::deleteKey(std::string_view key) {
     auto it = impl_->values.find(key);
     if (it != impl_->values.end()) impl_->values.erase(it);

@@ -20,7 +20,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using test::runProgram;
+using SplitRun = test::SplitRun;
+
+SplitRun runProgram(const std::string& args) {
+    return test::runProgramSplit(args);
+}
 
 bool validUtf8(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -64,16 +68,8 @@ std::vector<std::string> complaints(const std::string& err) {
     return out;
 }
 
-class BadInputTest : public ::testing::Test {
+class BadInputTest : public test::ProgramTest {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("quillory-bad-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     fs::path write(const std::string& name, const std::string& bytes) {
         fs::path p = dir / name;
         std::ofstream(p, std::ios::binary) << bytes;
@@ -98,7 +94,7 @@ TEST_F(BadInputTest, MistakesGiveOneLineAndExitCodeTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::RunResult r = runProgram(c.args);
+        SplitRun r = runProgram(c.args);
         EXPECT_EQ(r.rc, 2) << r.err;
         std::vector<std::string> said = complaints(r.err);
         ASSERT_EQ(said.size(), 1u) << r.err;
@@ -125,9 +121,8 @@ TEST_F(BadInputTest, ABrokenLevelIsAMessageWithItsBytesEscaped) {
         SCOPED_TRACE(c.name);
         fs::path level = write("level.txt", c.level);
         fs::path png = dir / "shot.png";
-        test::RunResult r =
-            runProgram("--headless --seconds 2 --profile " + (dir / "profile").string() + " --level-file " +
-                       level.string() + " --dump - --screenshot " + png.string());
+        SplitRun r = runProgram("--headless --seconds 2 --profile " + (dir / "profile").string() +
+                                " --level-file " + level.string() + " --dump - --screenshot " + png.string());
         ASSERT_EQ(r.rc, 0) << r.err;
         EXPECT_TRUE(validUtf8(r.out));
         std::string error = gameError(r.out);

@@ -1,32 +1,17 @@
 // Runs the real program headless, as a player's bot or CI would.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "tests/app/program.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using test::runProgram;
 using test::RunResult;
-
-class HeadlessTest : public ::testing::Test {
-  protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quillory-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-};
+using HeadlessTest = test::ProgramTest;
+namespace fs = std::filesystem;
 
 TEST_F(HeadlessTest, DumpsJsonAndWritesAScreenshot) {
     fs::path png = dir / "out.png";

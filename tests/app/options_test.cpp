@@ -41,6 +41,10 @@ TEST(OptionsTest, MistakesGiveOneClearLine) {
         {{"--bogus"}, "unknown option --bogus"},
         {{"--headless", "--seconds", "-1"}, "--seconds"},
         {{"--level", "2", "--level-file", "x"}, "not both"},
+        {{"--replay", "r.rec", "--level", "3"}, "does not take --level"},
+        {{"--replay", "r.rec", "--headless", "--seconds", "3"}, "does not take --seconds"},
+        {{"--replay", "r.rec", "--record", "again.rec"}, "does not take --record"},
+        {{"--record"}, "--record needs a value"},
     };
     for (auto& c : cases) {
         auto r = parse(c.args);

@@ -1,27 +1,26 @@
 #pragma once
-// Runs the real program (headless, as a player's bot or CI would) and collects what it said.
-#include <sys/wait.h>
+// Runs the real program, as a player's bot, CI or a developer would, in a fresh directory.
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace test {
 
 struct RunResult {
-    int rc;          // exit code; -1 when it did not exit by itself
-    std::string out; // standard output
-    std::string err; // standard error
+    int rc;
+    std::string out; // standard output, and standard error when asked for
 };
 
-inline RunResult runProgram(const std::string& args) {
-    namespace fs = std::filesystem;
-    fs::path errFile = fs::temp_directory_path() / ("quillory-stderr-" + std::to_string(getpid()) + ".txt");
-    std::string cmd = std::string(QUILLORY_BINARY) + " " + args + " 2>" + errFile.string();
-    RunResult r{-1, {}, {}};
+// Standard error is dropped unless withErrors; then it follows the output.
+inline RunResult runProgram(const std::string& args, bool withErrors = false) {
+    std::string cmd = std::string(QUILLORY_BINARY) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+    RunResult r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -29,10 +28,56 @@ inline RunResult runProgram(const std::string& args) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
     int status = pclose(p);
     r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream e(errFile, std::ios::binary);
-    r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
-    fs::remove(errFile);
     return r;
 }
+
+// Standard output and standard error apart, for checking what a run said on each.
+struct SplitRun {
+    int rc;
+    std::string out, err;
+};
+inline SplitRun runProgramSplit(const std::string& args) {
+    namespace fs = std::filesystem;
+    fs::path errFile = fs::temp_directory_path() / ("quillory-stderr-" + std::to_string(getpid()) + ".txt");
+    std::string cmd = std::string(QUILLORY_BINARY) + " " + args + " 2>" + errFile.string();
+    SplitRun out{-1, {}, {}};
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.out.append(buf, n);
+        int status = pclose(p);
+        out.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream e(errFile, std::ios::binary);
+    std::stringstream s;
+    s << e.rdbuf();
+    out.err = s.str();
+    fs::remove(errFile);
+    return out;
+}
+
+inline std::string readText(const std::filesystem::path& file) {
+    std::ifstream f(file, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A test with its own empty directory, removed afterwards.
+class ProgramTest : public ::testing::Test {
+  protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        auto* t = ::testing::UnitTest::GetInstance();
+        std::string name = std::string(t->current_test_info()->test_suite_name()) + "-" +
+                           std::to_string(t->random_seed()) + "-" + t->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir = std::filesystem::temp_directory_path() / ("quillory-" + name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
 
 } // namespace test

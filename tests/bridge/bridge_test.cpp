@@ -192,6 +192,18 @@ TEST_F(Bridge, AttributionStatus) {
     }
 }
 
+TEST_F(Bridge, OnlyTheFirstStatusCounts) {
+    useHost("answer getAF wait\nat 1 send OnAppsFlyerReturnStatus 1\nat 2 send OnAppsFlyerReturnStatus 1\n");
+    open(true);
+    runFor(1.5);
+    EXPECT_TRUE(MenuStar::shouMoney);
+    MenuStar::shouMoney = false;
+    runFor(1);
+    EXPECT_FALSE(MenuStar::shouMoney);
+    EXPECT_EQ(loading()->entered, 1);
+    EXPECT_EQ(HostLink::messages().size(), 2u);
+}
+
 TEST_F(Bridge, PollsEveryThreeSecondsThenTimesOutWithALoadingScreen) {
     useHost("answer getAF wait\n");
     open(true);

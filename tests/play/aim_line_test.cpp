@@ -78,6 +78,13 @@ TEST_F(AimLine, AimedAtABallTheFirstRunEndsThereAndNothingFollows) {
     // In the loaded ball's colour.
     engine::Color red = DrawLine::colorOfBall(*loadedBall());
     EXPECT_EQ(aim().pointers[1]->getComponent<engine::SpriteRenderer>()->color, red);
+    // Each shown dot sits in its untinted ring; hidden dots hide their ring.
+    for (auto* run : {&aim().pointers, &aim().pointers2})
+        for (auto& dot : *run) {
+            auto* ring = dot->findChild("Ring")->getComponent<engine::SpriteRenderer>();
+            EXPECT_EQ(ring->enabled(), shown(dot));
+            EXPECT_EQ(ring->color, engine::Color::white());
+        }
     // The dots are linked to the next one of their run.
     EXPECT_EQ(point(aim().pointers[0]).nextPoint, point(aim().pointers[1]).startPoint);
     EXPECT_NEAR(Vec2::distance(point(aim().pointers[1]).startPoint, w[0]), DrawLine::kFirstSpacing, 1e-4);

@@ -156,18 +156,18 @@ TEST_F(AppState, EveryShippedListHoldsANumberForEachLevel) {
 }
 
 TEST_F(AppState, LanguageSelectsTheCurrencyListAndTheLogo) {
-    struct Logos : LogoSource {
+    struct Logos : engine::Behaviour, LogoSource {
         std::vector<std::string> logos;
         Logos() {
             for (int i = 1; i <= 60; ++i) logos.push_back("logo_" + std::to_string(i));
         }
         const std::vector<std::string>& androidLogos() const override { return logos; }
-    } logos;
+    };
     store().setInt("Language", 115);
     MenuStar* m = openScene("menu");
     auto* logo = engine::currentScene().create("Logo")->addComponent<engine::ui::Image>("logo");
     m->logoImage = logo;
-    m->wait = &logos;
+    m->wait = engine::currentScene().create("UIWait")->addComponent<Logos>();
     step();
     EXPECT_EQ(logo->sprite(), "logo_3"); // the English logo
     EXPECT_EQ(m->moneyList(115), &m->indiaList);
@@ -182,7 +182,7 @@ TEST_F(AppState, LanguageSelectsTheCurrencyListAndTheLogo) {
     EXPECT_EQ(m->moneyOfLevel(300), *parseMoneyAmount(m->englishList[299]));
 
     // Without the logo pictures one logo stands for every language.
-    m->wait = nullptr;
+    m->wait.reset();
     step();
     EXPECT_EQ(logo->sprite(), "logo");
 }

@@ -143,9 +143,10 @@ TEST_F(Hud, TheTargetIconFollowsTheLevelsModeAndColours) {
             engine::GameObject* b = hud("TopBar/TargetIcon")->findChild("TargetBall" + std::to_string(i + 1));
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(b->activeSelf(), !c.balls.empty());
-            if (!c.balls.empty())
+            if (!c.balls.empty()) {
                 EXPECT_EQ(b->getComponent<engine::ui::Image>()->sprite(),
                           c.balls[static_cast<std::size_t>(i)]);
+            }
         }
     }
 }

@@ -200,6 +200,19 @@ TEST_F(TextTest, WrapsAtWordsInsideTheWidth) {
     EXPECT_TRUE(m.fits);
 }
 
+TEST_F(TextTest, KoreanWrapsBetweenWordsOnly) {
+    const std::string text = "광고를 재생하지 못했습니다. 잠시 후 다시 시도해 주세요";
+    TextStyle st = style(28);
+    st.language = "ko";
+    TextLayout layout;
+    const TextMesh& m = layout.build(text, st, Rect{0, -400, 230, 400});
+    ASSERT_GT(m.lines.size(), 1u);
+    for (const auto& line : m.lines) {
+        uint32_t off = m.chars[static_cast<std::size_t>(line.firstChar)].sourceOffset;
+        EXPECT_TRUE(off == 0 || text[off - 1] == ' ') << off;
+    }
+}
+
 TEST_F(TextTest, BestFitShrinksALongTextIntoItsBox) {
     TextStyle st = style();
     st.bestFit = true;
