@@ -92,7 +92,6 @@ int Recorder::onSdlEvent(void* self, SDL_Event* ev) {
 
 void Recorder::frameStarts() {
     using engine::Time;
-    if (ownsClock_) engine::WallClock::set(systemNow());
     RecordedFrame f;
     f.dt = Time::deltaTime;
     f.realtime = Time::realtime;
@@ -106,6 +105,8 @@ void Recorder::frameStarts() {
 
 void Recorder::frameDone() {
     inFrame_ = false;
+    // The clock for the next frame, and for whatever happens before it (a pause, a focus change).
+    if (ownsClock_) engine::WallClock::set(systemNow());
     if (rec_.frames.empty()) return;
     StateChecksum sum = stateChecksum();
     rec_.frames.back().objects = sum.objects;

@@ -36,6 +36,13 @@ TEST(TranslationTable, EnglishColumnIsNotTheKey) {
     for (int l : allLanguageIndexes()) EXPECT_EQ(translate("level", l), translate("Level", l)) << l;
 }
 
+TEST(TranslationTable, ANumberThatIsNoLanguageReadsEnglish) {
+    for (int l : {0, -1, 61, 100, 116}) {
+        EXPECT_EQ(translate("Play", l), "Play") << l;
+        EXPECT_EQ(translate("$", l), "$") << l;
+    }
+}
+
 TEST(TranslationTable, UnknownKeyIsEmptyInEveryLanguage) {
     for (int l : allLanguageIndexes()) {
         EXPECT_EQ(translate("No such key", l), "") << l;
