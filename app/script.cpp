@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/recorder.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/report.h"
@@ -83,6 +84,7 @@ void ScriptPlayer::deliver(double frameTime) {
                                          engine::escapeControls(e.name), e.at);
                 break;
             }
+            if (Recorder* r = Recorder::active()) r->note("tap " + e.name);
             Input::push({PointerEvent::Kind::Down, *at});
             pendingUp_.push_back(*at);
             break;
