@@ -29,6 +29,7 @@ std::filesystem::path& dir() {
 
 void Resources::setDataDir(std::filesystem::path d) {
     dir() = std::move(d);
+    ++generation_;
 }
 const std::filesystem::path& Resources::dataDir() {
     return dir();

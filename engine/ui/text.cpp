@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/render.h"
 #include "engine/text/atlas.h"
 #include "engine/ui/canvas.h"
@@ -120,7 +121,7 @@ void Text::draw(const DrawContext& ctx) {
         }
         SDL_Texture* tex = atlas.texture(ctx.renderer, page);
         if (!tex) continue;
-        SDL_RenderGeometry(ctx.renderer, tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
+        ctx.list->geometry(tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
                            static_cast<int>(idx.size()));
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/render.h"
 #include "engine/text/atlas.h"
 #include "engine/ui/button.h"
@@ -264,11 +265,18 @@ void Ui::draw(SDL_Renderer* r) {
         if (g_lastRenderer) atlas.forgetRenderer(g_lastRenderer); // gone with its textures
         g_lastRenderer = r;
     }
+    // A cleared atlas puts other glyphs where the last frame's were: draw everything anew.
+    static uint64_t atlasGeneration = 0;
+    if (atlas.generation() != atlasGeneration) {
+        atlasGeneration = atlas.generation();
+        Renderer::invalidate();
+    }
     float sx = 1, sy = 1;
     SDL_RenderGetScale(r, &sx, &sy);
     const float pixelScale = std::max({sx, sy, 0.01f});
     Text::setRasterScale(pixelScale);
 
+    DrawList& list = Renderer::drawList();
     bool clipping = false;
     walkAll([&](GameObject& o, const Affine& m, const Clip& clip) {
         bool any = false;
@@ -280,22 +288,17 @@ void Ui::draw(SDL_Renderer* r) {
                         static_cast<int>(std::ceil(clip.x1 - std::floor(clip.x0))),
                         static_cast<int>(std::ceil(clip.y1 - std::floor(clip.y0)))};
             if (rc.w <= 0 || rc.h <= 0) return;
-            SDL_RenderSetClipRect(r, &rc);
+            list.setClip(&rc);
             clipping = true;
         } else if (clipping) {
-            SDL_RenderSetClipRect(r, nullptr);
+            list.setClip(nullptr);
             clipping = false;
         }
-        DrawContext ctx{r, m, pixelScale, tintOf(o)};
+        DrawContext ctx{r, &list, m, pixelScale, tintOf(o)};
         for (auto& c : o.components())
             if (auto* g = componentCast<Graphic>(c.get()); g && g->enabled()) g->draw(ctx);
     });
-    if (clipping) SDL_RenderSetClipRect(r, nullptr);
-
-    // A software renderer may be destroyed and another made at the same address before the
-    // next frame; its page textures are cheap to make again, so none is kept.
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) atlas.releaseTextures(r);
+    if (clipping) list.setClip(nullptr);
 }
 
 void Ui::install() {
@@ -304,7 +307,8 @@ void Ui::install() {
         routePointer();
     });
     Engine::get().setHook(Engine::Stage::SceneUnload, "ui", [] { resetPointer(); });
-    Renderer::setOverlay("ui", kOverlayPriority, [](SDL_Renderer* r) { draw(r); });
+    Renderer::setOverlay(
+        "ui", kOverlayPriority, [](SDL_Renderer* r) { draw(r); }, true);
     Input::locateByName = [](std::string_view name) { return locate(name); };
     Renderer::setCloseHook("glyphs", [](SDL_Renderer* r) { text::GlyphAtlas::get().forgetRenderer(r); });
 }
