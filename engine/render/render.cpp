@@ -554,7 +554,11 @@ bool Renderer::savePng(const std::string& file) {
     for (int y = 0; y < out->h; ++y)
         for (int x = 0; x < out->w; ++x) px[y * out->pitch + x * 4 + 3] = 255;
     SDL_UnlockSurface(out);
-    int rc = IMG_SavePNG(out, file.c_str());
+    // The file is closed here, not by SDL_image, so a write that fails at the end (a full
+    // disk) is seen.
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "wb");
+    int rc = rw ? IMG_SavePNG_RW(out, rw, 0) : -1;
+    if (rw && SDL_RWclose(rw) != 0) rc = -1;
     if (out != s.surface) SDL_FreeSurface(out);
     if (rc != 0) Log::error("could not write {}: {}", file, IMG_GetError());
     return rc == 0;
