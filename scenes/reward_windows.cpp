@@ -252,6 +252,7 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
     auto dismiss = [](windows::DoubleReward& d) { d.dismissAction(); };
 
     GameObject* choose = ui::createUiObject(s, "chooseView", w.panel, {}, size);
+    cards->chooseView = choose;
     GameObject* header = ribbon(s, choose, size.y);
     cards->chooseTitle = text(s, "chooseTitle", header, {0, 9}, boxes::kWindowTitle, "", kInk);
     cards->chooseContent = text(s, "chooseContent", choose, {0, 190}, boxes::kCardContent, "", kInk);
@@ -276,6 +277,7 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
     cards->chooseTap = tap;
 
     GameObject* confirm = ui::createUiObject(s, "cardView", w.panel, {}, size);
+    cards->cardView = confirm;
     GameObject* header2 = ribbon(s, confirm, size.y);
     cards->cardTitle = text(s, "cardTitle", header2, {0, 9}, boxes::kWindowTitle, "", kInk);
     cards->cardContent = text(s, "cardContent", confirm, {0, 190}, boxes::kCardContent, "", kInk);
