@@ -32,7 +32,7 @@ bool startEngine(const Boot& boot) {
     if (boot.frames != Boot::Frames::None) {
         bool open = boot.frames == Boot::Frames::Window
                         ? Renderer::openWindow(boot.windowWidth, boot.windowHeight, "Quillory 2021")
-                        : Renderer::openOffscreen();
+                        : Renderer::openOffscreen(boot.frameWidth, boot.frameHeight);
         if (!open) {
             std::fprintf(stderr, "quillory: cannot open %s\n",
                          boot.frames == Boot::Frames::Window ? "a window" : "an off-screen frame");

@@ -183,6 +183,10 @@ int run(const Options& commandLine) {
                                  : Boot::Frames::None;
     boot.windowWidth = o.windowWidth;
     boot.windowHeight = o.windowHeight;
+    if (o.headless && o.windowSet) { // a headless picture of the window at that size
+        boot.frameWidth = o.windowWidth;
+        boot.frameHeight = o.windowHeight;
+    }
     boot.audio = Audio::deviceFor(o.headless);
     // Headless runs leave the player's profile alone unless one is named; replays always do.
     std::error_code ec;
