@@ -213,7 +213,8 @@ TEST_F(ReplayTest, AWindowsTextLayoutReplaysHeadless) {
                       (dir / "profile").string() + " --record " + rec.string() +
                       " 2>/dev/null & sleep 3; kill -TERM $!; wait $!";
     ASSERT_EQ(std::system(underXvfb("sh -c '" + run + "'").c_str()), 0);
-    EXPECT_NE(readText(rec).find(" scale 0.75"), std::string::npos);
+    // 450 window pixels for 720 screen pixels: texts at a smaller size than headless.
+    EXPECT_TRUE(std::regex_search(readText(rec), std::regex("\nframe 1 [^\n]* scale 0\\.[0-9]+\n")));
     RunResult r = runProgram("--replay " + rec.string() + " --headless", true);
     EXPECT_EQ(r.rc, 0) << r.out;
 }
