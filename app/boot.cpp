@@ -17,6 +17,7 @@
 #include "field/field_templates.h"
 #include "play/play_state.h"
 #include "progress/menu_star.h"
+#include "progress/windows/window_support.h"
 #include "scenes/scenes.h"
 #include "startup/ui_wait_script.h"
 
@@ -71,6 +72,7 @@ void resetProcessState(uint64_t seed) {
     field::resetProcessState();
     play::resetProcessState();
     bridge::resetProcessState();
+    windows::resetProcessState();
     startup::UIWaitScript::resetStatics();
 }
 

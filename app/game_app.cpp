@@ -27,6 +27,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "progress/menu_star.h"
+#include "progress/windows/window_support.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -203,7 +204,7 @@ int run(const Options& commandLine) {
     Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
     if (replay) restoreStart(replay->recording);
     bridge::HostLink::install(std::move(host)); // none: the desktop, where nothing reaches a host
-    Report::setSection("app", progress::appReport);
+    Report::setSection("app", windows::appReportWithWindows);
     Report::setSection("host", bridge::HostLink::report);
     Physics::setDebugDraw(o.debugPhysics);
     if (o.debugPhysics) Renderer::setOverlay("physics-debug", 1000, drawPhysicsDebug);
