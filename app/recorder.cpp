@@ -13,6 +13,7 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/locale/dates.h"
+#include "engine/ui/text.h"
 
 namespace app {
 namespace {
@@ -61,6 +62,7 @@ Recorder::Recorder(Recording header, std::filesystem::path saveDir)
     if (ownsClock_) engine::WallClock::set(systemNow());
     rec_.clock = engine::WallClock::now().time_since_epoch().count();
     rec_.settings = engine::SettingsStore::instance().entries();
+    active_ = this;
 
     engine::Input::listener = [this](const engine::OutsideEvent& e) {
         // Whatever the game does to itself inside a frame, it does again on replay.
@@ -76,12 +78,17 @@ Recorder::Recorder(Recording header, std::filesystem::path saveDir)
 }
 
 Recorder::~Recorder() {
+    if (active_ == this) active_ = nullptr;
     if (watching_) SDL_DelEventWatch(&Recorder::onSdlEvent, this);
     Engine& e = Engine::get();
     e.clearHook(Engine::Stage::Input, kHook);
     e.clearHook(Engine::Stage::FrameDone, kHook);
     engine::Input::listener = nullptr;
     if (ownsClock_) engine::WallClock::useSystem();
+}
+
+void Recorder::note(std::string text) {
+    if (!inFrame_) rec_.notes.emplace_back(rec_.events.size() + pending_.size(), std::move(text));
 }
 
 int Recorder::onSdlEvent(void* self, SDL_Event* ev) {
@@ -111,6 +118,7 @@ void Recorder::frameDone() {
     StateChecksum sum = stateChecksum();
     rec_.frames.back().objects = sum.objects;
     rec_.frames.back().figures = sum.figures;
+    rec_.frames.back().rasterScale = engine::ui::Text::rasterScale();
     if (saveRequested_) {
         saveRequested_ = false;
         saveLastMinute();

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/recorder.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/report.h"
 
 namespace app {
 
@@ -77,9 +79,12 @@ void ScriptPlayer::deliver(double frameTime) {
             std::optional<engine::Vec2> at;
             if (Input::locateByName) at = Input::locateByName(e.name);
             if (!at) {
-                engine::Log::warn("script: no UI object named \"{}\" to tap at {:.3f} s", e.name, e.at);
+                if (error_.empty())
+                    error_ = fmt::format("no UI object named \"{}\" to tap at {:.3f} s",
+                                         engine::escapeControls(e.name), e.at);
                 break;
             }
+            if (Recorder* r = Recorder::active()) r->note("tap " + e.name);
             Input::push({PointerEvent::Kind::Down, *at});
             pendingUp_.push_back(*at);
             break;

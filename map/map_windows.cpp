@@ -198,10 +198,10 @@ void NewMapGuankaInfo::gameAgain() {
 // ---- Windows by name ----
 
 namespace {
-constexpr std::array<std::string_view, 17> kWindows{
-    "readyToPlay",     "physicalLess",  "scoreView",       "NewGameSet",   "Tutorial",     "PreTutorial",
-    "NewGameLanguage", "gameMoneyView", "NewMenuComplete", "MenuGameOver", "gameGoldView", "walletView",
-    "DoubleReward",    "cardView",      "balanceView",     "windView",     "getMoneyView"};
+constexpr std::array<std::string_view, 14> kWindows{
+    "readyToPlay",  "physicalLess",    "scoreView",     "NewGameSet",      "Tutorial",
+    "PreTutorial",  "NewGameLanguage", "gameMoneyView", "NewMenuComplete", "MenuGameOver",
+    "gameGoldView", "walletMoney",     "DoubleReward",  "windView"};
 
 GameObject* topWindow() {
     if (!engine::Engine::get().hasActiveScene()) return nullptr;

@@ -23,6 +23,7 @@
 #include "scenes/language_chooser.h"
 #include "scenes/layout.h"
 #include "scenes/map_windows.h"
+#include "scenes/reward_windows.h"
 #include "scenes/scenes.h"
 
 namespace scenes {
@@ -164,6 +165,7 @@ void buildGame(engine::Scene& s) {
     buildPotsAndCritters(s);
     buildAimLine(s);
     buildHud(s, canvas, *controller);
+    buildRewardWindows(s, canvas);
     buildInfoWindow(s, canvas, true);
     GameObject* settings = buildSettingsWindow(s, canvas);
     GameObject* energy = buildEnergyWindow(s, canvas);

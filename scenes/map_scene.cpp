@@ -21,6 +21,7 @@
 #include "map/new_map.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
+#include "progress/windows/window_support.h"
 #include "scenes/app_scenes.h"
 #include "scenes/map_windows.h"
 #include "scenes/widgets.h"
@@ -173,12 +174,17 @@ std::string mapReport() {
 }
 
 std::string appReport() {
-    std::string app = progress::appReport();
-    std::size_t end = app.rfind('}');
-    if (end == std::string::npos) return app;
+    // The reward windows keep their own figures; the window on top is named here for every scene.
+    std::string app = windows::appReportWithWindows();
     std::string window = map::openWindowName();
-    return app.substr(0, end) +
-           ", \"window\": " + (window.empty() ? std::string("null") : engine::jsonString(window)) + "}";
+    if (window.empty()) return app;
+    const std::string key = "\"window\": ";
+    std::size_t at = app.find(key);
+    if (at == std::string::npos) return app;
+    at += key.size();
+    std::size_t end = app.find(", \"reward\"", at);
+    if (end == std::string::npos) return app;
+    return app.substr(0, at) + engine::jsonString(window) + app.substr(end);
 }
 
 } // namespace scenes

@@ -32,6 +32,7 @@
 #include "scenes/effects.h"
 #include "scenes/layout.h"
 #include "scenes/loading_screen.h"
+#include "scenes/reward_windows.h"
 #include "startup/ui_wait_script.h"
 
 namespace scenes {
@@ -50,6 +51,7 @@ engine::AudioSource* sourceOn(const char* name) {
 
 void defineTemplates() {
     field::defineFieldTemplates();
+    defineRewardTemplates();
     engine::Templates::define("Particles/BubbleExplosion", [](engine::Scene& s) {
         GameObject* o = s.create("BubbleExplosion");
         auto* sprite = o->addComponent<engine::SpriteRenderer>("burst", Vec2{0.9f, 0.9f});
@@ -175,11 +177,10 @@ std::string gameReport() {
         "\"bonusBalls\": {}, \"error\": {}}}",
         engine::jsonString(std::string(field::gameStateName(play::GamePlay::GameStatus()))),
         mainscript::score, static_cast<int>(field::LevelData::LimitAmount()),
-        ms ? ms->currentLevel : engine::SettingsStore::instance().getInt(progress::keys::OpenLevel, 1), balls,
-        mainscript::shots, engine::jsonString(std::string(field::modeName(field::LevelData::mode))),
-        ms ? ms->stars : 0, ms ? ms->ComboCount() : 0, ms ? ms->TargetCounter1() : 0,
-        progress::MenuStar::Gems, progress::MenuStar::Lifes,
-        boost(inv, &InitScript::FiveBallsBoost, progress::keys::FiveBallsBoost),
+        ms ? ms->currentLevel : progress::openLevel(), balls, mainscript::shots,
+        engine::jsonString(std::string(field::modeName(field::LevelData::mode))), ms ? ms->stars : 0,
+        ms ? ms->ComboCount() : 0, ms ? ms->TargetCounter1() : 0, progress::MenuStar::Gems,
+        progress::MenuStar::Lifes, boost(inv, &InitScript::FiveBallsBoost, progress::keys::FiveBallsBoost),
         boost(inv, &InitScript::ColorBallBoost, progress::keys::ColorBallBoost),
         boost(inv, &InitScript::FireBallBoost, progress::keys::FireBallBoost),
         play::GamePlay::Instance ? play::GamePlay::Instance->bonusBalls : 0,

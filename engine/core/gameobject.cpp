@@ -13,9 +13,9 @@ uint32_t nextComponentClass() {
     return ++next;
 }
 std::vector<std::ptrdiff_t>& castRow(uint32_t target) {
-    static std::vector<std::vector<std::ptrdiff_t>> rows;
-    if (rows.size() <= target) rows.resize(target + 1);
-    return rows[target];
+    static std::vector<std::unique_ptr<std::vector<std::ptrdiff_t>>> rows;
+    while (rows.size() <= target) rows.push_back(std::make_unique<std::vector<std::ptrdiff_t>>());
+    return *rows[target];
 }
 } // namespace detail
 

@@ -98,7 +98,11 @@ template <class T> uint32_t componentClass() {
 // The offset from a Component to its T part, or kNotA; kUnknown until asked.
 inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
 inline constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN + 1;
-std::vector<std::ptrdiff_t>& castRow(uint32_t target);
+std::vector<std::ptrdiff_t>& castRow(uint32_t target); // stays where it is
+template <class T> std::vector<std::ptrdiff_t>& castRowOf() {
+    static std::vector<std::ptrdiff_t>& row = castRow(componentClass<T>());
+    return row;
+}
 } // namespace detail
 
 class Component : public Object {
@@ -142,7 +146,7 @@ template <class T> T* componentCast(Component* c) {
         if (!c) return nullptr;
         uint32_t cls = c->componentClass();
         if (cls == 0) return dynamic_cast<T*>(c);
-        auto& row = detail::castRow(detail::componentClass<T>());
+        auto& row = detail::castRowOf<T>();
         if (row.size() <= cls) row.resize(cls + 1, detail::kUnknown);
         std::ptrdiff_t off = row[cls];
         if (off == detail::kUnknown) {

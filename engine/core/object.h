@@ -26,8 +26,30 @@ class Object {
 // The table behind the handles.
 class Handles {
   public:
-    static Object* resolve(uint32_t slot, uint32_t generation);
-    static std::size_t live();
+    static Object* resolve(uint32_t slot, uint32_t generation) {
+        const Table& t = table();
+        if (slot >= t.slots.size()) return nullptr;
+        const Slot& s = t.slots[slot];
+        return s.generation == generation ? s.obj : nullptr;
+    }
+    static std::size_t live() { return table().live; }
+
+  private:
+    friend class Object;
+    struct Slot {
+        Object* obj = nullptr;
+        uint32_t generation = 0;
+    };
+    struct Table {
+        std::vector<Slot> slots{Slot{}}; // slot 0 is never used
+        std::vector<uint32_t> free;
+        std::size_t live = 0;
+    };
+    // Never destroyed: objects still alive at exit deregister after static destructors ran.
+    static Table& table() {
+        static Table* t = new Table;
+        return *t;
+    }
 };
 
 template <class T> class Ref {

@@ -43,7 +43,7 @@ void RigidBody::awake() {
         Log::warn("physics: \"{}\" has a second RigidBody; only the first one moves it", gameObject().path());
         return;
     }
-    r.rigid = this;
+    setRigid(r, this);
     impl_->rec = &r;
     enqueue(&r);
 }
@@ -64,7 +64,7 @@ void RigidBody::onDestroy() {
         impl_->s.velocity = fromB2(r->body->GetLinearVelocity());
         impl_->s.angularVelocity = r->body->GetAngularVelocity();
     }
-    r->rigid = nullptr;
+    setRigid(*r, nullptr);
     impl_->rec = nullptr;
     enqueue(r);
     dropRecordIfEmpty(r);

@@ -217,8 +217,8 @@ void compact(State& s) {
 // go on the change list like any other, and the next sync finds them already in place (their
 // children's colliders still need placing).
 void writeBack(State& s) {
-    for (auto& up : s.recs) {
-        BodyRec& r = *up;
+    for (BodyRec* rp : s.rigids) {
+        BodyRec& r = *rp;
         if (r.dead || !r.body || r.kind == Kind::Static) continue;
         b2Vec2 pos = r.body->GetPosition();
         float angle = r.body->GetAngle();
@@ -352,6 +352,16 @@ BodyRec& recordFor(GameObject& obj) {
     s.byObject.emplace(&obj, raw);
     obj.setPhysicsRecord(raw);
     return *raw;
+}
+
+void setRigid(BodyRec& rec, RigidBody* rigid) {
+    auto& list = state().rigids;
+    auto pos = std::lower_bound(list.begin(), list.end(), rec.order,
+                                [](const BodyRec* r, uint64_t order) { return r->order < order; });
+    bool listed = pos != list.end() && *pos == &rec;
+    if (rigid && !listed) list.insert(pos, &rec);
+    if (!rigid && listed) list.erase(pos);
+    rec.rigid = rigid;
 }
 
 void enqueue(BodyRec* rec) {
@@ -493,8 +503,8 @@ void Physics::step(float dt) {
     }
     State& s = state();
     sync();
-    for (auto& up : s.recs) {
-        BodyRec& r = *up;
+    for (BodyRec* rp : s.rigids) {
+        BodyRec& r = *rp;
         if (r.dead || !r.rigid) continue;
         RigidState& rs = r.rigid->impl()->s;
         if (r.body && r.kind == Kind::Dynamic && (rs.pendingForce.x != 0 || rs.pendingForce.y != 0))

@@ -85,7 +85,8 @@ struct State {
     bool filtersDirty = false;
     std::vector<std::unique_ptr<BodyRec>> recs; // in the order objects joined; dead ones compacted
     std::unordered_map<const GameObject*, BodyRec*> byObject;
-    std::vector<BodyRec*> queue; // records to reconcile at the next sync
+    std::vector<BodyRec*> queue;  // records to reconcile at the next sync
+    std::vector<BodyRec*> rigids; // the records with a RigidBody, in the order they joined
     bool anyDead = false;
     uint64_t scanRound = 0;
     uint64_t nextOrder = 0;
@@ -100,6 +101,7 @@ b2World& world(); // made on first use
 
 // Records.
 BodyRec& recordFor(GameObject& obj);
+void setRigid(BodyRec& rec, RigidBody* rigid);
 void enqueue(BodyRec* rec);
 void dropRecordIfEmpty(BodyRec* rec);
 // Box2D state for one record.

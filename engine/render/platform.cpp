@@ -74,11 +74,19 @@ bool Platform::pumpEvents() {
                 e.setApplicationFocus(true);
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
                 e.setApplicationPaused(true);
+                Renderer::setVisible(false); // nothing to draw for
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
                 e.setApplicationPaused(false);
+                Renderer::setVisible(true);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+                Renderer::invalidate();
                 break;
             default:
                 break;

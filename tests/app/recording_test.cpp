@@ -24,7 +24,11 @@ Recording sample() {
     r.window = true;
     r.seed = 18446744073709551615ull;
     r.clock = 1766536512;
-    r.options = {{"level", "3"}, {"window", "450x800"}, {"debug-physics", ""}};
+    r.options = {{"level", "3"},
+                 {"window", "450x800"},
+                 {"debug-physics", ""},
+                 {"level-file", "my levels/a b.txt"},
+                 {"host", "\"odd\nname\" "}};
     r.files = {{"level-file", "MODE 0\nLIMIT 0/3\n"}, {"host", "no final newline\n\n  spaced"}};
     r.settings = {
         {"Gems", int32_t{-5}}, {"Volume", 0.1f}, {"Name \"quoted\"", std::string("two\nlines\t\\ \x01")}};
@@ -42,7 +46,9 @@ Recording sample() {
     r.events.push_back({Kind::FocusLost, {}});
     r.frames[2].events = 4;
     r.frames[4].events = 2;
+    r.frames[4].rasterScale = r.frames[5].rasterScale = 0.75f;
     r.frames[0].events = 2;
+    r.notes = {{2, "tap Change"}};
     r.watchFrom = 3;
     r.dumpChecksum = 0x0123456789abcdefull;
     return r;
@@ -70,6 +76,7 @@ TEST(RecordingText, ReadsBackWhatWasWritten) {
         EXPECT_EQ(p.frames[i].objects, r.frames[i].objects);
         EXPECT_EQ(p.frames[i].figures, r.frames[i].figures);
         EXPECT_EQ(p.frames[i].events, r.frames[i].events);
+        EXPECT_EQ(p.frames[i].rasterScale, r.frames[i].rasterScale);
     }
     ASSERT_EQ(p.events.size(), r.events.size());
     for (std::size_t i = 0; i < r.events.size(); ++i) {
@@ -78,7 +85,10 @@ TEST(RecordingText, ReadsBackWhatWasWritten) {
     }
     EXPECT_EQ(p.watchFrom, 3);
     EXPECT_EQ(p.dumpChecksum, r.dumpChecksum);
-    EXPECT_EQ(app::writeRecording(p), text);
+    // Notes are comments for the reader: written, not read back.
+    std::string note = "# tap Change\n";
+    ASSERT_NE(text.find(note + "at "), std::string::npos) << text;
+    EXPECT_EQ(app::writeRecording(p), std::string(text).erase(text.find(note), note.size()));
     // Steps that repeat are not written again; events read as script lines.
     EXPECT_NE(text.find("\nframe 2 89abcdef 00000022\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" move 360 640\nat "), std::string::npos) << text;
@@ -120,6 +130,7 @@ TEST(RecordingText, ADamagedTextNamesWhatIsWrong) {
         {replaceLine("watch-from", "watch-from 99"), "past the last frame"},
         {replaceLine("recorded", "recorded by hand"), "recorded window"},
         {replaceLine("clock", "# no clock"), "clock line is missing"},
+        {replaceLine("option level ", "option host \"unended"), "not a whole quoted text"},
     };
     for (const Case& c : cases) {
         auto parsed = app::parseRecording(c.text);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <unistd.h>
 
 #include "tests/app/program.h"
 
@@ -143,13 +144,16 @@ INSTANTIATE_TEST_SUITE_P(Replays, ShippedReplay, ::testing::ValuesIn(shippedRepl
     return name;
 });
 
-// The command that runs a program with a window under Xvfb. The X11 and D-Bus libraries behind
-// a real window keep some memory to the end, so the sanitizer build checks leaks only in the
-// headless runs.
+// The command that runs a program with a window under Xvfb. Each test looks for a free display
+// from a number of its own, so that tests running at the same time do not race for one. The X11
+// and D-Bus libraries behind a real window keep some memory to the end, so the sanitizer build
+// checks leaks only in the headless runs.
 std::string underXvfb(const std::string& command) {
+    static int calls = 0;
+    int from = 100 + (static_cast<int>(getpid()) * 13 + 37 * ++calls) % 800;
     return "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-           "xvfb-run -a -s '-screen 0 800x900x24' " +
-           command;
+           "xvfb-run -a -n " +
+           std::to_string(from) + " -s '-screen 0 800x900x24' " + command;
 }
 
 bool installed(const char* program) {
@@ -197,6 +201,21 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
     ASSERT_TRUE(std::regex_search(said, m, std::regex("saved in ([^ ]+\\.rec)"))) << said;
     EXPECT_EQ(fs::path(m.str(1)).parent_path(), profile / "recordings");
     r = runProgram("--replay " + m.str(1) + " --headless", true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+}
+
+// The loading screen lays its texts out at the size the window draws them; a replay without a
+// window lays them out the same.
+TEST_F(ReplayTest, AWindowsTextLayoutReplaysHeadless) {
+    if (!installed("xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
+    fs::path rec = dir / "menu.rec";
+    std::string run = std::string(QUILLORY_BINARY) + " --window 450x800 --profile " +
+                      (dir / "profile").string() + " --record " + rec.string() +
+                      " 2>/dev/null & sleep 3; kill -TERM $!; wait $!";
+    ASSERT_EQ(std::system(underXvfb("sh -c '" + run + "'").c_str()), 0);
+    // 450 window pixels for 720 screen pixels: texts at a smaller size than headless.
+    EXPECT_TRUE(std::regex_search(readText(rec), std::regex("\nframe 1 [^\n]* scale 0\\.[0-9]+\n")));
+    RunResult r = runProgram("--replay " + rec.string() + " --headless", true);
     EXPECT_EQ(r.rc, 0) << r.out;
 }
 

@@ -126,16 +126,20 @@ TEST_F(Guide, TheTipWindowsShowTheLevelsTipAndItsModesPicture) {
         EXPECT_EQ(play::Tutorial::tipIndex(c.level), c.entry) << c.level;
 
     engine::SettingsStore::instance().setInt("OpenLevel", 3);
-    play(level({kRow, kRow}, 1)); // a Rounded level
+    play(level({kRow, kRow}));
     engine::GameObject* pre = scene().find("Canvas")->findChild("PreTutorial");
-    scene().find("Canvas/Hud")->getComponent<play::AnimationManager>()->Info();
-    ASSERT_TRUE(pre->activeSelf());
-    EXPECT_TRUE(ms().hasMask);
-    EXPECT_EQ(pre->findChild("preTipPicture")->getComponent<engine::ui::Image>()->sprite(), "tip_rounded");
-    pre->getComponent<play::PreTutorial>()->Stop();
-    EXPECT_FALSE(pre->activeSelf());
-    EXPECT_FALSE(ms().hasMask);
-    EXPECT_EQ(status(), GameState::Playing);
+    for (auto [mode, picture] : {std::pair{field::ModeGame::Vertical, "tip_vertical"},
+                                 std::pair{field::ModeGame::Rounded, "tip_rounded"}}) {
+        field::LevelData::mode = mode;
+        scene().find("Canvas/Hud")->getComponent<play::AnimationManager>()->Info();
+        ASSERT_TRUE(pre->activeSelf());
+        EXPECT_TRUE(ms().hasMask);
+        EXPECT_EQ(pre->findChild("preTipPicture")->getComponent<engine::ui::Image>()->sprite(), picture);
+        pre->getComponent<play::PreTutorial>()->Stop();
+        EXPECT_FALSE(pre->activeSelf());
+        EXPECT_FALSE(ms().hasMask);
+        EXPECT_EQ(status(), GameState::Playing);
+    }
 }
 
 } // namespace
