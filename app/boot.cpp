@@ -17,6 +17,7 @@
 #include "field/field_templates.h"
 #include "play/play_state.h"
 #include "progress/menu_star.h"
+#include "progress/windows/window_support.h"
 #include "scenes/scenes.h"
 #include "startup/ui_wait_script.h"
 
@@ -32,7 +33,7 @@ bool startEngine(const Boot& boot) {
     if (boot.frames != Boot::Frames::None) {
         bool open = boot.frames == Boot::Frames::Window
                         ? Renderer::openWindow(boot.windowWidth, boot.windowHeight, "Quillory 2021")
-                        : Renderer::openOffscreen();
+                        : Renderer::openOffscreen(boot.frameWidth, boot.frameHeight);
         if (!open) {
             std::fprintf(stderr, "quillory: cannot open %s\n",
                          boot.frames == Boot::Frames::Window ? "a window" : "an off-screen frame");
@@ -71,6 +72,7 @@ void resetProcessState(uint64_t seed) {
     field::resetProcessState();
     play::resetProcessState();
     bridge::resetProcessState();
+    windows::resetProcessState();
     startup::UIWaitScript::resetStatics();
 }
 

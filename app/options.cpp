@@ -62,13 +62,14 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.seed = n;
         } else if (a == "--frames") {
             long n = 0;
-            if (!value(v) || !parseNumber(v, n) || n < 1)
-                return "--frames needs a number of frames of 1 or more";
+            if (!value(v) || !parseNumber(v, n) || n < 1 || n > kMaxSeconds * 60)
+                return "--frames needs a number of frames from 1 to " + std::to_string(kMaxSeconds * 60);
             o.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
-            if (!value(v) || !parseNumber(v, s) || !(s > 0) || !std::isfinite(s))
-                return "--seconds needs a positive number of seconds";
+            // At least one frame, at most a year of game time.
+            if (!value(v) || !parseNumber(v, s) || !(s >= 1.0 / 60) || !(s <= kMaxSeconds))
+                return "--seconds needs a number of seconds from 1/60 to " + std::to_string(kMaxSeconds);
             o.seconds = s;
         } else if (a == "--window") {
             int w = 0, h = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A recording of a run: what it needs to be played again frame for frame (version, seed, start
 // options, the stored settings at start, the files the options named) and per frame its time
-// step, clocks, the outside events that reached the game before it and a checksum of the
+// step, clocks, the outside events that reached the game before it and two checksums of the
 // game's state after it. Text, one line per frame or event:
 //
 //   quillory-recording 1

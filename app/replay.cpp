@@ -123,8 +123,11 @@ std::variant<Options, std::string> replayOptions(const Recording& rec, const Opt
             // The files go with the recording, under their own names.
             const std::string* text = rec.file(name);
             if (!text) return "the recording names a " + name + " file but does not carry it";
-            std::filesystem::path file = dir / name / std::filesystem::path(value).filename();
-            if (file.filename().empty()) file = dir / name / "file.txt";
+            // Only the file's own name is kept: whatever the recording says, the file goes into
+            // the replay's private directory.
+            std::filesystem::path own = std::filesystem::path(value).filename();
+            if (own.empty() || own == "." || own == "..") own = "file.txt";
+            std::filesystem::path file = dir / name / own;
             std::error_code ec;
             std::filesystem::create_directories(file.parent_path(), ec);
             std::ofstream out(file, std::ios::binary);
@@ -220,9 +223,11 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
         if (left < -0.25) due = Platform::now(); // a slow machine does not race to catch up
     }
     e.externalRealtime = false;
+    std::string upTo = stopped ? "to frame " + std::to_string(played) : std::string("to the end");
     if (firstDiff && (!objectsDiff || !figuresDiff))
-        std::fprintf(stderr, "quillory: %s: its %s stay the same to the end\n", name.c_str(),
-                     objectsDiff ? "figures (random numbers, status, score, moves ...)" : "objects");
+        std::fprintf(stderr, "quillory: %s: its %s stay the same %s\n", name.c_str(),
+                     objectsDiff ? "figures (random numbers, status, score, moves ...)" : "objects",
+                     upTo.c_str());
     else if (firstDiff && objectsDiff != figuresDiff)
         std::fprintf(stderr, "quillory: %s: its %s differ from frame %lld on\n", name.c_str(),
                      objectsDiff < figuresDiff ? "figures" : "objects",

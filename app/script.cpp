@@ -7,6 +7,7 @@
 #include "app/recorder.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/report.h"
 
 namespace app {
 
@@ -78,7 +79,9 @@ void ScriptPlayer::deliver(double frameTime) {
             std::optional<engine::Vec2> at;
             if (Input::locateByName) at = Input::locateByName(e.name);
             if (!at) {
-                engine::Log::warn("script: no UI object named \"{}\" to tap at {:.3f} s", e.name, e.at);
+                if (error_.empty())
+                    error_ = fmt::format("no UI object named \"{}\" to tap at {:.3f} s",
+                                         engine::escapeControls(e.name), e.at);
                 break;
             }
             if (Recorder* r = Recorder::active()) r->note("tap " + e.name);

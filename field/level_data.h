@@ -18,6 +18,8 @@ class LevelData {
     static constexpr int kColumns = 11;
     static constexpr int kRows = 70;
     static constexpr int kCells = kColumns * kRows;
+    // The most moves a level may ask for.
+    static constexpr int32_t kMaxMoves = 9999;
 
     // Map codes, row-major: row r (0 = top), column c is element r * 11 + c.
     static inline std::array<int32_t, kCells> map{};

@@ -21,6 +21,7 @@
 #include "scenes/language_chooser.h"
 #include "scenes/game_parts.h"
 #include "scenes/layout.h"
+#include "scenes/reward_windows.h"
 #include "scenes/scenes.h"
 
 namespace scenes {
@@ -162,6 +163,7 @@ void buildGame(engine::Scene& s) {
     buildPotsAndCritters(s);
     buildAimLine(s);
     buildHud(s, canvas, *controller);
+    buildRewardWindows(s, canvas);
     buildLanguageChooser(s, canvas);
     bridge::createBridge(s, canvas);
 #ifdef QUILLORY_DEVELOPMENT

@@ -31,6 +31,7 @@
 #include "scenes/effects.h"
 #include "scenes/layout.h"
 #include "scenes/loading_screen.h"
+#include "scenes/reward_windows.h"
 #include "startup/ui_wait_script.h"
 
 namespace scenes {
@@ -49,6 +50,7 @@ engine::AudioSource* sourceOn(const char* name) {
 
 void defineTemplates() {
     field::defineFieldTemplates();
+    defineRewardTemplates();
     engine::Templates::define("Particles/BubbleExplosion", [](engine::Scene& s) {
         GameObject* o = s.create("BubbleExplosion");
         auto* sprite = o->addComponent<engine::SpriteRenderer>("burst", Vec2{0.9f, 0.9f});

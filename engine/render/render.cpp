@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
@@ -37,6 +38,7 @@ struct RenderState {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;
     bool fullscreen = false;
+    SDL_Rect windowed{}; // the window's place and size before it filled the display
     struct Overlay {
         std::string name;
         int priority;
@@ -554,17 +556,54 @@ bool Renderer::savePng(const std::string& file) {
     for (int y = 0; y < out->h; ++y)
         for (int x = 0; x < out->w; ++x) px[y * out->pitch + x * 4 + 3] = 255;
     SDL_UnlockSurface(out);
-    int rc = IMG_SavePNG(out, file.c_str());
+    // The file is closed here, not by SDL_image, so a write that fails at the end (a full
+    // disk) is seen.
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "wb");
+    int rc = rw ? IMG_SavePNG_RW(out, rw, 0) : -1;
+    if (rw && SDL_RWclose(rw) != 0) rc = -1;
     if (out != s.surface) SDL_FreeSurface(out);
     if (rc != 0) Log::error("could not write {}: {}", file, IMG_GetError());
     return rc == 0;
 }
 
+// On X11 (and drivers other than the platforms' own) the window fills the display as a
+// borderless window of the display's size: a real resize that the X server applies with or
+// without a window manager. SDL's desktop full-screen there relies on a full-screen-aware
+// window manager; without one (bare X, twm) the window keeps its size while SDL draws for the
+// display's, and leaving full screen does not give the old size back. On Windows, macOS,
+// Wayland and the phones SDL's desktop full-screen is used. Either way the frame follows the
+// window's real size through the size events.
 void Renderer::toggleFullscreen() {
     RenderState& s = rs();
     if (!s.window) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view d = driver ? driver : "";
+    if (d == "windows" || d == "cocoa" || d == "wayland" || d == "android" || d == "uikit") {
+        s.fullscreen = !s.fullscreen;
+        SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        s.redrawAll = true;
+        return;
+    }
+    if (!s.fullscreen) {
+        SDL_Rect display{};
+        int index = SDL_GetWindowDisplayIndex(s.window);
+        if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) {
+            Log::warn("full screen: the display's size is unknown: {}", SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+        SDL_GetWindowSize(s.window, &s.windowed.w, &s.windowed.h);
+        SDL_SetWindowBordered(s.window, SDL_FALSE);
+        SDL_SetWindowPosition(s.window, display.x, display.y);
+        SDL_SetWindowSize(s.window, display.w, display.h);
+        SDL_RaiseWindow(s.window);
+    } else {
+        SDL_SetWindowSize(s.window, s.windowed.w, s.windowed.h);
+        SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+        SDL_SetWindowBordered(s.window, SDL_TRUE);
+    }
     s.fullscreen = !s.fullscreen;
-    SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    s.redrawAll = true;
 }
 
 void Renderer::setOverlay(const std::string& name, int priority, std::function<void(SDL_Renderer*)> fn,

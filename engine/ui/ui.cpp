@@ -173,16 +173,33 @@ GameObject* Ui::raycast(Vec2 screen) {
     return hit;
 }
 
+namespace {
+// A path "Window/Button" names an object whose own name is the last part and whose ancestors
+// carry the other parts in that order, with any objects between them
+// ("NewMenuComplete/dismissView" finds NewMenuComplete/panel/dismissView).
+bool pathNames(const GameObject& o, std::string_view path) {
+    std::size_t end = path.size();
+    std::size_t cut = path.rfind('/');
+    if (cut == std::string_view::npos || path.substr(cut + 1) != o.name()) return false;
+    end = cut;
+    for (const Transform* t = o.transform().parent(); t && end != std::string_view::npos; t = t->parent()) {
+        std::size_t start = path.rfind('/', end == 0 ? 0 : end - 1);
+        std::size_t from = start == std::string_view::npos ? 0 : start + 1;
+        if (end > 0 && path.substr(from, end - from) == t->gameObject().name()) {
+            if (start == std::string_view::npos) return true;
+            end = start;
+        }
+    }
+    return false;
+}
+} // namespace
+
 std::optional<Vec2> Ui::locate(std::string_view name) {
     std::optional<Vec2> at;
     const bool isPath = name.find('/') != std::string_view::npos;
     walkAll([&](GameObject& o, const Affine& m, const Clip&) {
         bool match = o.name() == name;
-        if (!match && isPath) {
-            std::string p = o.path();
-            match = p.size() >= name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0 &&
-                    (p.size() == name.size() || p[p.size() - name.size() - 1] == '/');
-        }
+        if (!match && isPath) match = pathNames(o, name);
         if (!match) return;
         Rect r = rectOf(o);
         at = m.apply({r.x + r.w / 2, r.y + r.h / 2});

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace test {
 
@@ -28,6 +29,31 @@ inline RunResult runProgram(const std::string& args, bool withErrors = false) {
     int status = pclose(p);
     r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Standard output and standard error apart, for checking what a run said on each.
+struct SplitRun {
+    int rc;
+    std::string out, err;
+};
+inline SplitRun runProgramSplit(const std::string& args) {
+    namespace fs = std::filesystem;
+    fs::path errFile = fs::temp_directory_path() / ("quillory-stderr-" + std::to_string(getpid()) + ".txt");
+    std::string cmd = std::string(QUILLORY_BINARY) + " " + args + " 2>" + errFile.string();
+    SplitRun out{-1, {}, {}};
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.out.append(buf, n);
+        int status = pclose(p);
+        out.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream e(errFile, std::ios::binary);
+    std::stringstream s;
+    s << e.rdbuf();
+    out.err = s.str();
+    fs::remove(errFile);
+    return out;
 }
 
 inline std::string readText(const std::filesystem::path& file) {

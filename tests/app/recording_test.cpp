@@ -24,7 +24,11 @@ Recording sample() {
     r.window = true;
     r.seed = 18446744073709551615ull;
     r.clock = 1766536512;
-    r.options = {{"level", "3"}, {"window", "450x800"}, {"debug-physics", ""}};
+    r.options = {{"level", "3"},
+                 {"window", "450x800"},
+                 {"debug-physics", ""},
+                 {"level-file", "my levels/a b.txt"},
+                 {"host", "\"odd\nname\" "}};
     r.files = {{"level-file", "MODE 0\nLIMIT 0/3\n"}, {"host", "no final newline\n\n  spaced"}};
     r.settings = {
         {"Gems", int32_t{-5}}, {"Volume", 0.1f}, {"Name \"quoted\"", std::string("two\nlines\t\\ \x01")}};
@@ -124,6 +128,7 @@ TEST(RecordingText, ADamagedTextNamesWhatIsWrong) {
         {replaceLine("watch-from", "watch-from 99"), "past the last frame"},
         {replaceLine("recorded", "recorded by hand"), "recorded window"},
         {replaceLine("clock", "# no clock"), "clock line is missing"},
+        {replaceLine("option level ", "option host \"unended"), "not a whole quoted text"},
     };
     for (const Case& c : cases) {
         auto parsed = app::parseRecording(c.text);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <unistd.h>
 
 #include "tests/app/program.h"
 
@@ -143,13 +144,16 @@ INSTANTIATE_TEST_SUITE_P(Replays, ShippedReplay, ::testing::ValuesIn(shippedRepl
     return name;
 });
 
-// The command that runs a program with a window under Xvfb. The X11 and D-Bus libraries behind
-// a real window keep some memory to the end, so the sanitizer build checks leaks only in the
-// headless runs.
+// The command that runs a program with a window under Xvfb. Each test looks for a free display
+// from a number of its own, so that tests running at the same time do not race for one. The X11
+// and D-Bus libraries behind a real window keep some memory to the end, so the sanitizer build
+// checks leaks only in the headless runs.
 std::string underXvfb(const std::string& command) {
+    static int calls = 0;
+    int from = 100 + (static_cast<int>(getpid()) * 13 + 37 * ++calls) % 800;
     return "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-           "xvfb-run -a -s '-screen 0 800x900x24' " +
-           command;
+           "xvfb-run -a -n " +
+           std::to_string(from) + " -s '-screen 0 800x900x24' " + command;
 }
 
 bool installed(const char* program) {
