@@ -229,14 +229,16 @@ std::string writeRecording(const Recording& r) {
             out += fmt::format("setting string {} {}\n", quote(key), quote(*s));
     }
     if (r.watchFrom > 1) out += fmt::format("watch-from {}\n", r.watchFrom);
-    out += "# frame N OBJECTS FIGURES [dt STEP] [real SECONDS] [clock SECONDS]\n";
+    out += "# frame N OBJECTS FIGURES [dt STEP] [real SECONDS] [clock SECONDS] [scale TEXTS]\n";
     out += "#   the checksums of the objects and of the game's figures after the frame; a missing step\n";
-    out += "#   repeats the last one, real time then advances by the step and the clock stands.\n";
+    out += "#   repeats the last one, real time then advances by the step, the clock and the scale texts\n";
+    out += "#   are laid out at stand.\n";
     out += "# The frame's events follow it.\n";
 
     float dt = std::nanf("");
     double real = 0, time = 0;
     int64_t clock = r.clock;
+    float scale = 1;
     std::size_t ev = 0, note = 0;
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
         const RecordedFrame& f = r.frames[i];
@@ -249,6 +251,8 @@ std::string writeRecording(const Recording& r) {
         real = f.realtime;
         if (f.clock != clock) out += fmt::format(" clock {}", f.clock);
         clock = f.clock;
+        if (f.rasterScale != scale) out += fmt::format(" scale {}", f.rasterScale);
+        scale = f.rasterScale;
         out += '\n';
         time += dt;
         // The time as a script would give it: never past the frame's own time.
@@ -289,7 +293,7 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
 
     bool ended = false, inFrames = false;
     bool sawVersion = false, sawSeed = false, sawClock = false;
-    float dt = 0;
+    float dt = 0, scale = 1;
     double real = 0;
     int64_t clock = 0;
     while (nextLine(line)) {
@@ -320,6 +324,8 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
                     haveReal = true;
                 else if (w[i] == "clock" && number(w[i + 1], clock))
                     continue;
+                else if (w[i] == "scale" && number(w[i + 1], scale) && scale > 0 && std::isfinite(scale))
+                    continue;
                 else
                     return fail("bad frame value \"" + std::string(w[i]) + " " + std::string(w[i + 1]) +
                                 "\"");
@@ -330,6 +336,7 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             if (haveReal) real = f.realtime;
             f.realtime = real;
             f.clock = clock;
+            f.rasterScale = scale;
             r.frames.push_back(f);
         } else if (key == "at") {
             if (r.frames.empty()) return fail("an event before the first frame");

@@ -15,6 +15,7 @@
 #include "engine/locale/dates.h"
 #include "engine/render/platform.h"
 #include "engine/render/render.h"
+#include "engine/ui/text.h"
 
 namespace app {
 namespace {
@@ -176,6 +177,11 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
     std::size_t ev = 0;
     bool stopped = false, quitEarly = false, wasPaused = false;
     double due = Platform::now();
+    // Without a window nothing draws, so the texts are laid out at the scale the recorded window
+    // drew them at, at the moment it drew them.
+    float rasterScale = 1;
+    if (o.headless)
+        e.setHook(Engine::Stage::Render, "replay", [&rasterScale] { ui::Text::setRasterScale(rasterScale); });
     for (const RecordedFrame& f : rec.frames) {
         if (!o.headless && !pumpViewerEvents()) {
             stopped = true;
@@ -190,6 +196,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
         WallClock::set(std::chrono::sys_seconds(std::chrono::seconds(f.clock)));
         for (uint32_t k = 0; k < f.events && ev < rec.events.size(); ++k) deliver(rec.events[ev++]);
         Time::realtime = f.realtime;
+        rasterScale = f.rasterScale;
         e.frame(f.dt);
         ++played;
         if (!objectsDiff || !figuresDiff) {
@@ -223,6 +230,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
         if (left < -0.25) due = Platform::now(); // a slow machine does not race to catch up
     }
     e.externalRealtime = false;
+    e.clearHook(Engine::Stage::Render, "replay");
     std::string upTo = stopped ? "to frame " + std::to_string(played) : std::string("to the end");
     if (firstDiff && (!objectsDiff || !figuresDiff))
         std::fprintf(stderr, "quillory: %s: its %s stay the same %s\n", name.c_str(),

@@ -46,6 +46,7 @@ Recording sample() {
     r.events.push_back({Kind::FocusLost, {}});
     r.frames[2].events = 4;
     r.frames[4].events = 2;
+    r.frames[4].rasterScale = r.frames[5].rasterScale = 0.75f;
     r.frames[0].events = 2;
     r.notes = {{2, "tap Change"}};
     r.watchFrom = 3;
@@ -75,6 +76,7 @@ TEST(RecordingText, ReadsBackWhatWasWritten) {
         EXPECT_EQ(p.frames[i].objects, r.frames[i].objects);
         EXPECT_EQ(p.frames[i].figures, r.frames[i].figures);
         EXPECT_EQ(p.frames[i].events, r.frames[i].events);
+        EXPECT_EQ(p.frames[i].rasterScale, r.frames[i].rasterScale);
     }
     ASSERT_EQ(p.events.size(), r.events.size());
     for (std::size_t i = 0; i < r.events.size(); ++i) {

@@ -204,6 +204,21 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
     EXPECT_EQ(r.rc, 0) << r.out;
 }
 
+// The loading screen lays its texts out at the size the window draws them; a replay without a
+// window lays them out the same.
+TEST_F(ReplayTest, AWindowsTextLayoutReplaysHeadless) {
+    if (!installed("xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
+    fs::path rec = dir / "menu.rec";
+    std::string run = std::string(QUILLORY_BINARY) + " --window 450x800 --profile " +
+                      (dir / "profile").string() + " --record " + rec.string() +
+                      " 2>/dev/null & sleep 3; kill -TERM $!; wait $!";
+    ASSERT_EQ(std::system(underXvfb("sh -c '" + run + "'").c_str()), 0);
+    // 450 window pixels for 720 screen pixels: texts at a smaller size than headless.
+    EXPECT_TRUE(std::regex_search(readText(rec), std::regex("\nframe 1 [^\n]* scale 0\\.[0-9]+\n")));
+    RunResult r = runProgram("--replay " + rec.string() + " --headless", true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+}
+
 // The window plays a recording on its own time steps, and the viewer's input does not reach it.
 TEST_F(ReplayTest, AWindowReplaysAHeadlessRecording) {
     if (!installed("xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
