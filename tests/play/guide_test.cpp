@@ -66,7 +66,9 @@ TEST_F(Guide, TheWholeLevelTwoSequenceLeavesSeventyGold) {
         EXPECT_FALSE(handShown());
         shootAndSettle({0, 3});
         step += 2;
-        if (step <= 5) EXPECT_EQ(MenuStar::guideShowL2Step, step);
+        if (step <= 5) {
+            EXPECT_EQ(MenuStar::guideShowL2Step, step);
+        }
     }
     EXPECT_EQ(MenuStar::guideShowL2Step, 7);
     EXPECT_FALSE(MenuStar::guideShowL2);
