@@ -233,7 +233,7 @@ TEST_F(ReplayTest, AWindowsTextLayoutReplaysHeadless) {
 TEST_F(ReplayTest, AWindowReplayPausesAndStepsAndKeepsTheViewersInputOut) {
     if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     fs::path rec = dir / "short.rec", out = dir / "out.txt", viewer = dir / "viewer.sh";
-    ASSERT_EQ(runProgram("--headless --level 3 --seconds 4 --seed 3 --record " + rec.string()).rc, 0);
+    ASSERT_EQ(runProgram("--headless --level 3 --seconds 2 --seed 3 --record " + rec.string()).rc, 0);
     std::ofstream(viewer) << "#!/bin/sh\n"
                              "\"$1\" --replay \"$2\" >\"$3\" 2>&1 &\n"
                              "replay=$!\n"
@@ -243,7 +243,7 @@ TEST_F(ReplayTest, AWindowReplayPausesAndStepsAndKeepsTheViewersInputOut) {
                              "done\n"
                              "xdotool key --window $w space; sleep 0.2\n"
                              "xdotool key --window $w Right Right Right\n"
-                             "xdotool mousemove --window $w 225 400 click 1; sleep 5\n"
+                             "xdotool mousemove --window $w 225 400 click 1; sleep 3\n"
                              "kill -0 $replay || exit 3\n" // still there, paused past the recording's end
                              "xdotool key --window $w space\n"
                              "wait $replay\n";
@@ -253,7 +253,7 @@ TEST_F(ReplayTest, AWindowReplayPausesAndStepsAndKeepsTheViewersInputOut) {
     std::string said = readText(out);
     EXPECT_NE(said.find("replay paused at frame"), std::string::npos) << said;
     EXPECT_NE(said.find("replay goes on at frame"), std::string::npos) << said;
-    EXPECT_NE(said.find("240 frames played as recorded"), std::string::npos) << said;
+    EXPECT_NE(said.find("120 frames played as recorded"), std::string::npos) << said;
 }
 
 } // namespace
