@@ -10,6 +10,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "engine/tween/tween.h"
 #include "field/level_control.h"
 #include "progress/boost_type.h"
 
@@ -145,8 +146,8 @@ class ball : public engine::Behaviour {
     bool releaseLatched_ = false;
     engine::Vec2 latchedPoint_{};
     int64_t releaseFrame_ = -1;
-    uint64_t wobbleTween_ = 0;
-    uint64_t animTween_ = 0;
+    engine::TweenId wobbleTween_ = 0;
+    engine::TweenId animTween_ = 0;
     engine::BoxCollider* box_ = nullptr;
     engine::CircleCollider* circle_ = nullptr;
     engine::SpriteRenderer* sprite_ = nullptr;

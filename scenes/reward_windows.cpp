@@ -143,14 +143,14 @@ void goldWindow(engine::Scene& s, GameObject* canvas) {
 }
 
 void outOfMovesWindow(engine::Scene& s, GameObject* canvas) {
-    const Vec2 size{600, 660};
+    const Vec2 size{600, 560};
     Window w = window(s, canvas, std::string(windows::kOutOfMovesWindow), size, -20);
     GameObject* header = ribbon(s, w.panel, size.y);
     image(s, "movesIcon", header, {0, 14}, {104, 104}, "button_round_orange");
     image(s, "movesPlus", header, {0, 16}, {70, 70}, "icon_moves");
     auto* end = w.root->addComponent<windows::NewGameEnd>();
-    image(s, "movesBall", w.panel, {-70, 120}, {130, 130}, "ball_blue");
-    text(s, "movesFive", w.panel, {70, 120}, {160, 110, 80, 40, false, true}, "+5", kInk);
+    image(s, "movesBall", w.panel, {-70, 80}, {130, 130}, "ball_blue");
+    text(s, "movesFive", w.panel, {70, 80}, {160, 110, 80, 40, false, true}, "+5", kInk);
     ui::Text* caption = nullptr;
     GameObject* go = bigButton(s, "gameOverAddStep", w.panel, {0, -70}, "button_green", "icon_video",
                                &caption, "Continue");
@@ -252,6 +252,7 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
     auto dismiss = [](windows::DoubleReward& d) { d.dismissAction(); };
 
     GameObject* choose = ui::createUiObject(s, "chooseView", w.panel, {}, size);
+    cards->chooseView = choose;
     GameObject* header = ribbon(s, choose, size.y);
     cards->chooseTitle = text(s, "chooseTitle", header, {0, 9}, boxes::kWindowTitle, "", kInk);
     cards->chooseContent = text(s, "chooseContent", choose, {0, 190}, boxes::kCardContent, "", kInk);
@@ -276,6 +277,7 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
     cards->chooseTap = tap;
 
     GameObject* confirm = ui::createUiObject(s, "cardView", w.panel, {}, size);
+    cards->cardView = confirm;
     GameObject* header2 = ribbon(s, confirm, size.y);
     cards->cardTitle = text(s, "cardTitle", header2, {0, 9}, boxes::kWindowTitle, "", kInk);
     cards->cardContent = text(s, "cardContent", confirm, {0, 190}, boxes::kCardContent, "", kInk);

@@ -2,6 +2,7 @@
 // Every engine object (game objects and their components) has a slot in one process-wide
 // handle table. A Ref<T> names a slot and the generation it was taken at, so a handle to a
 // destroyed object reads as null instead of dangling.
+#include <cassert>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -69,8 +70,17 @@ template <class T> class Ref {
         if (gen_ == 0) return nullptr;
         return static_cast<T*>(Handles::resolve(slot_, gen_));
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through a handle to a destroyed object is a bug: debug builds stop there.
+    T* operator->() const {
+        T* p = get();
+        assert(p && "a handle to a destroyed object was dereferenced");
+        return p;
+    }
+    T& operator*() const {
+        T* p = get();
+        assert(p && "a handle to a destroyed object was dereferenced");
+        return *p;
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool alive() const { return get() != nullptr; }
     void reset() { slot_ = gen_ = 0; }

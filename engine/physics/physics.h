@@ -6,6 +6,7 @@
 // not carry its children's colliders. As in Box2D, contacts (solid or trigger) need a dynamic
 // body on at least one side: static and kinematic colliders never report each other.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -51,10 +52,10 @@ class RigidBody : public Component {
     void onDestroy() override;
 
     struct Impl;
-    Impl* impl() const { return impl_; }
+    Impl* impl() const { return impl_.get(); }
 
   private:
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 class Collider : public Component {
@@ -84,7 +85,7 @@ class Collider : public Component {
     void onDestroy() override;
 
     struct Impl;
-    Impl* impl() const { return impl_; }
+    Impl* impl() const { return impl_.get(); }
 
   protected:
     explicit Collider(Shape shape);
@@ -94,7 +95,7 @@ class Collider : public Component {
     bool trigger_ = false;
     float bounciness_ = 0;
     float friction_ = 0.4f;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 
   private:
     Shape shape_;
@@ -151,13 +152,14 @@ class Physics {
     // Every enabled collider on the layers of mask whose shape overlaps the circle, the
     // querying object's own included; ordered by when their objects joined the physics world
     // (the order a scene builds them in), then by collider creation.
-    static std::vector<Collider*> overlapCircle(Vec2 center, float radius, uint32_t layerMask = 0xffffffffu);
+    [[nodiscard]] static std::vector<Collider*> overlapCircle(Vec2 center, float radius,
+                                                              uint32_t layerMask = 0xffffffffu);
     // Every collider the segment from a to b crosses, nearest first (ties in collider
     // creation order). A collider holding a is hit at fraction 0 with the normal against
     // the segment.
-    static std::vector<RayHit> segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask = 0xffffffffu);
-    static std::vector<RayHit> rayCastAll(Vec2 origin, Vec2 direction, float distance,
-                                          uint32_t layerMask = 0xffffffffu);
+    [[nodiscard]] static std::vector<RayHit> segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask = 0xffffffffu);
+    [[nodiscard]] static std::vector<RayHit> rayCastAll(Vec2 origin, Vec2 direction, float distance,
+                                                        uint32_t layerMask = 0xffffffffu);
 
     // Brings every moved transform into the physics world (runs before steps and queries).
     static void sync();

@@ -81,8 +81,8 @@ bool isSoftwareRasteriser(const std::string& glRenderer);
 // The drawing target: a window or an off-screen software frame of 720 × 1280 canvas pixels.
 class Renderer {
   public:
-    static bool openWindow(int w, int h, const std::string& title);
-    static bool openOffscreen(int w = 720, int h = 1280);
+    [[nodiscard]] static bool openWindow(int w, int h, const std::string& title);
+    [[nodiscard]] static bool openOffscreen(int w = 720, int h = 1280);
     static void close();
     static SDL_Renderer* sdl();
     static bool isOpen();
@@ -104,7 +104,7 @@ class Renderer {
         uint64_t drawn = 0, partial = 0, skipped = 0;
     };
     static Stats stats();
-    static bool savePng(const std::string& file);
+    [[nodiscard]] static bool savePng(const std::string& file);
     static void toggleFullscreen();
     // Overlays are drawn after the world, in the order of their priority. A recorded overlay
     // draws into drawList(); any other draws on the renderer itself, and while there is one

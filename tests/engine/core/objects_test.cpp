@@ -189,6 +189,27 @@ TEST_F(ObjectsTest, ComponentLookupFindsTheFirstOfAClassItsSubclassesAndInterfac
     }
 }
 
+#ifndef NDEBUG
+TEST_F(ObjectsTest, ReachingThroughADeadHandleStopsADebugBuild) {
+    Ref<GameObject> ref = scene().create("gone");
+    destroy(ref.get());
+    step();
+    EXPECT_FALSE(ref);
+    EXPECT_DEATH((void)ref->name(), "destroyed object");
+}
+#endif
+
+TEST(TypedIdTest, IdsOfOneKindCompareAndClear) {
+    CoroutineId a = CoroutineId::fromValue(3), none = 0;
+    EXPECT_TRUE(a);
+    EXPECT_FALSE(none);
+    EXPECT_NE(a, none);
+    a = 0;
+    EXPECT_EQ(a, none);
+    static_assert(!std::is_convertible_v<uint64_t, CoroutineId>);
+    static_assert(!std::is_convertible_v<CoroutineId, uint64_t>);
+}
+
 TEST(RandomTest, RangesAndRounding) {
     Random::seed(7);
     bool sawLo = false, sawHi = false;
