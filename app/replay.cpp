@@ -105,6 +105,7 @@ std::variant<Options, std::string> replayOptions(const Recording& rec, const Opt
     o.dump = cmd.dump;
     o.screenshot = cmd.screenshot;
     o.debugPhysics = cmd.debugPhysics;
+    o.frames = cmd.frames; // stop there, to look at that frame
     o.windowWidth = cmd.windowWidth;
     o.windowHeight = cmd.windowHeight;
     o.seed = rec.seed;
@@ -172,6 +173,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
     Engine& e = Engine::get();
     e.externalRealtime = true; // the recorded real clock, frame by frame
     const int64_t total = static_cast<int64_t>(rec.frames.size());
+    const int64_t last = o.frames ? std::min<int64_t>(*o.frames, total) : total;
     int64_t firstDiff = 0, played = 0;
     int64_t objectsDiff = 0, figuresDiff = 0; // the first frame where each part differs
     std::size_t ev = 0;
@@ -183,6 +185,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
     if (o.headless)
         e.setHook(Engine::Stage::Render, "replay", [&rasterScale] { ui::Text::setRasterScale(rasterScale); });
     for (const RecordedFrame& f : rec.frames) {
+        if (played == last) break;
         if (!o.headless && !pumpViewerEvents()) {
             stopped = true;
             break;
@@ -231,7 +234,8 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
     }
     e.externalRealtime = false;
     e.clearHook(Engine::Stage::Render, "replay");
-    std::string upTo = stopped ? "to frame " + std::to_string(played) : std::string("to the end");
+    std::string upTo =
+        stopped || played < total ? "to frame " + std::to_string(played) : std::string("to the end");
     if (firstDiff && (!objectsDiff || !figuresDiff))
         std::fprintf(stderr, "quillory: %s: its %s stay the same %s\n", name.c_str(),
                      objectsDiff ? "figures (random numbers, status, score, moves ...)" : "objects",
@@ -244,6 +248,13 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
     if (stopped) {
         std::fprintf(stderr, "quillory: %s: the replay was stopped at frame %lld of %lld\n", name.c_str(),
                      static_cast<long long>(played), static_cast<long long>(total));
+        return firstDiff ? 1 : 0;
+    }
+    if (last < total && played == last && !quitEarly) {
+        // Stopped where asked: the final dump is not this frame's, so only the frames are compared.
+        if (!firstDiff)
+            std::fprintf(stderr, "quillory: %s: frames 1 to %lld of %lld played as recorded\n", name.c_str(),
+                         static_cast<long long>(played), static_cast<long long>(total));
         return firstDiff ? 1 : 0;
     }
     if (quitEarly && !firstDiff) {

@@ -73,6 +73,15 @@ TEST_F(ReplayTest, ChangedInputIsFoundAtItsFrame) {
         << r.out;
 }
 
+// A developer looks at any frame: the replay stops there and dumps it.
+TEST_F(ReplayTest, StopsAtAFrameToLookAtIt) {
+    fs::path rec = recordShots();
+    RunResult r = runProgram("--replay " + rec.string() + " --headless --frames 200 --dump -", true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("\"frame\": 200,"), std::string::npos);
+    EXPECT_NE(r.out.find("frames 1 to 200 of 300 played as recorded"), std::string::npos) << r.out;
+}
+
 TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
     std::string text = readText(recordShots());
     struct Case {
