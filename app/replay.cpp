@@ -53,18 +53,44 @@ void deliver(const RecordedEvent& ev) {
     }
 }
 
-// The viewer's window: closing it stops the replay, F11 toggles full screen; the viewer's
-// pointer and keys never reach the game, which plays the recorded ones.
-bool pumpViewerEvents() {
-    SDL_Event ev;
+// The viewer's window: closing it stops the replay, F11 toggles full screen, Space pauses and
+// goes on, the right arrow plays one frame while paused. The viewer's pointer and keys never
+// reach the game, which plays the recorded ones.
+struct Viewer {
     bool open = true;
-    while (SDL_PollEvent(&ev)) {
-        if (ev.type == SDL_QUIT) open = false;
-        if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F11)
-            Renderer::toggleFullscreen();
+    bool paused = false;
+    int steps = 0; // frames to play while paused
+    void pump() {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT) open = false;
+            if (ev.type != SDL_KEYDOWN) continue;
+            SDL_Keycode key = ev.key.keysym.sym;
+            if (key == SDLK_F11 && !ev.key.repeat) Renderer::toggleFullscreen();
+            if (key == SDLK_SPACE && !ev.key.repeat) {
+                paused = !paused;
+                steps = 0;
+                std::fprintf(stderr, "quillory: replay %s at frame %lld%s\n", paused ? "paused" : "goes on",
+                             static_cast<long long>(Time::frameCount),
+                             paused ? " (Space goes on, the right arrow plays one frame)" : "");
+            }
+            if (key == SDLK_RIGHT && paused) ++steps; // held down, it repeats
+        }
     }
-    return open;
-}
+    // Waits while paused; false once the window is closed.
+    bool nextFrame() {
+        for (;;) {
+            pump();
+            if (!open) return false;
+            if (!paused) return true;
+            if (steps > 0) {
+                --steps;
+                return true;
+            }
+            SDL_Delay(15);
+        }
+    }
+};
 
 bool parseSize(const std::string& v, int& w, int& h) {
     auto x = v.find('x');
@@ -184,9 +210,10 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
     float rasterScale = 1;
     if (o.headless)
         e.setHook(Engine::Stage::Render, "replay", [&rasterScale] { ui::Text::setRasterScale(rasterScale); });
+    Viewer viewer;
     for (const RecordedFrame& f : rec.frames) {
         if (played == last) break;
-        if (!o.headless && !pumpViewerEvents()) {
+        if (!o.headless && !viewer.nextFrame()) {
             stopped = true;
             break;
         }
@@ -227,6 +254,10 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
             continue;
         }
         Renderer::present();
+        if (viewer.paused) { // one frame at a time: no catching up afterwards
+            due = Platform::now();
+            continue;
+        }
         due += f.dt;
         double left = due - Platform::now();
         if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
