@@ -26,6 +26,7 @@
 #include "field/smooth_move.h"
 #include "field/sound.h"
 #include "progress/init_script.h"
+#include "progress/menu_star.h"
 
 namespace field {
 
@@ -86,6 +87,10 @@ void ball::fixedUpdate() {
     Vec2 pointer = toWorld(engine::Input::pointerPosition());
     if (!ms || ms->hasMask || pointer.y > kPointerTop || pointer.y < kPointerBottom || ms->gameOver) return;
 
+    // While the level-2 guide waits for a button (steps 1, 3 and 5) a release fires nothing.
+    int32_t guideStep = progress::MenuStar::guideShowL2Step;
+    if (released && progress::MenuStar::guideShowL2 && (guideStep == 1 || guideStep == 3 || guideStep == 5))
+        return;
     if (released) {
         Vec2 p = toWorld(releaseScreen);
         GameState s = LevelStatus::GameStatus();
@@ -132,6 +137,12 @@ void ball::fire(Vec2 p) {
     ms->newBall2 = &gameObject();
     ++LevelControl::shots;
     if (auto* rb = body()) rb->addForce(d, engine::ForceMode::Force);
+    // Each shot of the level-2 guide moves it on; the shot after the fire ball ends it.
+    if (progress::MenuStar::guideShowL2) {
+        ++progress::MenuStar::guideShowL2Step;
+        ms->guideAnimation();
+        if (progress::MenuStar::guideShowL2Step >= 6) progress::MenuStar::guideShowL2 = false;
+    }
 }
 
 // The shot's speed stays between 30 and 40, and it never creeps sideways while rising.
