@@ -264,6 +264,7 @@ void Scene::destroyNow(std::vector<GameObject*> victims) {
         if (p && !p->pendingDestroy_) {
             auto& sib = p->transform_.children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+            ++Transform::hierarchyEpoch_;
         }
         for (auto& c : o->components_) delist(c.get());
     }
