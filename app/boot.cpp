@@ -15,6 +15,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "field/field_templates.h"
+#include "map/map_windows.h"
+#include "map/new_map.h"
 #include "play/play_state.h"
 #include "progress/menu_star.h"
 #include "progress/windows/window_support.h"
@@ -72,6 +74,8 @@ void resetProcessState(uint64_t seed) {
     field::resetProcessState();
     play::resetProcessState();
     bridge::resetProcessState();
+    map::NewMapMain::resetStatics();
+    map::NewMapBut::iPhonePlatform = false;
     windows::resetProcessState();
     startup::UIWaitScript::resetStatics();
 }

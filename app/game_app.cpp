@@ -28,6 +28,7 @@
 #include "engine/ui/ui.h"
 #include "progress/menu_star.h"
 #include "progress/windows/window_support.h"
+#include "scenes/app_scenes.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -204,7 +205,7 @@ int run(const Options& commandLine) {
     Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
     if (replay) restoreStart(replay->recording);
     bridge::HostLink::install(std::move(host)); // none: the desktop, where nothing reaches a host
-    Report::setSection("app", windows::appReportWithWindows);
+    Report::setSection("app", scenes::appReport);
     Report::setSection("host", bridge::HostLink::report);
     Physics::setDebugDraw(o.debugPhysics);
     if (o.debugPhysics) Renderer::setOverlay("physics-debug", 1000, drawPhysicsDebug);

@@ -19,7 +19,8 @@ std::string usage() {
            "                [--scene NAME] [--debug-physics] [--host FILE] [--record FILE]\n"
            "       quillory --headless [--frames N | --seconds S] [--script FILE] [--dump FILE|-]\n"
            "                [--screenshot FILE.png] [the options above]\n"
-           "       quillory --replay FILE [--window WxH] [--headless [--dump FILE|-] [--screenshot "
+           "       quillory --replay FILE [--window WxH] [--headless [--frames N] [--dump FILE|-] "
+           "[--screenshot "
            "FILE.png]]\n";
 }
 
@@ -92,7 +93,6 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
                             : o.scene     ? "--scene"
                             : o.seed      ? "--seed"
                             : o.script    ? "--script"
-                            : o.frames    ? "--frames"
                             : o.seconds   ? "--seconds"
                             : o.profile   ? "--profile"
                             : o.host      ? "--host"

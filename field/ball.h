@@ -1,9 +1,9 @@
 #pragma once
 // The ball behaviour: the life of a shot (firing on release, the flight with its speed band
-// and rebounds, stopping and the search for a free cell, the wobble of its neighbours) and,
-// for every ball of the field, the neighbour list, the colour group search, the support
-// search, pops, falls and bursts. For a field ball the behaviour is switched off: its
-// per-step logic runs only while the ball sits in the launcher or flies; its sequences run
+// and rebounds, stopping and the search for a free cell, the wobble of its neighbours;
+// ball_flight.cpp) and, for every ball of the field, the neighbour list, the colour group
+// search, the support search, pops, falls and bursts (ball_matching.cpp). For a field ball the behaviour is
+// switched off: its per-step logic runs only while the ball sits in the launcher or flies; its sequences run
 // whatever the switch says.
 #include <cstdint>
 #include <vector>
@@ -22,6 +22,8 @@ class SpriteRenderer;
 } // namespace engine
 
 namespace field {
+
+class Grid;
 
 inline bool contains(const BallList& list, const engine::GameObject* o) {
     for (auto& r : list)
@@ -44,6 +46,13 @@ class ball : public engine::Behaviour {
     // The reach of the colour ball's area pop, from a cell's centre: its six neighbours lie
     // 0.67 away, every other cell at least 1.15.
     static constexpr float kAreaPop = 1.0f;
+    // Matching and support: the neighbour list's query radius; a touching neighbour for the
+    // first step of the colour search and for the support search; the colour search's reach
+    // from a ball it found; how far under the top edge a ball is held by it.
+    static constexpr float kLinkRadius = 0.5f;
+    static constexpr float kNearReach = 0.9f;
+    static constexpr float kColorReach = 1.0f;
+    static constexpr float kHeldByTop = 0.5f;
 
     // Flight.
     bool newBall = false;   // loaded in the launcher, may be fired
@@ -127,6 +136,7 @@ class ball : public engine::Behaviour {
     void speedBand();
     void limits();
     void catchFirstTouch();
+    static Grid* nearestFreeCell(engine::Vec2 at, float radius);
     void contactRules(engine::GameObject& other);
     void colorSearch(engine::GameObject& from, BallList& group);
     void startWobble(float f, engine::Vec3 reference);

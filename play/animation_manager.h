@@ -29,6 +29,15 @@ class AnimationManager : public engine::Behaviour {
     // A press on the swap button; only the object named "Change" swaps.
     void Change(const engine::GameObject& pressed);
 
+    // The start page's play button "pagePlay": level 1 at once on the first launch (with the
+    // guide), the map otherwise.
+    void Play();
+    // The settings button: shows the window if hidden, hides it if shown; during the level-2
+    // guide it only ends the guide.
+    void ShowSettings(engine::GameObject* window);
+    // The info button: "Tutorial" on the start page, "PreTutorial" in a level.
+    void Info();
+
     // The continue of the out-of-moves window after its video: five more moves for no gold,
     // and play goes on.
     static void ContinueAfterLoss();

@@ -65,7 +65,7 @@ class mainscript : public engine::Behaviour, public field::LevelControl {
     void ChangeBoost();
     // Places and animates the guide's hand for the level and the guide step; ends the
     // level-2 guide.
-    void guideAnimation();
+    void guideAnimation() override;
     void stopGuideAnimation();
 
     // Sends the critters away when the combo breaks (set by the critters' scene part).

@@ -298,19 +298,33 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
 
 } // namespace
 
-std::string currencyArt(CurrencyArt kind, int) {
+std::string_view currencyCode(int languageIndex) {
+    static constexpr std::array<std::string_view, 60> kCodes{
+        "jpy", "krw", "usd", "rub", "brl", "idr", "php", "thb", "mxn", "vnd", "eur", "eur", "try", "egp", "inr",
+        "pkr", "bdt", "zar", "ngn", "cop", "ars", "sar", "aed", "etb", "kes", "ghs", "eur", "eur", "eur", "ron",
+        "eur", "pln", "sek", "qar", "kwd", "eur", "chf", "eur", "nok", "eur", "dkk", "eur", "eur", "pen", "usd",
+        "myr", "clp", "czk", "huf", "ves", "uzs", "kgs", "kzt", "uah", "mad", "dzd", "uyu", "pyg", "bob", "twd",
+    };
+    int i = languageIndex % 100 - 1;
+    if (i < 0 || i >= static_cast<int>(kCodes.size())) return "usd";
+    return kCodes[static_cast<std::size_t>(i)];
+}
+
+std::string currencyArt(CurrencyArt kind, int languageIndex) {
+    std::string code(currencyCode(languageIndex));
     switch (kind) {
     case CurrencyArt::Coin:
-        return "coin";
+        return "money_coin_" + code;
     case CurrencyArt::Note:
+        return "money_note_" + code;
     case CurrencyArt::NoteB:
-        return "cash";
+        return "money_bundle_" + code;
     case CurrencyArt::CardA:
-        return "card_a";
+        return "card_a_" + code;
     case CurrencyArt::CardB:
-        return "card_b";
+        return "card_b_" + code;
     }
-    return "cash";
+    return "money_note_" + code;
 }
 
 void defineRewardTemplates() {

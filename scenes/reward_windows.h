@@ -6,6 +6,7 @@
 // Every button is an object named after the handler it calls (`gameEndAddGold`,
 // `dismissView` …), so a script taps "NewMenuComplete/dismissView".
 #include <string>
+#include <string_view>
 
 namespace engine {
 class GameObject;
@@ -16,8 +17,12 @@ namespace scenes {
 
 // The per-language pictures: the currency coin, the currency picture in its two variants and
 // the two payment cards of language number 1 to 60.
+// Countries that share a currency share its pictures ("eur", "usd" …; 115 is India's "inr").
 enum class CurrencyArt { Coin, Note, NoteB, CardA, CardB };
 std::string currencyArt(CurrencyArt kind, int languageIndex);
+// The short name of the currency of a language number ("jpy" for 1, "eur" for 11); "usd" for a
+// number that is no language.
+std::string_view currencyCode(int languageIndex);
 
 // The templates of the flights: "Prefabs/flyMoney" (a coin) and "Prefabs/levelStar" (a star).
 void defineRewardTemplates();

@@ -28,6 +28,7 @@
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
+#include "scenes/app_scenes.h"
 #include "scenes/effects.h"
 #include "scenes/layout.h"
 #include "scenes/loading_screen.h"
@@ -116,35 +117,6 @@ void wireSound() {
     };
 }
 
-// Until the menus are built, the menu and the map lead straight into a level.
-void buildPlaceholder(engine::Scene& s, const char* title, const char* next, bool loadingScreen = false) {
-    GameObject* appState = s.create("MenuStar");
-    GameObject* camera = s.create("Main Camera");
-    camera->transform().setPosition({0, 0, -10});
-    GameObject* background = s.create("Background", camera);
-    background->transform().setLocalPosition({0, 0, 20});
-    background->addComponent<engine::SpriteRenderer>(std::string(next) == "game" ? "bg_map" : "bg_menu",
-                                                     Vec2{8.2f, 14.6f});
-    GameObject* canvas = s.create("Canvas");
-    canvas->addComponent<engine::ui::Canvas>(10);
-    GameObject* label = engine::ui::createUiObject(s, "Title", canvas, {0, 0}, {640, 200});
-    auto* text = label->addComponent<engine::ui::Text>(std::string(title) + "\nTap to play", 40.f);
-    text->setAlignment(engine::text::HAlign::Center, engine::text::VAlign::Middle);
-
-    struct TapToGo : engine::Behaviour {
-        std::string next;
-        void update() override {
-            if (engine::Input::pointerUp()) engine::Engine::get().loadScene(next);
-        }
-    };
-    auto* holder = appState->addComponent<progress::MenuStar>();
-    camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
-    camera->addComponent<TapToGo>()->next = next;
-    GameObject* loading = loadingScreen ? buildLoadingScreen(s) : nullptr;
-    if (loading) holder->wait = loading->getComponent<startup::UIWaitScript>();
-    bridge::createBridge(s, canvas, loading);
-}
-
 // A boost count: the scene's inventory, or the stored value when there is none.
 int32_t boost(const progress::InitScript* inv, int32_t progress::InitScript::*count, std::string_view key) {
     return inv ? inv->*count : progress::readInt(key);
@@ -159,9 +131,10 @@ void registerAll() {
     progress::MenuStar::translate = i18n::MutableLanguage::translateLanguage;
     engine::Engine& e = engine::Engine::get();
     e.registerScene("game", buildGame);
-    e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap", true); });
-    e.registerScene("newMap", [](engine::Scene& s) { buildPlaceholder(s, "Level map", "game"); });
+    e.registerScene("menu", buildMenu);
+    e.registerScene("newMap", buildMap);
     engine::Report::setSection("game", gameReport);
+    engine::Report::setSection("map", mapReport);
     i18n::installLanguageRuntime();
     engine::Report::setSection("loading", loadingReport);
 }

@@ -70,7 +70,7 @@ class ProgramTest : public ::testing::Test {
     void SetUp() override {
         auto* t = ::testing::UnitTest::GetInstance();
         std::string name = std::string(t->current_test_info()->test_suite_name()) + "-" +
-                           std::to_string(t->random_seed()) + "-" + t->current_test_info()->name();
+                           std::to_string(getpid()) + "-" + t->current_test_info()->name();
         for (char& c : name)
             if (c == '/') c = '_';
         dir = std::filesystem::temp_directory_path() / ("quillory-" + name);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include "app/recorder.h"
 #include "app/recording.h"
@@ -190,7 +191,8 @@ TEST_F(RecorderTest, KeepsOutsideEventsWithTheFrameThatTookThem) {
 }
 
 TEST_F(RecorderTest, SavesTheWholeRunAndMarksItsLastMinute) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "quillory-recorder-test";
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quillory-recorder-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     app::Recorder rec(Recording{}, dir);
     steps(70 * 60);

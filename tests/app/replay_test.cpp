@@ -73,6 +73,15 @@ TEST_F(ReplayTest, ChangedInputIsFoundAtItsFrame) {
         << r.out;
 }
 
+// A developer looks at any frame: the replay stops there and dumps it.
+TEST_F(ReplayTest, StopsAtAFrameToLookAtIt) {
+    fs::path rec = recordShots();
+    RunResult r = runProgram("--replay " + rec.string() + " --headless --frames 200 --dump -", true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("\"frame\": 200,"), std::string::npos);
+    EXPECT_NE(r.out.find("frames 1 to 200 of 300 played as recorded"), std::string::npos) << r.out;
+}
+
 TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
     std::string text = readText(recordShots());
     struct Case {
@@ -219,16 +228,32 @@ TEST_F(ReplayTest, AWindowsTextLayoutReplaysHeadless) {
     EXPECT_EQ(r.rc, 0) << r.out;
 }
 
-// The window plays a recording on its own time steps, and the viewer's input does not reach it.
-TEST_F(ReplayTest, AWindowReplaysAHeadlessRecording) {
-    if (!installed("xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
-    fs::path rec = dir / "short.rec";
-    ASSERT_EQ(runProgram("--headless --level 3 --seconds 1.5 --seed 3 --record " + rec.string()).rc, 0);
-    std::string cmd = underXvfb(std::string(QUILLORY_BINARY) + " --replay " + rec.string() + " > " +
-                                (dir / "out.txt").string() + " 2>&1");
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << readText(dir / "out.txt");
-    EXPECT_NE(readText(dir / "out.txt").find("90 frames played as recorded"), std::string::npos)
-        << readText(dir / "out.txt");
+// The window plays a recording on its own time steps; the viewer pauses it, plays a few frames
+// one at a time and lets it go on, and the viewer's clicks do not reach the game.
+TEST_F(ReplayTest, AWindowReplayPausesAndStepsAndKeepsTheViewersInputOut) {
+    if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    fs::path rec = dir / "short.rec", out = dir / "out.txt", viewer = dir / "viewer.sh";
+    ASSERT_EQ(runProgram("--headless --level 3 --seconds 2 --seed 3 --record " + rec.string()).rc, 0);
+    std::ofstream(viewer) << "#!/bin/sh\n"
+                             "\"$1\" --replay \"$2\" >\"$3\" 2>&1 &\n"
+                             "replay=$!\n"
+                             "for i in $(seq 100); do\n"
+                             "  w=$(xdotool search --name 'Quillory 2021' 2>/dev/null | head -n 1)\n"
+                             "  [ -n \"$w\" ] && break; sleep 0.05\n"
+                             "done\n"
+                             "xdotool key --window $w space; sleep 0.2\n"
+                             "xdotool key --window $w Right Right Right\n"
+                             "xdotool mousemove --window $w 225 400 click 1; sleep 3\n"
+                             "kill -0 $replay || exit 3\n" // still there, paused past the recording's end
+                             "xdotool key --window $w space\n"
+                             "wait $replay\n";
+    std::string cmd = underXvfb("sh " + viewer.string() + " " + std::string(QUILLORY_BINARY) + " " +
+                                rec.string() + " " + out.string());
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << readText(out);
+    std::string said = readText(out);
+    EXPECT_NE(said.find("replay paused at frame"), std::string::npos) << said;
+    EXPECT_NE(said.find("replay goes on at frame"), std::string::npos) << said;
+    EXPECT_NE(said.find("120 frames played as recorded"), std::string::npos) << said;
 }
 
 } // namespace

@@ -173,9 +173,10 @@ TEST_F(RewardWindows, AReplayedLevelShowsNoMoneyButStillPaysGold) {
     EXPECT_EQ(MenuStar::Gems, gems + money->rewardInt);
     EXPECT_EQ(money->englishImage->sprite(), money->moneyCountry2[2]);
 
-    // The video triples the gold and leaves the money alone.
+    // The video triples the gold and leaves the money alone (the window goes with its scene).
+    int reward = money->rewardInt;
     press("gameMoneyView/showAdAction");
-    EXPECT_EQ(MenuStar::Gems, gems + 3 * money->rewardInt);
+    EXPECT_EQ(MenuStar::Gems, gems + 3 * reward);
     EXPECT_FLOAT_EQ(store().getFloat("allMoney"), before);
     EXPECT_EQ(scene().name(), "newMap");
 }
