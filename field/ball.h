@@ -87,7 +87,7 @@ class ball : public engine::Behaviour {
     bool NotSorting = false; // keeps its drawing order when written into a cell
     int32_t HitBug = 0;
 
-    bool Destroyed() const { return destroyed_; }
+    [[nodiscard]] bool Destroyed() const { return destroyed_; }
     // True also switches off the square box (the picture goes when the ball bursts).
     void setDestroyed(bool on);
     int32_t HitBug1() const { return HitBug; }
@@ -123,8 +123,10 @@ class ball : public engine::Behaviour {
     engine::SpriteRenderer* sprite() const { return sprite_; }
     engine::RigidBody* body() const;
 
-    static ball* of(const engine::GameObject* o) { return o ? o->getComponent<ball>() : nullptr; }
-    static bool isBallName(const engine::GameObject& o);
+    [[nodiscard]] static ball* of(const engine::GameObject* o) {
+        return o ? o->getComponent<ball>() : nullptr;
+    }
+    [[nodiscard]] static bool isBallName(const engine::GameObject& o);
 
     void awake() override;
     void update() override;
@@ -136,7 +138,7 @@ class ball : public engine::Behaviour {
     void speedBand();
     void limits();
     void catchFirstTouch();
-    static Grid* nearestFreeCell(engine::Vec2 at, float radius);
+    [[nodiscard]] static Grid* nearestFreeCell(engine::Vec2 at, float radius);
     void contactRules(engine::GameObject& other);
     void colorSearch(engine::GameObject& from, BallList& group);
     void startWobble(float f, engine::Vec3 reference);

@@ -17,7 +17,7 @@ class AnimationManager : public engine::Behaviour {
     static constexpr int32_t kFiveBallsPrice = 90;
     static constexpr int32_t kColorBallPrice = 150;
     static constexpr int32_t kFireBallPrice = 280;
-    static int32_t price(progress::BoostType type);
+    [[nodiscard]] static int32_t price(progress::BoostType type);
 
     void FiveBallsBoost();
     void ColorBallBoost();

@@ -71,8 +71,8 @@ class mainscript : public engine::Behaviour, public field::LevelControl {
     // Sends the critters away when the combo breaks (set by the critters' scene part).
     static inline std::function<void()> DestroyBugs;
 
-    field::creatorBall* creator() const;
-    field::Grid* catapult() const;
+    [[nodiscard]] field::creatorBall* creator() const;
+    [[nodiscard]] field::Grid* catapult() const;
     engine::GameObject* topBorderObject() const override;
     engine::Behaviour& behaviour() override { return *this; }
 

@@ -15,6 +15,7 @@
 #include "field/field_layers.h"
 #include "field/pot.h"
 #include "play/aim_line.h"
+#include "play/key_aim.h"
 #include "play/mainscript.h"
 
 namespace scenes {
@@ -143,6 +144,7 @@ void buildAimLine(engine::Scene& s) {
     GameObject* aim = s.create("AimLine");
     aim->transform().setPosition(at);
     aim->addComponent<play::DrawLine>();
+    aim->addComponent<play::KeyAim>(); // the keyboard and the gamepad aim through the same line
 }
 
 } // namespace scenes

@@ -88,8 +88,8 @@ GameObject* messageBox(engine::Scene& s, GameObject* parent, ui::Text*& text) {
 }
 
 const std::array<const char*, kTipCount> kTipPictures{
-    "tip_aim",    "tip_swap",  "tip_match", "tip_rounded", "tip_bounce", "tip_pots", "tip_turning",
-    "tip_boosts", "tip_combo", "tip_bonus", "tip_fire",    "tip_colour", "tip_stars"};
+    "tip_aim",    "tip_swap",  "tip_match", "tip_centre", "tip_bounce", "tip_pots", "tip_turning",
+    "tip_boosts", "tip_combo", "tip_bonus", "tip_fire",   "tip_colour", "tip_stars"};
 const std::array<const char*, kTipCount> kTipLines{
     "Drag to aim, lift your finger to shoot",
     "Tap the green button to swap your two balls",

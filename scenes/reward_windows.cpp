@@ -33,6 +33,8 @@ const Color kGold = Color::rgba8(0xFF, 0xB8, 0x1C);
 const Color kGoldInk = Color::rgba8(0x9A, 0x5B, 0x00);
 const Color kMoneyInk = Color::rgba8(0x1E, 0x7A, 0x3C);
 const Color kBackdrop{0.03f, 0.04f, 0.12f, 0.72f};
+// A title on the ribbon's face, which is narrower than a window's title box.
+constexpr i18n::TextBox kRibbonTitle{440, 64, 40, 16, false, true};
 
 // A label in one of the shared text boxes, in the current language's fonts.
 ui::Text* text(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at,
@@ -69,7 +71,7 @@ Window window(engine::Scene& s, GameObject* canvas, const std::string& name, Vec
 
 // The title ribbon over a panel, with pictures instead of words.
 GameObject* ribbon(engine::Scene& s, GameObject* panel, float panelHeight) {
-    return image(s, "header", panel, {0, panelHeight / 2 - 8}, {520, 121}, "panel_header");
+    return image(s, "header", panel, {0, panelHeight / 2 - 8}, {580, 135}, "panel_header");
 }
 
 void threeStars(engine::Scene& s, GameObject* header) {
@@ -254,14 +256,14 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
     GameObject* choose = ui::createUiObject(s, "chooseView", w.panel, {}, size);
     cards->chooseView = choose;
     GameObject* header = ribbon(s, choose, size.y);
-    cards->chooseTitle = text(s, "chooseTitle", header, {0, 9}, boxes::kWindowTitle, "", kInk);
+    cards->chooseTitle = text(s, "chooseTitle", header, {0, 12}, kRibbonTitle, "", kInk);
     cards->chooseContent = text(s, "chooseContent", choose, {0, 190}, boxes::kCardContent, "", kInk);
     const char* letters[] = {"A", "B"};
     for (int i = 0; i < 2; ++i) {
         std::string letter = letters[i];
-        float x = i == 0 ? -150.f : 150.f;
-        GameObject* slot = ui::createUiObject(s, "card" + letter, choose, {x, 0}, {260, 320});
-        GameObject* picture = image(s, "chooseImage" + letter, slot, {0, 40}, {256, 160},
+        float x = i == 0 ? -165.f : 165.f;
+        GameObject* slot = ui::createUiObject(s, "card" + letter, choose, {x, 0}, {240, 320});
+        GameObject* picture = image(s, "chooseImage" + letter, slot, {0, 40}, {220, 138},
                                     currencyArt(i == 0 ? CurrencyArt::CardA : CurrencyArt::CardB, 3));
         (i == 0 ? cards->chooseImageA : cards->chooseImageB) = picture->getComponent<ui::Image>();
         GameObject* b =
@@ -279,7 +281,7 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
     GameObject* confirm = ui::createUiObject(s, "cardView", w.panel, {}, size);
     cards->cardView = confirm;
     GameObject* header2 = ribbon(s, confirm, size.y);
-    cards->cardTitle = text(s, "cardTitle", header2, {0, 9}, boxes::kWindowTitle, "", kInk);
+    cards->cardTitle = text(s, "cardTitle", header2, {0, 12}, kRibbonTitle, "", kInk);
     cards->cardContent = text(s, "cardContent", confirm, {0, 190}, boxes::kCardContent, "", kInk);
     GameObject* chosen =
         image(s, "cardImage", confirm, {0, 10}, {384, 240}, currencyArt(CurrencyArt::CardA, 3));
@@ -300,10 +302,11 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
 
 std::string_view currencyCode(int languageIndex) {
     static constexpr std::array<std::string_view, 60> kCodes{
-        "jpy", "krw", "usd", "rub", "brl", "idr", "php", "thb", "mxn", "vnd", "eur", "eur", "try", "egp", "inr",
-        "pkr", "bdt", "zar", "ngn", "cop", "ars", "sar", "aed", "etb", "kes", "ghs", "eur", "eur", "eur", "ron",
-        "eur", "pln", "sek", "qar", "kwd", "eur", "chf", "eur", "nok", "eur", "dkk", "eur", "eur", "pen", "usd",
-        "myr", "clp", "czk", "huf", "ves", "uzs", "kgs", "kzt", "uah", "mad", "dzd", "uyu", "pyg", "bob", "twd",
+        "jpy", "krw", "usd", "rub", "brl", "idr", "php", "thb", "mxn", "vnd", "eur", "eur",
+        "try", "egp", "inr", "pkr", "bdt", "zar", "ngn", "cop", "ars", "sar", "aed", "etb",
+        "kes", "ghs", "eur", "eur", "eur", "ron", "eur", "pln", "sek", "qar", "kwd", "eur",
+        "chf", "eur", "nok", "eur", "dkk", "eur", "eur", "pen", "usd", "myr", "clp", "czk",
+        "huf", "ves", "uzs", "kgs", "kzt", "uah", "mad", "dzd", "uyu", "pyg", "bob", "twd",
     };
     int i = languageIndex % 100 - 1;
     if (i < 0 || i >= static_cast<int>(kCodes.size())) return "usd";

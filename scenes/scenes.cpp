@@ -1,11 +1,10 @@
 #include "scenes/scenes.h"
 
-#include <fmt/format.h>
-
 #include "bridge/cross_android_object.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/report.h"
 #include "engine/core/templates.h"
@@ -170,21 +169,30 @@ std::string gameReport() {
             if (o->layer() == field::layers::Ball && !o->pendingDestroy() && field::ball::of(o.get()))
                 ++balls;
     const std::string& error = field::creatorBall::loadError;
-    return fmt::format(
-        "{{\"status\": {}, \"score\": {}, \"moves\": {}, \"level\": {}, \"balls\": {}, \"shots\": {}, "
-        "\"mode\": {}, \"stars\": {}, \"combo\": {}, \"targets\": {}, \"gold\": {}, \"lives\": {}, "
-        "\"boosts\": {{\"FiveBallsBoost\": {}, \"ColorBallBoost\": {}, \"FireBallBoost\": {}}}, "
-        "\"bonusBalls\": {}, \"error\": {}}}",
-        engine::jsonString(std::string(field::gameStateName(play::GamePlay::GameStatus()))),
-        mainscript::score, static_cast<int>(field::LevelData::LimitAmount()),
-        ms ? ms->currentLevel : progress::openLevel(), balls, mainscript::shots,
-        engine::jsonString(std::string(field::modeName(field::LevelData::mode))), ms ? ms->stars : 0,
-        ms ? ms->ComboCount() : 0, ms ? ms->TargetCounter1() : 0, progress::MenuStar::Gems,
-        progress::MenuStar::Lifes, boost(inv, &InitScript::FiveBallsBoost, progress::keys::FiveBallsBoost),
-        boost(inv, &InitScript::ColorBallBoost, progress::keys::ColorBallBoost),
-        boost(inv, &InitScript::FireBallBoost, progress::keys::FireBallBoost),
-        play::GamePlay::Instance ? play::GamePlay::Instance->bonusBalls : 0,
-        error.empty() ? std::string("null") : engine::jsonString(error));
+    engine::JsonObject boosts;
+    boosts.add("FiveBallsBoost", boost(inv, &InitScript::FiveBallsBoost, progress::keys::FiveBallsBoost))
+        .add("ColorBallBoost", boost(inv, &InitScript::ColorBallBoost, progress::keys::ColorBallBoost))
+        .add("FireBallBoost", boost(inv, &InitScript::FireBallBoost, progress::keys::FireBallBoost));
+    engine::JsonObject o;
+    o.add("status", field::gameStateName(play::GamePlay::GameStatus()))
+        .add("score", mainscript::score)
+        .add("moves", static_cast<int>(field::LevelData::LimitAmount()))
+        .add("level", ms->currentLevel)
+        .add("balls", balls)
+        .add("shots", mainscript::shots)
+        .add("mode", field::modeName(field::LevelData::mode))
+        .add("stars", ms->stars)
+        .add("combo", ms->ComboCount())
+        .add("targets", ms->TargetCounter1())
+        .add("gold", progress::MenuStar::Gems)
+        .add("lives", progress::MenuStar::Lifes)
+        .add("boosts", boosts)
+        .add("bonusBalls", play::GamePlay::Instance ? play::GamePlay::Instance->bonusBalls : 0);
+    if (error.empty())
+        o.add("error", nullptr);
+    else
+        o.add("error", error);
+    return o.str();
 }
 
 } // namespace scenes

@@ -117,6 +117,32 @@ TEST_F(ReplayTest, ARecordingOfAnotherBuildSaysSoAndPlaysOn) {
     EXPECT_NE(r.out.find("played as recorded"), std::string::npos) << r.out;
 }
 
+// The recordings of real play are the bot's games played by the game from a script: the script
+// must give the game the bot played, boost tap and gold included.
+TEST_F(ReplayTest, TheBotsScriptPlaysTheBotsGame) {
+    fs::path script = dir / "bot.txt", profile = dir / "gold";
+    std::string cmd = std::string(QUILLORY_BOT_SCRIPT) + " --level 6 --seed 1 --gold 1000 --profile " +
+                      profile.string() + " --tap-at 5.1 FireBallButton > " + script.string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string text = readText(script);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m,
+                                  std::regex("^# the bot's game of level 6, seed 1: (win|loss) in ([0-9]+) "
+                                             "moves, score ([0-9]+)")))
+        << text;
+    EXPECT_NE(text.find(" tap FireBallButton\n"), std::string::npos);
+    RunResult r = runProgram("--headless --level 6 --seed 1 --profile " + profile.string() + " --script " +
+                             script.string() + " --seconds 25 --dump -");
+    EXPECT_NE(r.out.find(std::string("\"status\": \"") + (m.str(1) == "win" ? "Win" : "GameOver") + "\""),
+              std::string::npos)
+        << r.out.substr(r.out.find("\"game\""), 400);
+    EXPECT_NE(r.out.find("\"score\": " + m.str(3) + ","), std::string::npos);
+    // The fire ball was bought: less gold than at the start, whatever the win paid.
+    std::smatch gold;
+    ASSERT_TRUE(std::regex_search(r.out, gold, std::regex("\"gold\": ([0-9]+),")));
+    EXPECT_LT(std::stoi(gold.str(1)), 1000);
+}
+
 // Recordings of real play: a change of the rules shows here as a replay whose figures (the
 // random numbers drawn, the level's status, score, moves ...) go another way. Objects that only
 // moved or came and went (a new picture in the head-up display) leave a note: the game was

@@ -14,6 +14,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/report.h"
@@ -289,16 +290,16 @@ GameResult playGame(const GameSpec& spec) {
 }
 
 std::string toJson(const GameResult& r) {
-    std::string level = r.level ? std::to_string(*r.level) : "null";
-    std::string out = fmt::format("{{\"level\": {}", level);
-    if (!r.file.empty()) out += fmt::format(", \"file\": {}", engine::jsonString(r.file));
-    out += fmt::format(", \"seed\": {}, \"result\": \"{}\", \"moves\": {}, \"score\": {}, \"stars\": {}, "
-                       "\"shots\": {}, \"as_predicted\": {}, \"seconds\": {:.1f}",
-                       r.seed, r.win ? "win" : "loss", r.moves, r.score, r.stars, r.shots,
-                       r.landed ? fmt::format("{:.2f}", static_cast<double>(r.predicted) / r.landed) : "null",
-                       r.gameSeconds);
-    if (!r.error.empty()) out += fmt::format(", \"error\": {}", engine::jsonString(r.error));
-    return out + "}";
+    engine::JsonObject o;
+    o.add("level", r.level);
+    if (!r.file.empty()) o.add("file", r.file);
+    o.add("seed", r.seed).add("result", r.win ? "win" : "loss").add("moves", r.moves).add("score", r.score);
+    o.add("stars", r.stars).add("shots", r.shots);
+    o.addRaw("as_predicted", r.landed ? engine::json::fixed(static_cast<double>(r.predicted) / r.landed, 2)
+                                      : std::string("null"));
+    o.addRaw("seconds", engine::json::fixed(r.gameSeconds, 1));
+    if (!r.error.empty()) o.add("error", r.error);
+    return o.str();
 }
 
 } // namespace bot

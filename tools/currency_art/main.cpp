@@ -86,8 +86,8 @@ struct Font {
 };
 // Tried in turn; the first that has every letter of the sign draws it.
 const Font kFonts[] = {
-    {"truetype/noto/NotoSans-Bold.ttf", 0},        {"truetype/noto/NotoSansArabic-Bold.ttf", 0},
-    {"truetype/noto/NotoSansThai-Bold.ttf", 0},    {"truetype/noto/NotoSansBengali-Bold.ttf", 0},
+    {"truetype/noto/NotoSans-Bold.ttf", 0},         {"truetype/noto/NotoSansArabic-Bold.ttf", 0},
+    {"truetype/noto/NotoSansThai-Bold.ttf", 0},     {"truetype/noto/NotoSansBengali-Bold.ttf", 0},
     {"truetype/noto/NotoSansEthiopic-Bold.ttf", 0}, {"opentype/noto/NotoSansCJK-Bold.ttc", 0},
     {"opentype/noto/NotoSansCJK-Bold.ttc", 1},
 };
@@ -164,8 +164,8 @@ bool shape(FT_Library lib, const fs::path& fonts, const Font& f, const std::stri
         g.y = pos[i].y_offset;
         pen += pos[i].x_advance;
         if (face->glyph->outline.n_points == 0) continue;
-        FT_Outline_New(lib, static_cast<FT_UInt>(face->glyph->outline.n_points), face->glyph->outline.n_contours,
-                       &g.outline);
+        FT_Outline_New(lib, static_cast<FT_UInt>(face->glyph->outline.n_points),
+                       face->glyph->outline.n_contours, &g.outline);
         FT_Outline_Copy(&face->glyph->outline, &g.outline);
         FT_BBox b;
         FT_Outline_Get_CBox(&g.outline, &b);
@@ -213,27 +213,29 @@ std::string fit(const Sign& sign, double cx, double cy, double w, double h) {
 // The sign in white with the ink outline over a soft shadow.
 std::string signLayers(const std::string& d, const Palette& p, double stroke, const char* fill = "#FFFFFF") {
     std::ostringstream o;
-    o << "  <path d=\"" << d << "\" transform=\"translate(2 3)\" fill=\"" << p.ink << "\" fill-opacity=\"0.35\"/>\n"
-      << "  <path d=\"" << d << "\" fill=\"" << p.ink << "\" stroke=\"" << p.ink << "\" stroke-width=\"" << stroke
-      << "\" stroke-linejoin=\"round\"/>\n"
+    o << "  <path d=\"" << d << "\" transform=\"translate(2 3)\" fill=\"" << p.ink
+      << "\" fill-opacity=\"0.35\"/>\n"
+      << "  <path d=\"" << d << "\" fill=\"" << p.ink << "\" stroke=\"" << p.ink << "\" stroke-width=\""
+      << stroke << "\" stroke-linejoin=\"round\"/>\n"
       << "  <path d=\"" << d << "\" fill=\"" << fill << "\"/>\n";
     return o.str();
 }
 
 std::string head(int w, int h, const std::string& what) {
     std::ostringstream o;
-    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h << "\" viewBox=\"0 0 " << w
-      << ' ' << h << "\">\n  <!-- Quillory 2021: " << what << " (drawn by tools/currency_art) -->\n";
+    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
+      << "\" viewBox=\"0 0 " << w << ' ' << h << "\">\n  <!-- Quillory 2021: " << what
+      << " (drawn by tools/currency_art) -->\n";
     return o.str();
 }
 
 std::string linear(const char* id, double x1, double y1, double x2, double y2, const std::string& a,
                    const std::string& b, const std::string& c) {
     std::ostringstream o;
-    o << "    <linearGradient id=\"" << id << "\" gradientUnits=\"userSpaceOnUse\" x1=\"" << x1 << "\" y1=\"" << y1
-      << "\" x2=\"" << x2 << "\" y2=\"" << y2 << "\">\n      <stop offset=\"0\" stop-color=\"" << a
-      << "\"/>\n      <stop offset=\"0.5\" stop-color=\"" << b << "\"/>\n      <stop offset=\"1\" stop-color=\"" << c
-      << "\"/>\n    </linearGradient>\n";
+    o << "    <linearGradient id=\"" << id << "\" gradientUnits=\"userSpaceOnUse\" x1=\"" << x1 << "\" y1=\""
+      << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2 << "\">\n      <stop offset=\"0\" stop-color=\"" << a
+      << "\"/>\n      <stop offset=\"0.5\" stop-color=\"" << b
+      << "\"/>\n      <stop offset=\"1\" stop-color=\"" << c << "\"/>\n    </linearGradient>\n";
     return o.str();
 }
 
@@ -242,13 +244,16 @@ std::string linear(const char* id, double x1, double y1, double x2, double y2, c
 std::string coin(const Sign& sign, const Palette& p, const std::string& code) {
     std::ostringstream o;
     o << head(128, 128, "the coin of " + code);
-    o << "  <defs>\n    <radialGradient id=\"face\" gradientUnits=\"userSpaceOnUse\" cx=\"48\" cy=\"40\" r=\"84\">\n"
-      << "      <stop offset=\"0\" stop-color=\"" << p.pale << "\"/>\n      <stop offset=\"0.45\" stop-color=\""
-      << p.light << "\"/>\n      <stop offset=\"1\" stop-color=\"" << p.base << "\"/>\n    </radialGradient>\n"
+    o << "  <defs>\n    <radialGradient id=\"face\" gradientUnits=\"userSpaceOnUse\" cx=\"48\" cy=\"40\" "
+         "r=\"84\">\n"
+      << "      <stop offset=\"0\" stop-color=\"" << p.pale
+      << "\"/>\n      <stop offset=\"0.45\" stop-color=\"" << p.light
+      << "\"/>\n      <stop offset=\"1\" stop-color=\"" << p.base << "\"/>\n    </radialGradient>\n"
       << linear("rim", 0, 8, 0, 120, p.light, p.base, p.dark) << "  </defs>\n";
     o << "  <circle cx=\"64\" cy=\"68\" r=\"56\" fill=\"" << p.ink << "\" fill-opacity=\"0.3\"/>\n"
       << "  <circle cx=\"64\" cy=\"64\" r=\"56\" fill=\"url(#rim)\" stroke=\"#23305E\" stroke-width=\"5\"/>\n"
-      << "  <circle cx=\"64\" cy=\"64\" r=\"43\" fill=\"url(#face)\" stroke=\"" << p.dark << "\" stroke-width=\"3\"/>\n"
+      << "  <circle cx=\"64\" cy=\"64\" r=\"43\" fill=\"url(#face)\" stroke=\"" << p.dark
+      << "\" stroke-width=\"3\"/>\n"
       << "  <path d=\"M30 44 Q44 24 68 22\" fill=\"none\" stroke=\"#FFFFFF\" stroke-opacity=\"0.7\" "
          "stroke-width=\"6\" stroke-linecap=\"round\"/>\n";
     o << signLayers(fit(sign, 64, 65, 58, 50), p, 6);
@@ -262,7 +267,8 @@ std::string note(const Sign& sign, const Palette& p, const std::string& code) {
     o << "  <defs>\n" << linear("note", 0, 20, 0, 108, p.light, p.base, p.dark) << "  </defs>\n";
     o << "  <rect x=\"10\" y=\"34\" width=\"148\" height=\"80\" rx=\"10\" fill=\"" << p.dark
       << "\" transform=\"rotate(-8 84 74)\"/>\n"
-      << "  <rect x=\"8\" y=\"22\" width=\"152\" height=\"84\" rx=\"10\" fill=\"url(#note)\" stroke=\"#23305E\" "
+      << "  <rect x=\"8\" y=\"22\" width=\"152\" height=\"84\" rx=\"10\" fill=\"url(#note)\" "
+         "stroke=\"#23305E\" "
          "stroke-width=\"4\"/>\n"
       << "  <rect x=\"18\" y=\"32\" width=\"132\" height=\"64\" rx=\"6\" fill=\"none\" stroke=\"" << p.pale
       << "\" stroke-opacity=\"0.8\" stroke-width=\"3\"/>\n"
@@ -284,13 +290,15 @@ std::string bundle(const Sign& sign, const Palette& p, const std::string& code) 
       << "\" stroke=\"#23305E\" stroke-width=\"4\" transform=\"rotate(-12 84 64)\"/>\n"
       << "  <rect x=\"14\" y=\"30\" width=\"140\" height=\"72\" rx=\"9\" fill=\"" << p.base
       << "\" stroke=\"#23305E\" stroke-width=\"4\" transform=\"rotate(-5 84 66)\"/>\n"
-      << "  <rect x=\"12\" y=\"36\" width=\"144\" height=\"74\" rx=\"9\" fill=\"url(#note)\" stroke=\"#23305E\" "
+      << "  <rect x=\"12\" y=\"36\" width=\"144\" height=\"74\" rx=\"9\" fill=\"url(#note)\" "
+         "stroke=\"#23305E\" "
          "stroke-width=\"4\"/>\n"
       << "  <rect x=\"22\" y=\"45\" width=\"124\" height=\"56\" rx=\"5\" fill=\"none\" stroke=\"" << p.pale
       << "\" stroke-opacity=\"0.8\" stroke-width=\"3\"/>\n"
       << "  <rect x=\"62\" y=\"32\" width=\"44\" height=\"82\" rx=\"5\" fill=\"#FFF6DA\" stroke=\"#23305E\" "
          "stroke-width=\"4\"/>\n"
-      << "  <rect x=\"66\" y=\"38\" width=\"36\" height=\"8\" rx=\"4\" fill=\"#FFFFFF\" fill-opacity=\"0.8\"/>\n";
+      << "  <rect x=\"66\" y=\"38\" width=\"36\" height=\"8\" rx=\"4\" fill=\"#FFFFFF\" "
+         "fill-opacity=\"0.8\"/>\n";
     o << signLayers(fit(sign, 84, 75, 32, 34), p, 3, p.base.c_str());
     o << "</svg>\n";
     return o.str();
@@ -300,21 +308,26 @@ std::string cardA(const Sign& sign, const Palette& p, const std::string& code) {
     std::ostringstream o;
     o << head(320, 200, "payment card A of " + code);
     o << "  <defs>\n" << linear("c", 0, 0, 320, 200, p.light, p.base, p.dark) << "  </defs>\n";
-    o << "  <rect x=\"6\" y=\"12\" width=\"308\" height=\"186\" rx=\"22\" fill=\"" << p.ink << "\" fill-opacity=\"0.3\"/>\n"
+    o << "  <rect x=\"6\" y=\"12\" width=\"308\" height=\"186\" rx=\"22\" fill=\"" << p.ink
+      << "\" fill-opacity=\"0.3\"/>\n"
       << "  <rect x=\"6\" y=\"6\" width=\"308\" height=\"186\" rx=\"22\" fill=\"url(#c)\" stroke=\"#23305E\" "
          "stroke-width=\"5\"/>\n"
       << "  <path d=\"M6 132 Q160 92 314 122 V170 Q314 192 292 192 H28 Q6 192 6 170 Z\" fill=\"#FFFFFF\" "
          "fill-opacity=\"0.3\"/>\n"
-      << "  <rect x=\"18\" y=\"14\" width=\"284\" height=\"20\" rx=\"10\" fill=\"#FFFFFF\" fill-opacity=\"0.2\"/>\n"
+      << "  <rect x=\"18\" y=\"14\" width=\"284\" height=\"20\" rx=\"10\" fill=\"#FFFFFF\" "
+         "fill-opacity=\"0.2\"/>\n"
       << "  <rect x=\"34\" y=\"54\" width=\"54\" height=\"40\" rx=\"8\" fill=\"#FFD86A\" stroke=\"#A8700A\" "
          "stroke-width=\"3\"/>\n"
-      << "  <path d=\"M34 74 H88 M52 54 V94 M70 54 V94\" fill=\"none\" stroke=\"#A8700A\" stroke-width=\"2\"/>\n"
+      << "  <path d=\"M34 74 H88 M52 54 V94 M70 54 V94\" fill=\"none\" stroke=\"#A8700A\" "
+         "stroke-width=\"2\"/>\n"
       << "  <path d=\"M104 62 Q112 74 104 86 M114 56 Q126 74 114 92\" fill=\"none\" stroke=\"#FFFFFF\" "
          "stroke-opacity=\"0.8\" stroke-width=\"5\" stroke-linecap=\"round\"/>\n";
     for (int i = 0; i < 4; ++i)
-        o << "  <rect x=\"" << 34 + 64 * i << "\" y=\"132\" width=\"50\" height=\"12\" rx=\"6\" fill=\"#FFFFFF\" "
+        o << "  <rect x=\"" << 34 + 64 * i
+          << "\" y=\"132\" width=\"50\" height=\"12\" rx=\"6\" fill=\"#FFFFFF\" "
           << "fill-opacity=\"0.8\"/>\n";
-    o << "  <circle cx=\"262\" cy=\"72\" r=\"36\" fill=\"" << p.pale << "\" stroke=\"#23305E\" stroke-width=\"4\"/>\n";
+    o << "  <circle cx=\"262\" cy=\"72\" r=\"36\" fill=\"" << p.pale
+      << "\" stroke=\"#23305E\" stroke-width=\"4\"/>\n";
     o << signLayers(fit(sign, 262, 72, 48, 40), p, 4, p.base.c_str());
     o << "</svg>\n";
     return o.str();
@@ -324,19 +337,22 @@ std::string cardB(const Sign& sign, const Palette& p, const std::string& code) {
     std::ostringstream o;
     o << head(320, 200, "payment card B of " + code);
     o << "  <defs>\n" << linear("c", 0, 200, 320, 0, "#2A2F5E", p.ink, p.dark) << "  </defs>\n";
-    o << "  <rect x=\"6\" y=\"12\" width=\"308\" height=\"186\" rx=\"22\" fill=\"#101538\" fill-opacity=\"0.35\"/>\n"
+    o << "  <rect x=\"6\" y=\"12\" width=\"308\" height=\"186\" rx=\"22\" fill=\"#101538\" "
+         "fill-opacity=\"0.35\"/>\n"
       << "  <rect x=\"6\" y=\"6\" width=\"308\" height=\"186\" rx=\"22\" fill=\"url(#c)\" stroke=\"#23305E\" "
          "stroke-width=\"5\"/>\n"
       << "  <circle cx=\"252\" cy=\"150\" r=\"110\" fill=\"" << p.base << "\" fill-opacity=\"0.45\"/>\n"
       << "  <circle cx=\"292\" cy=\"40\" r=\"60\" fill=\"" << p.light << "\" fill-opacity=\"0.25\"/>\n"
-      << "  <rect x=\"18\" y=\"14\" width=\"284\" height=\"20\" rx=\"10\" fill=\"#FFFFFF\" fill-opacity=\"0.15\"/>\n"
+      << "  <rect x=\"18\" y=\"14\" width=\"284\" height=\"20\" rx=\"10\" fill=\"#FFFFFF\" "
+         "fill-opacity=\"0.15\"/>\n"
       << "  <rect x=\"28\" y=\"42\" width=\"120\" height=\"86\" rx=\"16\" fill=\"" << p.light
       << "\" stroke=\"#FFFFFF\" stroke-width=\"4\"/>\n";
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 4; ++k)
             o << "  <circle cx=\"" << 34 + 10 * k + 58 * i << "\" cy=\"160\" r=\"3.5\" fill=\"#FFFFFF\" "
               << "fill-opacity=\"0.8\"/>\n";
-    o << "  <rect x=\"212\" y=\"150\" width=\"70\" height=\"20\" rx=\"10\" fill=\"#FFFFFF\" fill-opacity=\"0.8\"/>\n";
+    o << "  <rect x=\"212\" y=\"150\" width=\"70\" height=\"20\" rx=\"10\" fill=\"#FFFFFF\" "
+         "fill-opacity=\"0.8\"/>\n";
     o << signLayers(fit(sign, 88, 85, 88, 62), p, 5);
     o << "</svg>\n";
     return o.str();
