@@ -24,6 +24,7 @@
 #include "progress/windows/window_support.h"
 #include "scenes/app_scenes.h"
 #include "scenes/map_windows.h"
+#include "scenes/reward_windows.h"
 #include "scenes/widgets.h"
 
 namespace scenes {
@@ -127,6 +128,8 @@ void buildMap(engine::Scene& s) {
     });
     buildLivesDisplay(s, bar, {-100, 0});
     buildGoldDisplay(s, bar, {210, 0});
+    // The money balance, shown while the money economy is on.
+    buildBalanceDisplay(s, canvas, 0, 505, nullptr, nullptr);
     GameObject* pagePlate = image(s, "mapPage", canvas, {0, -600}, {170, 54}, "", kBar);
     ui::Text* pageText = label(s, "mapPageText", pagePlate, {}, {150, 44}, "", 28);
 

@@ -17,9 +17,6 @@ namespace windows {
 using progress::MenuStar;
 
 namespace {
-void setText(const engine::Ref<engine::ui::Text>& label, std::string text) {
-    if (engine::ui::Text* t = label.get()) t->setText(std::move(text));
-}
 void setActive(const engine::Ref<engine::GameObject>& o, bool on) {
     if (engine::GameObject* g = o.get()) g->setActive(on);
 }

@@ -20,12 +20,6 @@ using bridge::EShowRewardADLocation;
 using play::GamePlay;
 using progress::MenuStar;
 
-namespace {
-void setText(const engine::Ref<engine::ui::Text>& label, std::string text) {
-    if (engine::ui::Text* t = label.get()) t->setText(std::move(text));
-}
-} // namespace
-
 double englishTotal(int level) {
     MenuStar* app = MenuStar::Instance;
     if (!app) return 0;
@@ -105,24 +99,15 @@ void NewGameMoney::gameEndAction() {
 }
 
 void NewGameMoney::showAdAction() {
-    bridge::CrossAndroidObject* host = hostBridge();
-    if (!host) {
-        engine::Log::warn("no host bridge in the scene: the video counts as failed");
-        gameEndAction();
-        return;
-    }
-    engine::Ref<NewGameMoney> ref(this);
-    host->showRewardedVideo(EShowRewardADLocation::GotReward, [ref](const std::string& result) {
-        NewGameMoney* w = ref.get();
-        if (!w) return;
-        if (result != "succeed") {
-            w->gameEndAction();
+    rewardedVideo(this, EShowRewardADLocation::GotReward, [](NewGameMoney& w, bool watched) {
+        if (!watched) {
+            w.gameEndAction();
             return;
         }
         if (auto* h = hostBridge()) h->LogEvent(bridge::PointStr::_video_show_reward, "");
-        w->multipleReward(2); // the gold only: the balance is written again unchanged
-        WindowFigures::reward = 3 * w->rewardInt;
-        w->gameObject().setActive(false);
+        w.multipleReward(2); // the gold only: the balance is written again unchanged
+        WindowFigures::reward = 3 * w.rewardInt;
+        w.gameObject().setActive(false);
         GamePlay::mapContinueGame = true;
         loadScene("newMap");
     });

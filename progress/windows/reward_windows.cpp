@@ -17,28 +17,6 @@ using bridge::EShowRewardADLocation;
 using play::GamePlay;
 using progress::MenuStar;
 
-namespace {
-
-void setText(const engine::Ref<engine::ui::Text>& label, std::string text) {
-    if (engine::ui::Text* t = label.get()) t->setText(std::move(text));
-}
-
-// Asks the host for a rewarded video; the answer goes to `done` only while the window lives.
-template <class W, class F> void rewardedVideo(W* window, EShowRewardADLocation where, F done) {
-    engine::Ref<W> ref(window);
-    bridge::CrossAndroidObject* host = hostBridge();
-    if (!host) {
-        engine::Log::warn("no host bridge in the scene: the video counts as failed");
-        done(*window, false);
-        return;
-    }
-    host->showRewardedVideo(where, [ref, done](const std::string& result) {
-        if (W* w = ref.get()) done(*w, result == "succeed");
-    });
-}
-
-} // namespace
-
 void creditGold(int32_t amount) {
     MenuStar::Gems += amount;
     progress::InitScript::Gems += amount;

@@ -8,6 +8,7 @@
 #include "bridge/point_str.h"
 #include "engine/audio/clips.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/report.h"
 #include "engine/locale/numbers.h"
@@ -35,6 +36,25 @@ std::string translate(std::string_view key) {
 
 bridge::CrossAndroidObject* hostBridge() {
     return bridge::CrossAndroidObject::Instance.get();
+}
+
+void setText(const engine::Ref<engine::ui::Text>& label, std::string text) {
+    if (engine::ui::Text* t = label.get()) t->setText(std::move(text));
+}
+
+void requestVideo(engine::Behaviour& window, int location,
+                  std::function<void(engine::Behaviour& window, bool watched)> done) {
+    bridge::CrossAndroidObject* host = hostBridge();
+    if (!host) {
+        engine::Log::warn("no host bridge in the scene: the video counts as failed");
+        done(window, false);
+        return;
+    }
+    engine::Ref<engine::Behaviour> ref(&window);
+    host->showRewardedVideo(static_cast<bridge::EShowRewardADLocation>(location),
+                            [ref, done](const std::string& result) {
+                                if (engine::Behaviour* w = ref.get()) done(*w, result == "succeed");
+                            });
 }
 
 void loadScene(std::string_view name) {

@@ -3,6 +3,7 @@
 // modal window, the text lookup, the door to the host, the gold draw, the level-end events,
 // the small message box, and the figures the dump shows.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,16 @@ void clickSound();
 std::string translate(std::string_view key);
 // The host bridge of the scene, or null (the caller then treats a video as failed).
 bridge::CrossAndroidObject* hostBridge();
+// A label's text, when the label is there.
+void setText(const engine::Ref<engine::ui::Text>& label, std::string text);
+// Asks the host for a rewarded video; `done(window, watched)` hears the answer only while the
+// window lives. Without a bridge in the scene the video counts as failed.
+void requestVideo(engine::Behaviour& window, int location,
+                  std::function<void(engine::Behaviour& window, bool watched)> done);
+template <class W, class F> void rewardedVideo(W* window, auto location, F done) {
+    requestVideo(*window, static_cast<int>(location),
+                 [done](engine::Behaviour& w, bool watched) { done(static_cast<W&>(w), watched); });
+}
 // Loads a scene at the end of the frame.
 void loadScene(std::string_view name);
 // The level being played (1 outside a level).

@@ -28,6 +28,7 @@
 
 #include "i18n/translation_table.h"
 #include "scenes/reward_windows.h"
+#include "tools/glyph_paths/glyph_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -91,41 +92,6 @@ const Font kFonts[] = {
     {"truetype/noto/NotoSansEthiopic-Bold.ttf", 0}, {"opentype/noto/NotoSansCJK-Bold.ttc", 0},
     {"opentype/noto/NotoSansCJK-Bold.ttc", 1},
 };
-
-struct PathWriter {
-    std::ostringstream d;
-    double ox = 0, oy = 0, scale = 1;
-    void point(const FT_Vector* v) {
-        d << ' ' << std::lround((static_cast<double>(v->x) * scale + ox) * 10) / 10.0 << ' '
-          << std::lround((oy - static_cast<double>(v->y) * scale) * 10) / 10.0;
-    }
-};
-int moveTo(const FT_Vector* to, void* user) {
-    auto* w = static_cast<PathWriter*>(user);
-    w->d << (w->d.tellp() > 0 ? " Z M" : "M");
-    w->point(to);
-    return 0;
-}
-int lineTo(const FT_Vector* to, void* user) {
-    static_cast<PathWriter*>(user)->d << " L";
-    static_cast<PathWriter*>(user)->point(to);
-    return 0;
-}
-int conicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
-    auto* w = static_cast<PathWriter*>(user);
-    w->d << " Q";
-    w->point(c);
-    w->point(to);
-    return 0;
-}
-int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-    auto* w = static_cast<PathWriter*>(user);
-    w->d << " C";
-    w->point(c1);
-    w->point(c2);
-    w->point(to);
-    return 0;
-}
 
 // The outlines of the sign, in font units, with their pen positions.
 struct Sign {
@@ -195,18 +161,9 @@ std::string fit(const Sign& sign, double cx, double cy, double w, double h) {
     const double s = std::min(w / sw, h / sh);
     const double left = cx - sw * s / 2 - static_cast<double>(sign.box.xMin) * s;
     const double top = cy + sh * s / 2 + static_cast<double>(sign.box.yMin) * s;
-    FT_Outline_Funcs funcs{moveTo, lineTo, conicTo, cubicTo, 0, 0};
     std::string d;
-    for (const auto& g : sign.glyphs) {
-        PathWriter pw;
-        pw.scale = s;
-        pw.ox = left + g.x * s;
-        pw.oy = top - g.y * s;
-        FT_Outline outline = g.outline;
-        FT_Outline_Decompose(&outline, &funcs, &pw);
-        pw.d << " Z";
-        d += (d.empty() ? "" : " ") + pw.d.str();
-    }
+    for (const auto& g : sign.glyphs)
+        d += (d.empty() ? "" : " ") + tools::outlinePath(g.outline, s, left + g.x * s, top - g.y * s);
     return d;
 }
 
