@@ -44,10 +44,11 @@ std::variant<std::vector<ScriptEvent>, std::string> parseScript(const std::strin
             if (!(ls >> key) || key != "escape") return fail("the only key is escape");
             e.kind = ScriptEvent::Kind::Back;
         } else {
-            return fail("unknown event \"" + verb + "\"");
+            return fail("unknown event \"" + engine::escapeControls(verb) + "\"");
         }
         std::string extra;
-        if (e.kind != ScriptEvent::Kind::Tap && (ls >> extra)) return fail("unexpected \"" + extra + "\"");
+        if (e.kind != ScriptEvent::Kind::Tap && (ls >> extra))
+            return fail("unexpected \"" + engine::escapeControls(extra) + "\"");
         out.push_back(std::move(e));
     }
     std::stable_sort(out.begin(), out.end(),

@@ -94,6 +94,14 @@ class mainscript : public engine::Behaviour, public field::LevelControl {
     void hideHand();
     static bool burstsPlaying(const engine::GameObject& container);
 
+    // What the colour table was last built from: it is built again only when a ball came,
+    // went or changed colour (or someone else changed the table).
+    struct ColorsSource {
+        engine::Ref<engine::GameObject> container;
+        uint64_t hierarchy = 0, tags = 0;
+        std::vector<field::BallColor> built;
+    } colorsSource_;
+
     int32_t TargetCounter_ = 0;
     int32_t ComboCount_ = 0;
     bool chickenCheckRunning_ = false;

@@ -130,6 +130,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = np;
     if (np) np->transform_.children_.push_back(&owner_);
+    ++hierarchyEpoch_;
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
@@ -156,6 +157,7 @@ void Transform::setSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), &owner_), sib.end());
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, &owner_);
+    ++hierarchyEpoch_;
     touch();
 }
 

@@ -6,7 +6,9 @@
 // not carry its children's colliders. As in Box2D, contacts (solid or trigger) need a dynamic
 // body on at least one side: static and kinematic colliders never report each other.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -158,6 +160,11 @@ class Physics {
     // creation order). A collider holding a is hit at fraction 0 with the normal against
     // the segment.
     [[nodiscard]] static std::vector<RayHit> segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask = 0xffffffffu);
+    // The hit segmentCastAll would list first among those `accept` takes (all of them when it
+    // is empty), found without gathering and sorting the rest; none when no hit is taken.
+    [[nodiscard]] static std::optional<RayHit>
+    segmentCastFirst(Vec2 a, Vec2 b, uint32_t layerMask = 0xffffffffu,
+                     const std::function<bool(const RayHit&)>& accept = {});
     [[nodiscard]] static std::vector<RayHit> rayCastAll(Vec2 origin, Vec2 direction, float distance,
                                                         uint32_t layerMask = 0xffffffffu);
 

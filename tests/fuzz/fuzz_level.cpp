@@ -11,11 +11,7 @@
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static bool quiet = [] {
-        engine::Log::setQuiet(true); // bad input is reported in the log, line after line
-        return true;
-    }();
-    (void)quiet;
+    quietLog();
     field::LevelData::reset();
     field::LevelFileValues values;
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -163,6 +163,33 @@ TEST_F(ObjectsTest, UpdatesRunInCreationOrderWhileBehavioursComeAndGoMidFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "d", "e"}));
 }
 
+struct OnceThenQuiet : Behaviour {
+    int updates = 0;
+    void update() override {
+        if (++updates == 2) skipUpdates();
+    }
+};
+
+TEST_F(ObjectsTest, ABehaviourCanLeaveTheUpdatesAndEpochsTellOfNewChildrenAndTags) {
+    auto* b = scene().create("b")->addComponent<OnceThenQuiet>();
+    steps(5);
+    EXPECT_EQ(b->updates, 2);
+
+    GameObject* box = scene().create("box");
+    uint64_t h = Transform::hierarchyEpoch(), t = GameObject::tagEpoch();
+    GameObject* ball = scene().create("ball", box);
+    EXPECT_GT(Transform::hierarchyEpoch(), h);
+    h = Transform::hierarchyEpoch();
+    ball->setTag("red");
+    EXPECT_GT(GameObject::tagEpoch(), t);
+    t = GameObject::tagEpoch();
+    ball->setTag("red"); // the same tag: nothing changed
+    EXPECT_EQ(GameObject::tagEpoch(), t);
+    destroy(ball);
+    step();
+    EXPECT_GT(Transform::hierarchyEpoch(), h);
+}
+
 struct Tappable {
     virtual ~Tappable() = default;
     virtual int taps() const = 0;
