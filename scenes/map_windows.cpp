@@ -337,7 +337,7 @@ GameObject* buildPreTutorialWindow(engine::Scene& s, GameObject* canvas) {
 // ---- Lives and gold ----
 
 GameObject* buildLivesDisplay(engine::Scene& s, GameObject* parent, Vec2 at) {
-    GameObject* pill = image(s, "Lifes", parent, at, {220, 64}, "", Color{0.05f, 0.07f, 0.2f, 0.6f});
+    GameObject* pill = image(s, "Lifes", parent, at, {220, 60}, "bar_back");
     image(s, "Heart", pill, {-82, 0}, {64, 64}, "icon_heart");
     ui::Text* count = label(s, "lifeNumText", pill, {-82, -2}, {44, 36}, "", 26);
     ui::Text* time = label(s, "lifeTimeText", pill, {28, 0}, {140, 44}, "", 30);
@@ -350,7 +350,7 @@ GameObject* buildLivesDisplay(engine::Scene& s, GameObject* parent, Vec2 at) {
 }
 
 GameObject* buildGoldDisplay(engine::Scene& s, GameObject* parent, Vec2 at) {
-    GameObject* pill = image(s, "Gold", parent, at, {190, 64}, "", Color{0.05f, 0.07f, 0.2f, 0.6f});
+    GameObject* pill = image(s, "Gold", parent, at, {190, 60}, "bar_back");
     image(s, "Coin", pill, {-66, 0}, {56, 56}, "coin");
     ui::Text* gems = label(s, "Gems", pill, {22, 0}, {120, 44}, "", 30, true, engine::text::HAlign::Left);
     gems->color = kGold;

@@ -11,6 +11,8 @@
 #include "engine/ui/text.h"
 #include "map/map_windows.h"
 #include "play/animation_manager.h"
+#include "play/guide.h"
+#include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "scenes/app_scenes.h"
 #include "scenes/loading_screen.h"
@@ -53,12 +55,15 @@ void buildMenu(engine::Scene& s) {
 
     buildLivesDisplay(s, page, {-226, 590});
     buildGoldDisplay(s, page, {240, 590});
-    GameObject* info =
-        image(s, "infoBut", page, {0, -400}, {96, 96}, "button_round_orange", Color::white(), true);
-    image(s, "infoIcon", info, {0, 2}, {58, 58}, "icon_info");
-    info->addComponent<ui::Button>()->onClick.add([ref] {
-        if (play::AnimationManager* m = ref.get()) m->Info();
-    });
+    // The tip of the next level, for the levels that have one.
+    if (play::Tutorial::tipIndex(progress::readInt(progress::keys::maxLevel) + 1) >= 0) {
+        GameObject* info =
+            image(s, "infoBut", page, {0, -400}, {96, 96}, "button_round_orange", Color::white(), true);
+        image(s, "infoIcon", info, {0, 2}, {58, 58}, "icon_info");
+        info->addComponent<ui::Button>()->onClick.add([ref] {
+            if (play::AnimationManager* m = ref.get()) m->Info();
+        });
+    }
     buildTutorialWindow(s, canvas);
 
     music->addComponent<engine::AudioSource>("music", engine::AudioBus::Music)->setLoop(true);

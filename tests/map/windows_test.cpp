@@ -60,9 +60,11 @@ TEST_F(Windows, RetryReloadsTheLevelAtOnceDuringTheFirstGuideAndOtherwiseNeedsAL
     EXPECT_TRUE(shown("NewGameSet"));
     EXPECT_EQ(scene().name(), "game");
 
-    // With a life the level comes back with its info window, whose Play spends it.
-    MenuStar::Lifes = 2;
-    window("physicalLess")->setActive(false);
+    // The energy video gives two lives and closes its window; with a life the level comes back
+    // with its info window, whose Play spends it.
+    click("physicalLess/Window/physicalLess");
+    EXPECT_EQ(MenuStar::Lifes, 2);
+    EXPECT_FALSE(shown("physicalLess"));
     engine::GameObject* before = &ms().gameObject();
     click("NewGameSet/Window/retryBut");
     steps(2);
