@@ -338,6 +338,48 @@ constexpr std::array<TipWords, 39> kTips{{
     {"en", kEnglish},
 }};
 
+// The settings window's privacy-options button.
+constexpr std::array<std::pair<const char*, const char*>, 39> kPrivacyOptions{
+    {{"ja", "プライバシー設定"},
+     {"ko", "개인정보 설정"},
+     {"zh-Hant", "隱私權選項"},
+     {"ru", "Настройки конфиденциальности"},
+     {"uk", "Налаштування конфіденційності"},
+     {"pt", "Opções de privacidade"},
+     {"es", "Opciones de privacidad"},
+     {"fr", "Options de confidentialité"},
+     {"de", "Datenschutzoptionen"},
+     {"it", "Opzioni privacy"},
+     {"nl", "Privacyopties"},
+     {"af", "Privaatheidsopsies"},
+     {"ro", "Opțiuni de confidențialitate"},
+     {"el", "Επιλογές απορρήτου"},
+     {"pl", "Opcje prywatności"},
+     {"cs", "Možnosti soukromí"},
+     {"hu", "Adatvédelmi beállítások"},
+     {"sv", "Integritetsalternativ"},
+     {"nb", "Personvernvalg"},
+     {"da", "Privatlivsindstillinger"},
+     {"fi", "Tietosuoja-asetukset"},
+     {"ga", "Roghanna príobháideachta"},
+     {"tr", "Gizlilik seçenekleri"},
+     {"vi", "Tùy chọn quyền riêng tư"},
+     {"id", "Opsi privasi"},
+     {"ms", "Pilihan privasi"},
+     {"fil", "Mga opsyon sa privacy"},
+     {"th", "ตัวเลือกความเป็นส่วนตัว"},
+     {"hi", "निजता विकल्प"},
+     {"bn", "গোপনীয়তার বিকল্প"},
+     {"ar", "خيارات الخصوصية"},
+     {"ur", "رازداری کے اختیارات"},
+     {"am", "የግላዊነት አማራጮች"},
+     {"sw", "Chaguo za faragha"},
+     {"uz", "Maxfiylik sozlamalari"},
+     {"ky", "Купуялык жөндөөлөрү"},
+     {"kk", "Құпиялылық параметрлері"},
+     {"en", "Privacy options"},
+     {"no", "Personvernvalg"}}};
+
 } // namespace
 
 std::string_view tipKey(int entry) {
@@ -345,6 +387,13 @@ std::string_view tipKey(int entry) {
 }
 
 std::string tipLine(std::string_view key, int languageIndex) {
+    if (key == kPrivacyOptionsKey) {
+        std::string_view language = textLanguage(languageIndex);
+        if (language == "tl") language = "fil";
+        for (auto [lang, text] : kPrivacyOptions)
+            if (language == lang) return shapeForDisplay(text, languageIndex, false);
+        return std::string(key);
+    }
     int entry = -1;
     for (int i = 0; i < kTipLines; ++i)
         if (key == kEnglish[static_cast<std::size_t>(i)]) entry = i;

@@ -1,6 +1,7 @@
 #pragma once
-// The tip lines of the first levels (the window "Tutorial") in every language: the English
-// line is the key, as in the translation table.
+// The tip lines of the first levels (the window "Tutorial") and the settings window's
+// privacy-options caption in every language: the English text is the key, as in the
+// translation table.
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,6 @@ std::string_view tipKey(int entry);
 // The line of a key in a language, ready to show (Arabic and Urdu shaped); "" when the key is
 // no tip line. A language without its own lines reads English.
 std::string tipLine(std::string_view key, int languageIndex);
+inline constexpr std::string_view kPrivacyOptionsKey = "Privacy options";
 
 } // namespace i18n

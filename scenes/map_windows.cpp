@@ -257,8 +257,8 @@ GameObject* buildSettingsWindow(engine::Scene& s, GameObject* canvas) {
     auto link = [&](const std::string& name, Vec2 at,
                     engine::Ref<startup::UnderLineText> map::NewGameSet::*under,
                     engine::Ref<ui::Text> map::NewGameSet::*caption) {
-        GameObject* holder = ui::createUiObject(s, name, p, at, {280, 48});
-        ui::Text* t = label(s, "lab_" + name, holder, {}, {280, 48}, "", 26, false);
+        GameObject* holder = ui::createUiObject(s, name, p, at, {500, 46});
+        ui::Text* t = label(s, "lab_" + name, holder, {}, {500, 46}, "", 26, false);
         t->color = kLink;
         t->raycastTarget = true;
         t->style.bestFit = true;
@@ -267,9 +267,9 @@ GameObject* buildSettingsWindow(engine::Scene& s, GameObject* canvas) {
         set->*caption = t;
         return holder;
     };
-    link("privacy_but", {-150, -280}, &map::NewGameSet::privacy_but, &map::NewGameSet::lab_privacy);
-    link("team_but", {150, -280}, &map::NewGameSet::team_but, &map::NewGameSet::lab_team);
-    link("gdprUnder", {0, -340}, &map::NewGameSet::gdprUnder, &map::NewGameSet::lab_gdpr);
+    link("privacy_but", {0, -258}, &map::NewGameSet::privacy_but, &map::NewGameSet::lab_privacy);
+    link("team_but", {0, -310}, &map::NewGameSet::team_but, &map::NewGameSet::lab_team);
+    link("gdprUnder", {0, -362}, &map::NewGameSet::gdprUnder, &map::NewGameSet::lab_gdpr);
     set->lab_gdpr->setText("Privacy options");
 
     set->tapText = label(s, "tapText", root, {0, -500}, {600, 48}, "", 30, false);
