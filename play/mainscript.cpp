@@ -21,6 +21,7 @@
 #include "field/field_layers.h"
 #include "field/grid.h"
 #include "field/level_data.h"
+#include "field/neighbour_links.h"
 #include "field/sound.h"
 #include "play/game_play.h"
 #include "progress/init_script.h"
@@ -399,9 +400,7 @@ void mainscript::destroyAllballs() {
 }
 
 void mainscript::connectNearBallsGlobal() {
-    for (auto& o : gameObject().scene().objects())
-        if (o->layer() == layers::Ball && !o->pendingDestroy())
-            if (ball* b = ball::of(o.get())) b->connectNearBalls();
+    field::linkFieldBalls(gameObject().scene());
 }
 
 void mainscript::CheckBallsBorderCross() {

@@ -156,6 +156,19 @@ class Physics {
     // (the order a scene builds them in), then by collider creation.
     [[nodiscard]] static std::vector<Collider*> overlapCircle(Vec2 center, float radius,
                                                               uint32_t layerMask = 0xffffffffu);
+    // overlapCircle tested against the given colliders only, for a caller that knows no other
+    // collider can reach the circle; the same colliders in the same order as overlapCircle
+    // then. Call sync() (or bounds()) after the last change first: this one does not sync.
+    [[nodiscard]] static std::vector<Collider*> overlapCircleAmong(Vec2 center, float radius,
+                                                                   uint32_t layerMask,
+                                                                   const std::vector<Collider*>& candidates);
+    // Every enabled collider on the layers of mask in the physics world, with the world box
+    // that holds its shape; synced first.
+    struct ColliderBounds {
+        Collider* collider;
+        Vec2 lower, upper;
+    };
+    [[nodiscard]] static std::vector<ColliderBounds> bounds(uint32_t layerMask);
     // Every collider the segment from a to b crosses, nearest first (ties in collider
     // creation order). A collider holding a is hit at fraction 0 with the normal against
     // the segment.

@@ -128,6 +128,42 @@ std::vector<Collider*> Physics::overlapCircle(Vec2 center, float radius, uint32_
     return out;
 }
 
+std::vector<Collider*> Physics::overlapCircleAmong(Vec2 center, float radius, uint32_t layerMask,
+                                                   const std::vector<Collider*>& candidates) {
+    if (!finite(center) || !std::isfinite(radius) || radius < 0) {
+        Log::warn("physics: overlap circle at ({}, {}) with radius {} ignored", center.x, center.y, radius);
+        return {};
+    }
+    OverlapQuery q(center, radius, layerMask);
+    for (Collider* c : candidates) {
+        b2Fixture* f = c ? c->impl()->fixture : nullptr;
+        if (f) q.ReportFixture(f);
+    }
+    std::sort(q.hits.begin(), q.hits.end(), [](const OverlapHit& a, const OverlapHit& b) {
+        return a.order != b.order ? a.order < b.order : a.id < b.id;
+    });
+    std::vector<Collider*> out;
+    out.reserve(q.hits.size());
+    for (const OverlapHit& h : q.hits)
+        if (out.empty() || out.back() != h.collider) out.push_back(h.collider); // a candidate given twice
+    return out;
+}
+
+std::vector<Physics::ColliderBounds> Physics::bounds(uint32_t layerMask) {
+    sync();
+    std::vector<ColliderBounds> out;
+    for (auto& rec : state().recs) {
+        for (Collider* c : rec->colliders) {
+            b2Fixture* f = c ? c->impl()->fixture : nullptr;
+            if (!f || !accepts(c, layerMask)) continue;
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+            out.push_back({c, fromB2(box.lowerBound), fromB2(box.upperBound)});
+        }
+    }
+    return out;
+}
+
 std::vector<RayHit> Physics::segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask) {
     if (!finite(a) || !finite(b)) {
         Log::warn("physics: segment cast from ({}, {}) to ({}, {}) ignored", a.x, a.y, b.x, b.y);
