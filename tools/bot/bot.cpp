@@ -35,6 +35,7 @@
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "scenes/scenes.h"
+#include "tools/bot/casual.h"
 
 namespace bot {
 
@@ -329,7 +330,7 @@ std::optional<Vec2> cellFor(const FieldModel& f, Vec2 at) {
     return Index(f).nearestCell(at);
 }
 
-Aim chooseAim(const FieldModel& f, Vec2 from, const std::string& color) {
+Aim chooseAim(const FieldModel& f, Vec2 from, const std::string& color, std::optional<Vec2> avoid) {
     struct Try {
         float angle;
         Key cell;
@@ -346,6 +347,7 @@ Aim chooseAim(const FieldModel& f, Vec2 from, const std::string& color) {
         auto cell = index.nearestCell(*rest);
         if (!cell) return std::nullopt;
         Key k = keyOf(*cell);
+        if (avoid && Vec2::distance(*cell, *avoid) < 0.05f) return std::nullopt;
         if (!cells.count(k)) {
             Outcome o = index.evaluate(*cell, color);
             outcomes[k] = o;
@@ -487,6 +489,7 @@ GameResult playGame(const GameSpec& spec) {
     GameResult r;
     r.level = spec.level;
     r.seed = spec.seed;
+    r.player = spec.player;
     if (spec.file) r.file = spec.file->string();
     prepareGame(spec);
     engine::Engine& e = engine::Engine::get();
@@ -504,6 +507,8 @@ GameResult playGame(const GameSpec& spec) {
         r.error = field::creatorBall::loadError;
         return r;
     }
+    if (spec.moves) field::LevelData::setLimitAmount(static_cast<float>(*spec.moves));
+    CasualHand hand(spec.seed);
     engine::Scene& s = e.scene();
     GameObject* grid = s.find("-Meshes");
     engine::Vec3 lastGrid = grid ? grid->transform().position() : engine::Vec3{};
@@ -617,6 +622,12 @@ GameResult playGame(const GameSpec& spec) {
             aim.direction = {0, 1};
             aim.cell = from;
         }
+        if (spec.player == Player::Casual && aim.found) {
+            if (hand.takesSecondBest())
+                if (Aim other = chooseAim(f, from, loaded->tag(), aim.cell); other.found) aim = other;
+            Vec2 off = rotate(aim.direction, static_cast<float>(hand.aimError()));
+            if (releasePoint(from, off)) aim.direction = off;
+        }
         auto release = releasePoint(from, aim.direction);
         if (!release) release = from + Vec2{0, 4};
         ++attempts;
@@ -662,6 +673,7 @@ std::string toJson(const GameResult& r) {
     std::string level = r.level ? std::to_string(*r.level) : "null";
     std::string out = fmt::format("{{\"level\": {}", level);
     if (!r.file.empty()) out += fmt::format(", \"file\": {}", engine::jsonString(r.file));
+    if (r.player == Player::Casual) out += ", \"player\": \"casual\"";
     out += fmt::format(", \"seed\": {}, \"result\": \"{}\", \"moves\": {}, \"score\": {}, \"stars\": {}, "
                        "\"shots\": {}, \"as_predicted\": {}, \"seconds\": {:.1f}",
                        r.seed, r.win ? "win" : "loss", r.moves, r.score, r.stars, r.shots,
