@@ -168,7 +168,7 @@ std::variant<Level, std::string> generate(const Params& p) {
         return std::string("the shape does not fit the field's 70 rows");
 
     // Roles to colours, with some of the ground's balls left to chance.
-    const double randomShare = 0.03 + 0.22 * d;
+    const double randomShare = 0.05 + 0.3 * d;
     for (const Row& roles : design.cells) {
         Row row{};
         for (int c = 0; c < kColumns; ++c) {
@@ -314,7 +314,7 @@ double targetWinRate(int level) {
 
 std::vector<ManifestEntry> plan(int first, int last) {
     static const char* kLetters = "QUILLORYBUBBLESPOPHAPPYSTARMOONWAVEJUMPKITEZEBRAFOX";
-    static const char* kWords[] = {"POP", "WOW", "YAY",  "FUN",  "JOY",  "ZAP",
+    static const char* kWords[] = {"GO",  "WOW", "YAY",  "FUN",  "JOY",  "ZAP",
                                    "HOP", "SKY", "BUZZ", "MOON", "STAR", "KITE"};
     std::vector<ManifestEntry> out;
     int letter = 0, word = 0, beast = 0, tower = 0;
@@ -336,9 +336,13 @@ std::vector<ManifestEntry> plan(int first, int last) {
             int rows = std::min(kMaxRows, 36 + 3 * (n / 25));
             int which = (n / 25) % 3;
             if (which == 0) {
-                std::string w = kWords[word++ % std::size(kWords)];
-                while (static_cast<int>(w.size()) * 16 > rows) w.pop_back();
-                p.shape = "letter:" + w;
+                // The next word that fits: sixteen rows a letter.
+                std::string w;
+                for (std::size_t tries = 0; tries < std::size(kWords) && w.empty(); ++tries) {
+                    std::string next = kWords[word++ % std::size(kWords)];
+                    if (static_cast<int>(next.size()) * 16 <= rows) w = next;
+                }
+                p.shape = "letter:" + (w.empty() ? std::string("O") : w);
             } else {
                 p.shape = which == 1 ? "towers" : "waves";
                 p.rows = rows;
@@ -354,6 +358,8 @@ std::vector<ManifestEntry> plan(int first, int last) {
                 static const char* beasts[] = {"cat", "fish",  "owl",  "frog",
                                                "bee", "bunny", "duck", "turtle"};
                 p.shape = std::string("animal:") + beasts[beast++ % 8];
+                p.colors =
+                    std::clamp(3 + static_cast<int>(std::floor(2.4 * x)), 3, 5); // a picture needs three
                 if (rows >= 22) p.rows = 22;
             } else if (f == 2) {
                 p.shape = "waves";

@@ -235,7 +235,7 @@ std::variant<Design, std::string> rings(const ShapeRequest& r, Rng& rng) {
     if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
         return "there are no rings \"" + kind + "\" (rings, petals, spiral, halves)";
     // The field's radius grows with the difficulty; its edge is a little ragged.
-    const double radius = 1.7 + 1.05 * std::clamp(r.difficulty, 0.0, 1.0);
+    const double radius = 2.15 + 0.6 * std::clamp(r.difficulty, 0.0, 1.0);
     const double cx = cellX(kCentreRow, kCentreColumn), cy = cellY(kCentreRow);
     const int petals = rng.range(3, 6);
     const double turn = 2 * kPi * rng.unit();
