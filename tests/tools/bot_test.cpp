@@ -157,13 +157,19 @@ class BotGame : public ::testing::Test {
     }
 };
 
-TEST_F(BotGame, WinsALevelLandingItsShotsWherePredicted) {
-    std::string t = "MODE 0\nSIZE 11/70\nLIMIT 0/25\nCOLOR LIMIT 3\nSTARS 500/1000/1500\n";
+// Five rows in three colours with the given moves.
+std::string fiveRows(int moves) {
+    std::string t =
+        "MODE 0\nSIZE 11/70\nLIMIT 0/" + std::to_string(moves) + "\nCOLOR LIMIT 3\nSTARS 500/1000/1500\n";
     for (const char* row : {"1 1 1 2 2 2 3 3 3 1 1", "1 1 2 2 2 3 3 3 1 1 1", "3 3 3 1 1 1 2 2 2 3 3",
                             "3 3 1 1 1 2 2 2 3 3 3", "2 2 2 3 3 3 1 1 1 2 2"})
         t += std::string(row) + "\n";
+    return t;
+}
+
+TEST_F(BotGame, WinsALevelLandingItsShotsWherePredicted) {
     bot::GameSpec spec;
-    spec.file = write(t);
+    spec.file = write(fiveRows(25));
     spec.seed = 3;
     bot::GameResult r = bot::playGame(spec);
     EXPECT_TRUE(r.error.empty()) << r.error;
@@ -185,12 +191,8 @@ TEST_F(BotGame, WinsALevelLandingItsShotsWherePredicted) {
 }
 
 TEST_F(BotGame, TheCasualPlayerPlaysItsOwnReproducibleGameWithinTheGivenMoves) {
-    std::string t = "MODE 0\nSIZE 11/70\nLIMIT 0/40\nCOLOR LIMIT 3\nSTARS 500/1000/1500\n";
-    for (const char* row : {"1 1 1 2 2 2 3 3 3 1 1", "1 1 2 2 2 3 3 3 1 1 1", "3 3 3 1 1 1 2 2 2 3 3",
-                            "3 3 1 1 1 2 2 2 3 3 3", "2 2 2 3 3 3 1 1 1 2 2"})
-        t += std::string(row) + "\n";
     bot::GameSpec spec;
-    spec.file = write(t);
+    spec.file = write(fiveRows(40));
     spec.seed = 2;
     spec.player = bot::Player::Casual;
     bot::GameResult r = bot::playGame(spec);

@@ -266,7 +266,7 @@ TEST(LevelGenerator, ThePlanTurnsOneLevelInFourAndFallsInStretchesOfTen) {
     for (const auto& e : p) rounded += e.params.mode == levelgen::Mode::Rounded;
     EXPECT_EQ(rounded, 70);
     EXPECT_NEAR(levelgen::targetWinRate(1), 0.95, 0.03);
-    EXPECT_NEAR(levelgen::targetWinRate(300), 0.40, 0.06);
+    EXPECT_NEAR(levelgen::targetWinRate(300), 0.35, 0.06);
     for (int stretch = 21; stretch < 300; stretch += 10) {
         // Harder through the stretch, easier again at the start of the next one.
         EXPECT_GT(levelgen::targetWinRate(stretch), levelgen::targetWinRate(stretch + 9)) << stretch;

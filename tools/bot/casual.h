@@ -8,9 +8,9 @@ namespace bot {
 
 class CasualHand {
   public:
-    static constexpr double kSpreadDegrees = 3.0; // the aim's spread (one standard deviation)
-    static constexpr double kMaxErrorDegrees = 8.0;
-    static constexpr double kSecondBestShare = 0.3; // shots aimed at the second-best target
+    static constexpr double kSpreadDegrees = 4.0; // the aim's spread (one standard deviation)
+    static constexpr double kMaxErrorDegrees = 10.0;
+    static constexpr double kSecondBestShare = 0.35; // shots aimed at the second-best target
 
     explicit CasualHand(uint64_t seed) : rng_(seed * 0x2545F4914F6CDD1Dull + 0x9E3779B97F4A7C15ull) {}
     bool takesSecondBest() { return unit() < kSecondBestShare; }

@@ -309,7 +309,7 @@ std::string formatManifestLine(const ManifestEntry& e) {
 double targetWinRate(int level) {
     double x = std::clamp((level - 1) / 299.0, 0.0, 1.0);
     double k = ((level - 1) % 10) / 9.0;
-    return std::clamp(0.97 - 0.50 * x - 0.12 * k, 0.3, 0.97);
+    return std::clamp(0.97 - 0.54 * x - 0.12 * k, 0.25, 0.97);
 }
 
 std::vector<ManifestEntry> plan(int first, int last) {

@@ -107,8 +107,9 @@ std::string formatManifestLine(const ManifestEntry& e);
 // A first plan for levels first..last: mode, family, difficulty and seed of each, with the
 // difficulty rising slowly in stretches of ten, each stretch opening with an easier level.
 std::vector<ManifestEntry> plan(int first, int last);
-// The casual player's aimed win rate for a level: near 95 % at the start, near 40 % at the end,
-// falling through each stretch of ten and rising again at the start of the next.
+// The casual player's aimed win rate for a level: near 95 % at the start and a little under 40 %
+// at the end (the perfect bot's needs keep some limits above the aim, so the played rates end
+// near 40 %), falling through each stretch of ten and rising again at the start of the next.
 double targetWinRate(int level);
 
 } // namespace levelgen

@@ -11,6 +11,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 using Row = std::array<int, kColumns>;
 
+// The requested variant when it is one of `kinds`, one drawn from them when none was asked
+// for, and "" for an unknown one.
+std::string variantOf(const ShapeRequest& r, const std::vector<std::string>& kinds, Rng& rng) {
+    if (r.variant.empty())
+        return kinds[static_cast<std::size_t>(rng.range(0, static_cast<int>(kinds.size()) - 1))];
+    return std::find(kinds.begin(), kinds.end(), r.variant) != kinds.end() ? r.variant : "";
+}
+
 // ---- Letters: a 5 × 7 alphabet, each dot drawn as two columns by two rows ----
 
 const std::map<char, std::array<const char*, 7>>& alphabet() {
@@ -173,11 +181,8 @@ std::variant<Design, std::string> waves(const ShapeRequest& r, Rng& rng) {
 // ---- Towers: columns hanging from a ceiling, in stacked blocks of colour ----
 
 std::variant<Design, std::string> towers(const ShapeRequest& r, Rng& rng) {
-    static const char* kinds[] = {"city", "comb", "vee", "steps"};
-    std::string kind = r.variant;
-    if (kind.empty()) kind = kinds[rng.range(0, 3)];
-    if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
-        return "there are no towers \"" + kind + "\" (city, comb, vee, steps)";
+    std::string kind = variantOf(r, {"city", "comb", "vee", "steps"}, rng);
+    if (kind.empty()) return "there are no towers \"" + r.variant + "\" (city, comb, vee, steps)";
     const int rows = std::clamp(r.rows, 6, kMaxRows);
     const int ceiling = 2;
     // Towers two columns wide with one free column between them: 0-1, 3-4, 6-7, 9-10.
@@ -229,11 +234,8 @@ std::variant<Design, std::string> towers(const ShapeRequest& r, Rng& rng) {
 // ---- Rings and other pictures around the centre ball of a turning field ----
 
 std::variant<Design, std::string> rings(const ShapeRequest& r, Rng& rng) {
-    static const char* kinds[] = {"rings", "petals", "spiral", "halves"};
-    std::string kind = r.variant;
-    if (kind.empty()) kind = kinds[rng.range(0, 3)];
-    if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
-        return "there are no rings \"" + kind + "\" (rings, petals, spiral, halves)";
+    std::string kind = variantOf(r, {"rings", "petals", "spiral", "halves"}, rng);
+    if (kind.empty()) return "there are no rings \"" + r.variant + "\" (rings, petals, spiral, halves)";
     // The field's radius grows with the difficulty; its edge is a little ragged.
     const double radius = 2.15 + 0.6 * std::clamp(r.difficulty, 0.0, 1.0);
     const double cx = cellX(kCentreRow, kCentreColumn), cy = cellY(kCentreRow);
