@@ -7,12 +7,17 @@
 
 #include <SDL.h>
 
+#include "app/boot.h"
 #include "app/dump.h"
+#include "app/recorder.h"
+#include "app/replay.h"
 #include "app/script.h"
+#include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/report.h"
 #include "engine/core/resources.h"
 #include "engine/physics/physics.h"
 #include "engine/render/platform.h"
@@ -20,6 +25,7 @@
 #include "engine/store/settings_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
+#include "progress/menu_star.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -46,16 +52,8 @@ std::string chooseStartScene(const Options& o) {
     return scenes::startScene(o.level, o.levelFile);
 }
 
-int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
-    long frames = o.frames    ? *o.frames
-                  : o.seconds ? static_cast<long>(std::ceil(*o.seconds * 60.0 - 1e-9))
-                              : 60;
-    ScriptPlayer player(std::move(events));
-    Engine& e = Engine::get();
-    for (long i = 0; i < frames && !e.quitRequested(); ++i) {
-        player.deliver(Time::time + kFrame);
-        e.frame(kFrame);
-    }
+// The screenshot and the dump at the end of a headless run.
+int writeOutputs(const Options& o) {
     int rc = 0;
     if (o.screenshot) {
         Renderer::drawFrame();
@@ -71,6 +69,19 @@ int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
     return rc;
 }
 
+int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
+    long frames = o.frames    ? *o.frames
+                  : o.seconds ? static_cast<long>(std::ceil(*o.seconds * 60.0 - 1e-9))
+                              : 60;
+    ScriptPlayer player(std::move(events));
+    Engine& e = Engine::get();
+    for (long i = 0; i < frames && !e.quitRequested(); ++i) {
+        player.deliver(Time::time + kFrame);
+        e.frame(kFrame);
+    }
+    return writeOutputs(o);
+}
+
 int runWindow(const Options&) {
     Engine& e = Engine::get();
     double last = Platform::now();
@@ -82,8 +93,8 @@ int runWindow(const Options&) {
         }
         double start = Platform::now();
         float dt = static_cast<float>(std::min(start - last, 0.1));
+        Time::realtime += start - last; // seconds since the loop started, as the coroutines count them
         last = start;
-        Time::realtime = start;
         e.frame(e.applicationPaused() ? 0.f : dt);
         Renderer::present();
         Platform::waitForNextFrame(start);
@@ -93,7 +104,22 @@ int runWindow(const Options&) {
 
 } // namespace
 
-int run(const Options& o) {
+int run(const Options& commandLine) {
+    // A replay starts the recorded run with its own options, settings, seed and clock.
+    Options o = commandLine;
+    std::optional<ReplayStart> replay;
+    std::optional<TempDir> replayFiles;
+    if (commandLine.replay) {
+        replayFiles.emplace();
+        auto start = startReplay(commandLine, *replayFiles);
+        if (auto* err = std::get_if<std::string>(&start)) {
+            std::fprintf(stderr, "quillory: %s\n", err->c_str());
+            return 2;
+        }
+        replay = std::get<ReplayStart>(std::move(start));
+        o = replay->options;
+    }
+
     std::vector<ScriptEvent> events;
     if (o.script) {
         auto text = readFile(*o.script);
@@ -113,52 +139,73 @@ int run(const Options& o) {
         return 2;
     }
 
-    if (!Platform::init(o.headless)) return 1;
-    Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
-
-    if (o.profile) {
-        std::error_code ec;
-        std::filesystem::create_directories(*o.profile, ec);
-        SettingsStore::open(std::filesystem::path(*o.profile) / kSettingsFileName);
-    } else if (!o.headless) {
-        std::error_code ec;
-        std::filesystem::create_directories(defaultProfileDir(), ec);
-        SettingsStore::open(defaultProfileDir() / kSettingsFileName);
-    } else {
-        SettingsStore::useMemory(); // headless runs leave the player's profile alone
+    std::unique_ptr<bridge::Host> host;
+    if (o.host) {
+        auto loaded = bridge::scriptedHostFromFile(*o.host);
+        if (auto* err = std::get_if<std::string>(&loaded)) {
+            std::fprintf(stderr, "quillory: %s\n", err->c_str());
+            return 2;
+        }
+        host = std::get<std::unique_ptr<bridge::Host>>(std::move(loaded));
     }
 
-    Tween::install();
-    Renderer::install();
-    Physics::install();
+    Boot boot;
+    boot.platform = true;
+    boot.headless = o.headless;
+    boot.frames = !o.headless    ? Boot::Frames::Window
+                  : o.screenshot ? Boot::Frames::Offscreen
+                                 : Boot::Frames::None;
+    boot.windowWidth = o.windowWidth;
+    boot.windowHeight = o.windowHeight;
+    boot.audio = Audio::deviceFor(o.headless);
+    // Headless runs leave the player's profile alone unless one is named; replays always do.
+    std::error_code ec;
+    if (replay) {
+        // in memory, filled from the recording below
+    } else if (o.profile) {
+        std::filesystem::create_directories(*o.profile, ec);
+        boot.settingsFile = std::filesystem::path(*o.profile) / kSettingsFileName;
+    } else if (!o.headless) {
+        std::filesystem::create_directories(defaultProfileDir(), ec);
+        boot.settingsFile = defaultProfileDir() / kSettingsFileName;
+    }
+    if (!startEngine(boot)) return 1;
+    Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
+    if (replay) restoreStart(replay->recording);
+    bridge::HostLink::install(std::move(host)); // none: the desktop, where nothing reaches a host
+    Report::setSection("app", progress::appReport);
+    Report::setSection("host", bridge::HostLink::report);
     Physics::setDebugDraw(o.debugPhysics);
     if (o.debugPhysics) Renderer::setOverlay("physics-debug", 1000, drawPhysicsDebug);
-    Audio::open(Audio::deviceFor(o.headless));
-    ui::Ui::install();
-
-    bool rendering = o.headless ? (!o.screenshot || Renderer::openOffscreen())
-                                : Renderer::openWindow(o.windowWidth, o.windowHeight, "Quillory 2021");
-    if (!rendering) {
-        Platform::shutdown();
-        return 1;
-    }
 
     Engine& e = Engine::get();
-    e.registerScene("empty", [](Scene&) {});
-    scenes::registerAll();
+    // The window always records (F12 saves the last minute); headless runs only when asked.
+    std::unique_ptr<Recorder> recorder;
+    if (!replay && (o.record || !o.headless))
+        recorder =
+            std::make_unique<Recorder>(recordingHeader(o), o.headless  ? std::filesystem::path{}
+                                                           : o.profile ? std::filesystem::path(*o.profile)
+                                                                       : defaultProfileDir());
     std::string start = chooseStartScene(o);
     if (!e.loadSceneNow(start)) {
         std::fprintf(stderr, "quillory: no scene named %s\n", start.c_str());
-        Platform::shutdown();
+        recorder.reset();
+        stopEngine();
         return 2;
     }
 
-    int rc = o.headless ? runHeadless(o, std::move(events)) : runWindow(o);
+    int rc = 0;
+    if (replay) {
+        rc = playRecording(replay->recording, o, *o.replay);
+        if (o.headless) rc = std::max(rc, writeOutputs(o));
+    } else {
+        rc = o.headless ? runHeadless(o, std::move(events)) : runWindow(o);
+    }
+    if (recorder && o.record && !recorder->write(*o.record)) rc = std::max(rc, 1);
+    recorder.reset();
 
     // Quitting runs every disable and destroy callback, so the game can write its stores.
-    e.shutdown();
-    Audio::close();
-    Platform::shutdown();
+    stopEngine();
     return rc;
 }
 

@@ -16,9 +16,11 @@ template <class T> bool parseNumber(const std::string& s, T& out) {
 
 std::string usage() {
     return "usage: quillory [--profile DIR] [--level N | --level-file FILE] [--seed N] [--window WxH]\n"
-           "                [--scene NAME] [--debug-physics]\n"
+           "                [--scene NAME] [--debug-physics] [--host FILE] [--record FILE]\n"
            "       quillory --headless [--frames N | --seconds S] [--script FILE] [--dump FILE|-]\n"
-           "                [--screenshot FILE.png] [the options above]\n";
+           "                [--screenshot FILE.png] [the options above]\n"
+           "       quillory --replay FILE [--window WxH] [--headless [--dump FILE|-] [--screenshot "
+           "FILE.png]]\n";
 }
 
 std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args) {
@@ -38,7 +40,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         } else if (a == "--debug-physics") {
             o.debugPhysics = true;
         } else if (a == "--profile" || a == "--level-file" || a == "--script" || a == "--dump" ||
-                   a == "--screenshot" || a == "--scene") {
+                   a == "--screenshot" || a == "--scene" || a == "--host" || a == "--record" ||
+                   a == "--replay") {
             if (!value(v) || v.empty()) return a + " needs a value";
             if (a == "--profile") o.profile = v;
             if (a == "--level-file") o.levelFile = v;
@@ -46,6 +49,9 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             if (a == "--dump") o.dump = v;
             if (a == "--screenshot") o.screenshot = v;
             if (a == "--scene") o.scene = v;
+            if (a == "--record") o.record = v;
+            if (a == "--replay") o.replay = v;
+            if (a == "--host") o.host = v;
         } else if (a == "--level") {
             int n = 0;
             if (!value(v) || !parseNumber(v, n) || n < 1) return "--level needs a level number of 1 or more";
@@ -72,12 +78,27 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
                 return "--window needs a size such as 450x800";
             o.windowWidth = w;
             o.windowHeight = h;
+            o.windowSet = true;
         } else {
             return "unknown option " + a;
         }
     }
     if (o.frames && o.seconds) return "give --frames or --seconds, not both";
     if (o.level && o.levelFile) return "give --level or --level-file, not both";
+    if (o.replay) {
+        const char* taken = o.level       ? "--level"
+                            : o.levelFile ? "--level-file"
+                            : o.scene     ? "--scene"
+                            : o.seed      ? "--seed"
+                            : o.script    ? "--script"
+                            : o.frames    ? "--frames"
+                            : o.seconds   ? "--seconds"
+                            : o.profile   ? "--profile"
+                            : o.record    ? "--record"
+                                          : nullptr;
+        if (taken)
+            return std::string("--replay plays the recorded start and input; it does not take ") + taken;
+    }
     if (!o.headless && (o.frames || o.seconds || o.script || o.dump || o.screenshot))
         return "--frames, --seconds, --script, --dump and --screenshot need --headless";
     return o;

@@ -14,12 +14,16 @@ struct Options {
     std::optional<std::string> scene; // start in this scene instead of the usual one
     std::optional<unsigned long long> seed;
     int windowWidth = 450, windowHeight = 800;
+    bool windowSet = false; // --window was given
     bool headless = false;
     std::optional<long> frames;
     std::optional<double> seconds;
     std::optional<std::string> script;
     std::optional<std::string> dump; // "-" is standard output
     std::optional<std::string> screenshot;
+    std::optional<std::string> record; // write a recording of the run here
+    std::optional<std::string> replay; // play this recording again
+    std::optional<std::string> host;   // a scripted host activity: the game takes its Android path
     bool debugPhysics = false;
     bool help = false;
 };

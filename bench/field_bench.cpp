@@ -1,4 +1,4 @@
-// links: scenes field progress engine_physics engine_tween engine_store
+// links: boot scenes field progress engine_physics engine_tween engine_store
 // The field's costs: reading and building a full 70-row level, and one frame of the game
 // scene playing it.
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/boot.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -43,18 +44,13 @@ std::filesystem::path levelFile() {
 
 void setUp() {
     static bool once = [] {
-        engine::Log::setQuiet(true);
-        engine::SettingsStore::useMemory();
-        engine::Tween::install();
-        engine::Physics::install();
-        scenes::registerAll();
-        return true;
+        app::Boot boot;
+        boot.quiet = true;
+        return app::startEngine(boot);
     }();
     (void)once;
-    engine::Engine::get().shutdown();
-    field::resetProcessState();
-    engine::Tween::clear();
-    engine::Random::seed(1);
+    app::resetProcessState(1);
+    engine::SettingsStore::useMemory();
     scenes::playLevelFile(levelFile());
 }
 

@@ -1,4 +1,4 @@
-// links: bot_lib scenes play field progress engine_physics engine_tween engine_store engine_ui
+// links: boot bot_lib scenes play field progress engine_physics engine_tween engine_store engine_ui
 // The costs of level play: one frame of the game scene with a full field, the pots, the
 // critters and the aim line drawn under a held finger; and how much faster than real time
 // the bot plays a level.

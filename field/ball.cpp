@@ -16,11 +16,12 @@
 #include "field/color_ball_script.h"
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
-#include "field/game_play.h"
 #include "field/grid.h"
+#include "field/level_control.h"
 #include "field/level_data.h"
 #include "field/lock_level_rounded.h"
-#include "field/mainscript.h"
+#include "field/shot_touch.h"
+#include "field/smooth_move.h"
 #include "field/sound.h"
 #include "progress/init_script.h"
 
@@ -60,11 +61,12 @@ void ball::awake() {
     fireballArray = {&gameObject()};
 }
 
+// The picture stays for the pop's grow step and goes with the burst (see burst()), so a
+// popped ball never leaves a hole before its sparkle.
 void ball::setDestroyed(bool on) {
     destroyed_ = on;
     if (!on) return;
     if (box_) box_->setEnabled(false);
-    if (sprite_) sprite_->setEnabled(false);
 }
 
 // ---- The shot ----
@@ -92,7 +94,7 @@ void ball::fixedUpdate() {
     }
     releaseLatched_ = false;
 
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     // A ball whose cell was found settles there, wherever the pointer is.
     if (stopedBall) {
         transform().setPosition(meshPos);
@@ -113,15 +115,16 @@ void ball::fixedUpdate() {
 
     if (released) {
         Vec2 p = toWorld(releaseScreen);
-        GameState s = GamePlay::GameStatus();
+        GameState s = LevelStatus::GameStatus();
         // With no move left the loaded ball stays: a shot is always a move.
         if (newBall && !launched && !setTarget && !ms->newBall2 && !ms->gameOver &&
             LevelData::LimitAmount() > 0 && (s == GameState::Playing || s == GameState::WaitForTarget2) &&
-            p.y > kFireLine && !mainscript::StopControl)
+            p.y > kFireLine && !LevelControl::StopControl)
             fire(p);
     }
     if (setTarget) speedBand();
     if (setTarget) limits();
+    if (setTarget && !fireBall) catchFirstTouch();
 
     Vec3 pos = transform().position();
     if (fireBall && !destroyed_ && (pos.y <= -10 || pos.y >= 5)) {
@@ -133,7 +136,7 @@ void ball::fixedUpdate() {
 }
 
 void ball::fire(Vec2 p) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     launched = true;
     Sound::play("swish_0");
     stopAnimation();
@@ -154,13 +157,13 @@ void ball::fire(Vec2 p) {
     if (progress::InitScript::Instance) progress::InitScript::Instance->BoostActivated = false;
     ms->newBall = &gameObject();
     ms->newBall2 = &gameObject();
-    ++mainscript::shots;
+    ++LevelControl::shots;
     if (auto* rb = body()) rb->addForce(d, engine::ForceMode::Force);
 }
 
 // The shot's speed stays between 30 and 40, and it never creeps sideways while rising.
 void ball::speedBand() {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (isPaused || (ms->dropDownTime != 0 && engine::Time::time < ms->dropDownTime)) return;
     if (transform().position().xy() == target.xy()) return;
     engine::RigidBody* rb = body();
@@ -186,7 +189,7 @@ void ball::limits() {
         growUp();
         StopBall(false);
         // The lost shot still counts as a move that burst nothing.
-        if (mainscript* ms = mainscript::Instance) ms->checkBall = &gameObject();
+        if (LevelControl* ms = LevelControl::Current) ms->checkBall = &gameObject();
         return;
     }
     if (pos.x <= leftBorder && target.x < 0 && fireBall) {
@@ -204,6 +207,27 @@ void ball::limits() {
     if (rb) rb->setVelocity(v);
 }
 
+// The physics moves a shot by up to a ball's width per step: it is caught here, before the
+// step, at the first touch along the stretch it is about to fly, and stops there.
+void ball::catchFirstTouch() {
+    engine::RigidBody* rb = body();
+    if (!rb) return;
+    Vec2 a = transform().position().xy();
+    Vec2 b = a + rb->velocity() * engine::Time::fixedDeltaTime;
+    bool topStops = LevelData::mode == ModeGame::Vertical || LevelData::mode == ModeGame::Animals;
+    auto touch = shot::firstTouch(a, b, topStops);
+    if (!touch) return;
+    Vec2 at = a + (b - a) * touch->fraction;
+    // Not past the walls: the physics turns the shot back there first.
+    if ((at.x < leftBorder && at.x < a.x) || (at.x > rightBorder && at.x > a.x)) return;
+    transform().setPosition({at.x, at.y, transform().position().z});
+    if (touch->ball) {
+        StopBall(true, touch->ball);
+    } else if (GameObject* top = LevelControl::Current ? LevelControl::Current->topBorderObject() : nullptr) {
+        contactRules(*top);
+    }
+}
+
 void ball::onContact(const engine::Contact& c) {
     if (GameObject* o = c.other.get()) contactRules(*o);
 }
@@ -212,10 +236,9 @@ void ball::contactRules(GameObject& o) {
     if (isBallName(o) && setTarget) {
         ball* other = of(&o);
         if (other && other->isActiveAndEnabled()) return; // another launcher or flying ball
-        if (!fireBall) {
-            StopBall(true, &o);
-            return;
-        }
+        // An ordinary shot is caught by its own sweep (catchFirstTouch), by the same rule
+        // the aim line and the bot follow; the physics contact would come a step late.
+        if (!fireBall) return;
         if (o.tag() == "centerball") return;
         if (--fireBallLimit < 1) {
             StopBall(true, &o);
@@ -236,10 +259,10 @@ void ball::contactRules(GameObject& o) {
 }
 
 void ball::StopBall(bool pulltoMesh, GameObject*) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     creatorBall* creator = creatorBall::Instance;
     launched = true;
-    if (ms) mainscript::lastBall = transform().position();
+    if (ms) LevelControl::lastBall = transform().position();
     if (creator) creator->EnableGridColliders();
     target = {};
     setTarget = false;
@@ -303,12 +326,12 @@ engine::Task ball::pullToMesh() {
                 engine::Log::warn("{}: no free cell for the shot", gameObject().name());
                 findMesh = false;
                 growUp();
-                if (mainscript* ms = mainscript::Instance) ms->checkBall = &gameObject();
+                if (LevelControl* ms = LevelControl::Current) ms->checkBall = &gameObject();
             }
         }
         co_await engine::physicsStep();
     }
-    if (mainscript* ms = mainscript::Instance) {
+    if (LevelControl* ms = LevelControl::Current) {
         ms->connectNearBallsGlobal();
         if (taken) {
             ms->animTable.clear();
@@ -322,7 +345,7 @@ engine::Task ball::pullToMesh() {
 // ---- The wobble ----
 
 void ball::PlayHitAnim(Vec3 landed) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (!ms) return;
     Vec3 pos = transform().position();
     auto found = engine::Physics::overlapCircle(pos.xy(), 0.5f, layers::bit(layers::Ball));
@@ -339,7 +362,7 @@ void ball::PlayHitAnim(Vec3 landed) {
 }
 
 void ball::startWobble(float f, Vec3 reference) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     animStarted = true;
     if (ms) ms->animTable.push_back(&gameObject());
     if (gameObject().tag() == "centerball") return; // the centre ball never moves
@@ -420,7 +443,7 @@ void ball::colorSearch(GameObject& from, BallList& group) {
 }
 
 void ball::checkNearestColor() {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (!ms) return;
     engine::Scene& scene = gameObject().scene();
     const std::string& tag = gameObject().tag();
@@ -449,7 +472,7 @@ void ball::checkNearestColor() {
 }
 
 bool ball::checkNearestBall(BallList& list) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (!ms) return true;
     bool held;
     if (LevelData::mode == ModeGame::Rounded) {
@@ -505,22 +528,25 @@ engine::Task ball::growOver(float seconds) {
     }
 }
 
-void ball::leaveTargetStar() {
-    if (engine::Templates::has("Prefabs/TargetStar"))
-        engine::Templates::instantiate("Prefabs/TargetStar", transform().position());
+void ball::leaveTargetStar(bool counts) {
+    if (!engine::Templates::has("Prefabs/TargetStar")) return;
+    GameObject* star = engine::Templates::instantiate("Prefabs/TargetStar", transform().position());
+    if (auto* move = star ? star->getComponentInChildren<SmoothMove>(true) : nullptr) move->counts = counts;
 }
 
-// The burst of a ball: its colliders go off, it grows by a fifth in 0.1 s and leaves the
-// burst effect (and, for a target of a Vertical level, a target star).
+// The burst of a ball: its colliders go off, it grows by a fifth in 0.1 s, its picture
+// gives way to the burst effect (and, for a target of a Vertical level, a target star). It
+// makes no sound of its own: the combo notes, the pots and the critters are heard instead.
 engine::Task ball::burst() {
     if (circle_) circle_->setEnabled(false);
     if (box_) box_->setEnabled(false);
     co_await growOver(0.1f);
+    if (sprite_) sprite_->setEnabled(false);
     Vec3 p = transform().position();
     if (engine::Templates::has("Particles/BubbleExplosion"))
         engine::Templates::instantiate("Particles/BubbleExplosion", {p.x, p.y, p.z - 20}, mesh.get());
-    if (isVertical() && isTarget) leaveTargetStar();
-    Sound::play("burst");
+    // A falling target left its counting star when it began to fall.
+    if (isVertical() && isTarget) leaveTargetStar(!falling);
 }
 
 engine::Task ball::explode() {
@@ -536,7 +562,7 @@ engine::Task ball::destroyCor(BallList balls, float pause) {
     BallList copy;
     for (auto& r : balls)
         if (!contains(copy, r.get()) || !r) copy.push_back(r);
-    if (mainscript* ms = mainscript::Instance) ms->bounceCounter = 0;
+    if (LevelControl* ms = LevelControl::Current) ms->bounceCounter = 0;
     int32_t running = 0;
     int n = 0;
     for (auto& r : copy) {
@@ -547,33 +573,41 @@ engine::Task ball::destroyCor(BallList balls, float pause) {
         if (bb) bb->growUp();
         ++n;
         if (box_) box_->setEnabled(false);
-        running += GamePlay::destoryScore;
+        running += LevelStatus::destoryScore;
         if (bb) bb->setDestroyed(true);
         if (balls.size() < 10 || n % 20 == 0) co_await engine::waitSeconds(pause);
     }
-    if (mainscript* ms = mainscript::Instance) ms->PopupScore(running, transform().position(), false);
+    if (LevelControl* ms = LevelControl::Current) ms->PopupScore(running, transform().position(), false);
 }
 
 void ball::DestroySingle(GameObject* b, float) {
     if (!b) return;
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (ms) ms->bounceCounter = 0;
     if (beginsWithBall(*b)) b->setLayer(layers::Removed);
     if (ball* bb = of(b)) {
         bb->growUp();
         bb->setDestroyed(true);
     }
-    if (ms) ms->PopupScore(GamePlay::destoryScore, transform().position(), false);
+    if (ms) ms->PopupScore(LevelStatus::destoryScore, transform().position(), false);
 }
 
+// The colour ball pops itself and the balls of the six cells around the cell it is about to
+// take (found as the cell search will find it), by their centres: none further away.
 void ball::DestroyAround() {
+    Vec2 at = transform().position().xy();
+    Vec2 centre = at;
+    Grid* cell = nearestFreeCell(at, 0.1f);
+    for (float r = 0.2f; !cell && r <= 1.0f; r += 0.2f) cell = nearestFreeCell(at, r);
+    if (cell) centre = cell->transform().position().xy();
     BallList list{&gameObject()};
-    for (engine::Collider* c :
-         engine::Physics::overlapCircle(transform().position().xy(), 1.0f, layers::bit(layers::Ball))) {
+    for (engine::Collider* c : engine::Physics::overlapCircle(centre, kAreaPop, layers::bit(layers::Ball))) {
         GameObject* o = &c->gameObject();
-        if (!contains(list, o) && o->tag() != "centerball") list.emplace_back(o);
+        if (contains(list, o) || o->tag() == "centerball") continue;
+        if (Vec2::distance(o->transform().position().xy(), centre) > kAreaPop) continue;
+        list.emplace_back(o);
     }
-    if (mainscript* ms = mainscript::Instance) ms->setComboCount(ms->ComboCount() + 1);
+    if (LevelControl* ms = LevelControl::Current) ms->setComboCount(ms->ComboCount() + 1);
     DestroyCor(list, 0.001f);
 }
 
@@ -617,14 +651,15 @@ engine::Task ball::burstAfter(float delay) {
     co_await engine::waitSeconds(delay);
     co_await burst();
     if (sprite_) sprite_->setEnabled(false);
-    if (mainscript* ms = mainscript::Instance)
-        ms->PopupScore(newBall ? GamePlay::endScore : GamePlay::fallingScore, transform().position(), false);
+    if (LevelControl* ms = LevelControl::Current)
+        ms->PopupScore(newBall ? LevelStatus::endScore : LevelStatus::fallingScore, transform().position(),
+                       false);
     engine::destroy(&gameObject(), 1.0);
 }
 
 void ball::SplashDestroy() {
     if (setTarget)
-        if (mainscript* ms = mainscript::Instance) ms->newBall2.reset();
+        if (LevelControl* ms = LevelControl::Current) ms->newBall2.reset();
     engine::destroy(&gameObject());
 }
 

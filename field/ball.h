@@ -10,6 +10,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "field/level_control.h"
 #include "progress/boost_type.h"
 
 namespace engine {
@@ -20,8 +21,6 @@ class SpriteRenderer;
 } // namespace engine
 
 namespace field {
-
-using BallList = std::vector<engine::Ref<engine::GameObject>>;
 
 inline bool contains(const BallList& list, const engine::GameObject* o) {
     for (auto& r : list)
@@ -41,6 +40,9 @@ class ball : public engine::Behaviour {
     static constexpr float kPointerBottom = -4.93f;
     static constexpr float kFireLine = -2.5f;
     static constexpr float kSideOfBox = 0.5f;
+    // The reach of the colour ball's area pop, from a cell's centre: its six neighbours lie
+    // 0.67 away, every other cell at least 1.15.
+    static constexpr float kAreaPop = 1.0f;
 
     // Flight.
     bool newBall = false;   // loaded in the launcher, may be fired
@@ -76,7 +78,7 @@ class ball : public engine::Behaviour {
     int32_t HitBug = 0;
 
     bool Destroyed() const { return destroyed_; }
-    // True also switches off the square box and the picture.
+    // True also switches off the square box (the picture goes when the ball bursts).
     void setDestroyed(bool on);
     int32_t HitBug1() const { return HitBug; }
     void setHitBug1(int32_t v) {
@@ -123,13 +125,14 @@ class ball : public engine::Behaviour {
     void fire(engine::Vec2 releasePoint);
     void speedBand();
     void limits();
+    void catchFirstTouch();
     void contactRules(engine::GameObject& other);
     void colorSearch(engine::GameObject& from, BallList& group);
     void startWobble(float f, engine::Vec3 reference);
     void PlayHitAnim(engine::Vec3 landed);
     void leaveField();
     void makeFall(float gravityScale);
-    void leaveTargetStar();
+    void leaveTargetStar(bool counts = true);
     engine::Task pullToMesh();
     engine::Task explode();
     engine::Task burst();

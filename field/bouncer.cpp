@@ -5,8 +5,8 @@
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
 #include "field/ball.h"
-#include "field/game_play.h"
 #include "field/grid.h"
+#include "field/level_control.h"
 
 namespace field {
 
@@ -33,7 +33,7 @@ void bouncer::newBall() {
 
 void bouncer::bounceTo(engine::Vec3 p) {
     record(p);
-    GameState s = GamePlay::GameStatus();
+    GameState s = LevelStatus::GameStatus();
     if (s == GameState::Playing)
         engine::Tween::move(&gameObject(), targetPrepare, 0.3f).ease(engine::Ease::Linear);
     else if (s == GameState::Win)

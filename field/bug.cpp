@@ -12,8 +12,8 @@
 #include "engine/tween/tween.h"
 #include "field/ball.h"
 #include "field/creator_ball.h"
+#include "field/level_control.h"
 #include "field/limited_sound.h"
-#include "field/mainscript.h"
 #include "field/sound.h"
 
 namespace field {
@@ -50,7 +50,7 @@ void Bug::start() {
     }
     spiders = sp;
     ChangeColor(0);
-    int32_t combo = mainscript::Instance ? mainscript::Instance->ComboCount() : 0;
+    int32_t combo = LevelControl::Current ? LevelControl::Current->ComboCount() : 0;
     if (combo >= 1 && combo % 3 == 0) ChangeColor(1);
     if (combo >= 1 && combo % 5 == 0) ChangeColor(2);
     SelectPlace();
@@ -104,7 +104,7 @@ void Bug::onContact(const engine::Contact& c) {
 }
 
 void Bug::knock(GameObject& o) {
-    playLimited("bug", &mainscript::bugSounds, kSoundWindow, kMaxSounds);
+    playLimited("bug", &LevelControl::bugSounds, kSoundWindow, kMaxSounds);
     // The ball's own count of knocks (it stays at 2 from the second knock on).
     int32_t hits = 1;
     if (ball* b = ball::of(&o)) {
@@ -112,7 +112,7 @@ void Bug::knock(GameObject& o) {
         hits = b->HitBug;
     }
     Vec3 at = transform().position();
-    if (mainscript* ms = mainscript::Instance) ms->PopupScore(score * hits * (color + 1), at, false);
+    if (LevelControl* ms = LevelControl::Current) ms->PopupScore(score * hits * (color + 1), at, false);
     StartAnim(o.transform().position());
 
     if (color == 2) {

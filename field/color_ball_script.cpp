@@ -4,7 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/render/render.h"
 #include "field/ball.h"
-#include "field/mainscript.h"
+#include "field/level_control.h"
 
 namespace field {
 
@@ -26,8 +26,8 @@ void ColorBallScript::SetColor(int n) {
 }
 
 void ColorBallScript::ChangeRandomColor() {
-    if (mainscript* ms = mainscript::Instance) ms->GetColorsInGame();
-    auto& table = mainscript::colorsDict;
+    if (LevelControl* ms = LevelControl::Current) ms->GetColorsInGame();
+    auto& table = LevelControl::colorsDict;
     if (!table.empty())
         SetColor(table[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(table.size())))]);
     if (ball* b = ball::of(&gameObject())) b->stopAnimation();

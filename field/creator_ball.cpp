@@ -17,10 +17,9 @@
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
 #include "field/field_layers.h"
-#include "field/game_play.h"
 #include "field/grid.h"
+#include "field/level_control.h"
 #include "field/lock_level_rounded.h"
-#include "field/mainscript.h"
 #include "progress/keys.h"
 
 namespace field {
@@ -49,7 +48,7 @@ bool creatorBall::LoadLevel() {
             engine::Log::warn("the stored level number {} is not a level; level 1 is played", level);
         level = 1;
     }
-    if (mainscript* ms = mainscript::Instance) ms->currentLevel = level;
+    if (LevelControl* ms = LevelControl::Current) ms->currentLevel = level;
     if (levelFileOverride) {
         auto text = engine::readFile(*levelFileOverride);
         if (!text) {
@@ -93,7 +92,7 @@ void creatorBall::start() {
     loaded = false;
     if (!LoadLevel()) {
         // The scene shows the message instead of a field; nothing guides the player to shoot.
-        if (mainscript* ms = mainscript::Instance)
+        if (LevelControl* ms = LevelControl::Current)
             if (GameObject* hand = ms->guideGester.get()) {
                 engine::Tween::cancelAll(hand);
                 hand->setActive(false);
@@ -107,7 +106,7 @@ void creatorBall::start() {
         return;
     }
     if (LevelData::mode == ModeGame::Rounded) {
-        mainscript* ms = mainscript::Instance;
+        LevelControl* ms = LevelControl::Current;
         if (GameObject* top = ms ? ms->topBorderObject() : gameObject().scene().find("TopBorder")) {
             top->transform().setParent(nullptr, true);
             if (auto* s = top->getComponent<engine::SpriteRenderer>()) s->setEnabled(false);
@@ -117,13 +116,13 @@ void creatorBall::start() {
         }
         grid->transform().translate({0, 3, 0});
         if (!grid->getComponent<LockLevelRounded>()) grid->addComponent<LockLevelRounded>();
-        GamePlay::setGameStatus(GameState::Playing);
+        LevelStatus::setGameStatus(GameState::Playing);
     } else {
         startCoroutine(MoveUpDownCor());
     }
     createMesh();
     LoadMap(LevelData::map);
-    if (mainscript* ms = mainscript::Instance) ms->connectNearBallsGlobal();
+    if (LevelControl* ms = LevelControl::Current) ms->connectNearBallsGlobal();
     startCoroutine(getBallsForMesh());
     loaded = true;
 }
@@ -206,7 +205,10 @@ void creatorBall::LoadMap(const std::array<int32_t, LevelData::kCells>& codes) {
                 }
                 createBall(cell->transform().position(), static_cast<BallColor>(k), false, r, false);
             } else if (k == 0 && vertical && r == 0 && cell && engine::Templates::has("Prefabs/TargetStar")) {
-                engine::Templates::instantiate("Prefabs/TargetStar", cell->transform().position());
+                // In the grid from the start, so that the star moves with the field (its first
+                // move below included).
+                engine::Templates::instantiate("Prefabs/TargetStar", cell->transform().position(),
+                                               gridContainer());
             }
         }
     }
@@ -217,13 +219,13 @@ void creatorBall::LoadMap(const std::array<int32_t, LevelData::kCells>& codes) {
 // ---- Balls ----
 
 GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball, int row, bool sureColor) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (color == BallColor::random)
         if (auto c = LevelData::randomColor()) color = *c;
-    if (newball && ms && !mainscript::colorsDict.empty()) {
-        if (GamePlay::GameStatus() == GameState::Playing) {
+    if (newball && ms && !LevelControl::colorsDict.empty()) {
+        if (LevelStatus::GameStatus() == GameState::Playing) {
             ms->GetColorsInGame();
-            auto& table = mainscript::colorsDict;
+            auto& table = LevelControl::colorsDict;
             if (!sureColor && !table.empty())
                 color =
                     table[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(table.size())))];
@@ -267,7 +269,7 @@ GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball
         rb->setGravityScale(0);
         rb->setFixedRotation(true);
         if (b && b->circle()) b->circle()->setEnabled(false);
-        if (b && GamePlay::GameStatus() == GameState::Playing) b->startAnimation();
+        if (b && LevelStatus::GameStatus() == GameState::Playing) b->startAnimation();
     } else if (b) {
         b->setEnabled(false);
         if (LevelData::mode == ModeGame::Vertical && row == 0) b->isTarget = true;
@@ -297,7 +299,7 @@ void creatorBall::MoveLevelDown() {
 // Moves the grid so that the lowest ball rests at height 0.2, in 1.5 s, slowing at the end.
 engine::Task creatorBall::MoveUpDownCor() {
     co_await engine::waitSeconds(0.1);
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     GameObject* top = ms ? ms->topBorderObject() : nullptr;
     float topY = top ? top->transform().position().y : 0.f;
     std::vector<float> heights;
@@ -315,8 +317,8 @@ engine::Task creatorBall::MoveUpDownCor() {
             }
         }
     auto finish = [] {
-        GameState s = GamePlay::GameStatus();
-        if (s != GameState::GameOver && s != GameState::Win) GamePlay::setGameStatus(GameState::Playing);
+        GameState s = LevelStatus::GameStatus();
+        if (s != GameState::GameOver && s != GameState::Win) LevelStatus::setGameStatus(GameState::Playing);
     };
     GameObject* grid = gridContainer();
     if (heights.empty() || !grid) {

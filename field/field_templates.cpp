@@ -9,12 +9,10 @@
 #include "field/color_ball_script.h"
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
-#include "field/game_play.h"
 #include "field/grid.h"
+#include "field/level_control.h"
 #include "field/level_data.h"
 #include "field/lock_level_rounded.h"
-#include "field/mainscript.h"
-#include "progress/menu_star.h"
 
 namespace field {
 
@@ -47,10 +45,9 @@ void defineFieldTemplates() {
 }
 
 void resetProcessState() {
-    progress::resetProcessState();
     LevelData::reset();
-    mainscript::resetStatics();
-    GamePlay::resetStatics();
+    LevelControl::resetShared();
+    LevelStatus::resetShared();
     Grid::waitForAnim = false;
     creatorBall::Instance = nullptr;
     creatorBall::levelFileOverride.reset();

@@ -3,8 +3,7 @@
 namespace field {
 
 void defineFieldTemplates();
-// Every process-wide value of the field and of the progress store back to its start (tests,
-// benchmarks).
+// Every process-wide value of the field back to its start.
 void resetProcessState();
 
 } // namespace field

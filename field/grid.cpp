@@ -9,9 +9,8 @@
 #include "field/ball.h"
 #include "field/bouncer.h"
 #include "field/field_layers.h"
-#include "field/game_play.h"
+#include "field/level_control.h"
 #include "field/level_data.h"
-#include "field/mainscript.h"
 
 namespace field {
 
@@ -75,7 +74,7 @@ BallColor Grid::pickColor(BallColor drawn) {
 
 engine::GameObject* Grid::fireBallColorCheck() {
     auto drawn = LevelData::randomColor();
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     if (!drawn || !ms) {
         engine::Log::error("the launcher cannot make a ball: {}",
                            drawn ? "no level controller" : "no level colours");
@@ -103,9 +102,9 @@ void Grid::update() {
                 busy = b;
             }
         } else if (role_ == Role::Second && !waitForAnim) {
-            GameState s = GamePlay::GameStatus();
+            GameState s = LevelStatus::GameStatus();
             bool open = s == GameState::Playing || s == GameState::Win || s == GameState::WaitForTarget2;
-            mainscript* ms = mainscript::Instance;
+            LevelControl* ms = LevelControl::Current;
             if (open && LevelData::LimitAmount() > 0 && ms) {
                 // Level 2's guide shows a red ball, then a blue one.
                 if (ms->currentLevel == 2 && (createIndex == 1 || createIndex == 2)) {

@@ -1,18 +1,19 @@
 #include "field/limited_sound.h"
 
-#include "field/mainscript.h"
+#include "field/level_control.h"
 #include "field/sound.h"
 
 namespace field {
 
-void playLimited(std::string_view clip, int32_t mainscript::*counter, double window, int32_t most) {
-    mainscript* ms = mainscript::Instance;
+void playLimited(std::string_view clip, int32_t LevelControl::*counter, double window, int32_t most) {
+    LevelControl* ms = LevelControl::Current;
     if (!ms) return;
     ++(ms->*counter);
-    engine::Ref<mainscript> owner(ms);
-    ms->invoke(
-        [owner, counter] {
-            if (mainscript* m = owner.get()) --(m->*counter);
+    engine::Behaviour& owner = ms->behaviour();
+    engine::Ref<engine::Behaviour> alive(&owner);
+    owner.invoke(
+        [alive, ms, counter] {
+            if (alive) --(ms->*counter);
         },
         window);
     if (ms->*counter <= most) Sound::play(clip);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/time.h"
-#include "field/mainscript.h"
+#include "field/level_control.h"
 #include "field/sound.h"
 
 namespace field {
@@ -30,7 +30,7 @@ float LockLevelRounded::turnFor(engine::Vec2 launcher, engine::Vec2 ballPos, eng
 }
 
 void LockLevelRounded::Rotate(engine::Vec3, engine::Vec3 ballPosition) {
-    mainscript* ms = mainscript::Instance;
+    LevelControl* ms = LevelControl::Current;
     engine::GameObject* box = ms ? ms->boxCatapult.get() : nullptr;
     engine::Vec2 launcher = box ? box->transform().position().xy() : engine::Vec2{0, -5};
     wantedRotation =

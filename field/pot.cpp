@@ -7,8 +7,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "field/ball.h"
+#include "field/level_control.h"
 #include "field/limited_sound.h"
-#include "field/mainscript.h"
 #include "field/sound.h"
 
 namespace field {
@@ -17,7 +17,7 @@ using engine::GameObject;
 using engine::Vec3;
 
 std::string Pot::labelText() const {
-    return std::to_string(static_cast<int64_t>(score) * mainscript::doubleScore);
+    return std::to_string(static_cast<int64_t>(score) * LevelControl::doubleScore);
 }
 
 void Pot::update() {
@@ -47,10 +47,10 @@ void Pot::catchBall(GameObject& o, engine::Collider* touching) {
     }
     if (touching) touching->setEnabled(false);
 
-    playLimited("pops", &mainscript::potSounds, kSoundWindow, kMaxSounds);
+    playLimited("pops", &LevelControl::potSounds, kSoundWindow, kMaxSounds);
     PlaySplash({});
     Vec3 p = transform().position();
-    if (mainscript* ms = mainscript::Instance) ms->PopupScore(score, {p.x, p.y + 1, 0.5f}, false);
+    if (LevelControl* ms = LevelControl::Current) ms->PopupScore(score, {p.x, p.y + 1, 0.5f}, false);
 }
 
 void Pot::PlaySplash(engine::Vec2) {

@@ -5,8 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
-#include "field/game_play.h"
-#include "field/mainscript.h"
+#include "field/level_control.h"
 
 namespace field {
 
@@ -15,8 +14,8 @@ void SmoothMove::start() {
     markerRoot_ = &root->gameObject();
     if (engine::GameObject* grid = gameObject().scene().find("-Meshes"))
         root->setParent(&grid->transform(), true);
-    if (GamePlay::GameStatus() != GameState::Playing) {
-        if (mainscript* ms = mainscript::Instance) ms->setTargetCounter1(ms->TargetCounter1() + 1);
+    if (LevelStatus::GameStatus() != GameState::Playing) {
+        if (LevelControl* ms = LevelControl::Current) ms->setTargetCounter1(ms->TargetCounter1() + 1);
         return;
     }
     startCoroutine(StartMove());
@@ -31,8 +30,14 @@ engine::Task SmoothMove::StartMove() {
     float speed = engine::Random::range(0.4f, 0.6f);
     double start = engine::Time::time;
     float d = 0;
+    bool arrived = false;
     while (d < 1) {
         d = static_cast<float>(engine::Time::time - start) * speed;
+        if (d >= 0.5f && !arrived) {
+            arrived = true;
+            if (LevelControl* ms = LevelControl::Current; ms && counts)
+                ms->setTargetCounter1(ms->TargetCounter1() + 1);
+        }
         transform().setPosition({x.evaluate(d), y.evaluate(d), 0});
         co_await engine::nextFrame();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The target-star marker of a Vertical level. A marker made before play starts (the empty
 // cells of the top row) counts one reached target and stays with the field; one left by a
-// target ball during play flies to targetPos and goes.
+// target ball during play flies to targetPos, the target icon, counts one reached target
+// when it gets there (unless it is the second star of a falling target ball) and goes.
 #include "engine/core/behaviour.h"
 
 namespace field {
@@ -9,6 +10,7 @@ namespace field {
 class SmoothMove : public engine::Behaviour {
   public:
     engine::Vec3 targetPos{0, 6.4f, 0};
+    bool counts = true; // a flight to the icon counts one reached target
 
     void start() override;
 

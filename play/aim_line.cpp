@@ -11,7 +11,9 @@
 #include "engine/render/render.h"
 #include "field/ball.h"
 #include "field/grid.h"
-#include "field/mainscript.h"
+#include "field/level_data.h"
+#include "field/shot_touch.h"
+#include "play/mainscript.h"
 #include "progress/menu_star.h"
 
 namespace play {
@@ -70,6 +72,20 @@ void firstRun(Vec2 o, Vec2 d, std::array<Vec2, 3>& w, bool& wall, bool& hitBall)
     }
 }
 
+// The line ends where the shot will be caught: at its first touch of the field along the
+// first run, or after a wall along the second.
+void endAtFirstTouch(std::array<Vec2, 3>& w, bool wall) {
+    const bool topStops = field::LevelData::mode == field::ModeGame::Vertical ||
+                          field::LevelData::mode == field::ModeGame::Animals;
+    if (auto t = field::shot::firstTouch(w[0], w[1], topStops)) {
+        w[1] = w[2] = w[0] + (w[1] - w[0]) * t->fraction;
+        return;
+    }
+    if (!wall) return;
+    Vec2 end = w[1] + (w[2] - w[1]).normalized() * kFar;
+    if (auto t = field::shot::firstTouch(w[1], end, topStops)) w[2] = w[1] + (end - w[1]) * t->fraction;
+}
+
 } // namespace
 
 ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
@@ -83,11 +99,14 @@ ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
 
     Layers l;
     uint32_t mask = l.pathMask();
+    const bool topStops = field::LevelData::mode == field::ModeGame::Vertical ||
+                          field::LevelData::mode == field::ModeGame::Animals;
     Vec2 pos = from, dir = d;
     for (int leg = 0; leg <= 4; ++leg) {
         enum class Kind { None, Stop, Wall } kind = Kind::None;
         float best = std::numeric_limits<float>::infinity();
-        // The centre line: walls, the top edge and balls.
+        // The centre line: walls, the top edge and balls (for the shot itself, only the walls:
+        // what stops it is the flight's touch rule below).
         for (const engine::RayHit& h : engine::Physics::segmentCastAll(pos, pos + dir * kFar, mask)) {
             const GameObject& obj = *h.object;
             if (isSideWall(obj, l.border)) {
@@ -97,37 +116,18 @@ ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
                 kind = Kind::Wall;
                 break;
             }
-            if (obj.name() == "TopBorder") {
-                float t = h.distance - (r > 0 ? r / std::max(std::abs(dir.y), 1e-3f) : 0.f);
-                best = std::max(t, 0.f);
-                kind = Kind::Stop;
-                break;
-            }
-            if (isFieldBall(obj, l.ball)) {
-                best = std::max(h.distance - r, 0.f);
+            if (r > 0) continue;
+            if (obj.name() == "TopBorder" || isFieldBall(obj, l.ball)) {
+                best = h.distance;
                 kind = Kind::Stop;
                 break;
             }
         }
-        // The flanks of the ball meet balls the centre line passes by.
         if (r > 0) {
-            Vec2 side{-dir.y, dir.x};
-            for (float k : {-1.f, -0.5f, 0.5f, 1.f}) {
-                float off = k * r;
-                Vec2 a = pos + side * off;
-                float front = std::sqrt(std::max(r * r - off * off, 0.f));
-                // Only what lies before the centre line's own end can come first.
-                float reach = std::min(best + front, kFar);
-                for (const engine::RayHit& h :
-                     engine::Physics::segmentCastAll(a, a + dir * reach, l.ball >= 0 ? 1u << l.ball : 0u)) {
-                    if (!isFieldBall(*h.object, l.ball)) continue;
-                    float t = std::max(h.distance - front, 0.f);
-                    if (t < best) {
-                        best = t;
-                        kind = Kind::Stop;
-                    }
-                    break;
-                }
+            float reach = std::min(best, kFar);
+            if (auto touch = field::shot::firstTouch(pos, pos + dir * reach, topStops)) {
+                best = reach * touch->fraction;
+                kind = Kind::Stop;
             }
         }
         if (kind == Kind::None) return out;
@@ -150,9 +150,17 @@ void LinePoint::awake() {
     sprite_ = gameObject().getComponent<engine::SpriteRenderer>();
 }
 
+void LinePoint::show(bool on) {
+    if (sprite_ && sprite_->enabled() != on) sprite_->setEnabled(on);
+    if (!ring_) ring_ = gameObject().findChild("Ring");
+    if (GameObject* ring = ring_.get())
+        if (auto* s = ring->getComponent<engine::SpriteRenderer>(); s && s->enabled() != on)
+            s->setEnabled(on);
+}
+
 void LinePoint::update() {
     if (startPoint == nextPoint) {
-        if (sprite_ && sprite_->enabled()) sprite_->setEnabled(false);
+        show(false);
         travelled = 0;
         return;
     }
@@ -202,6 +210,13 @@ void DrawLine::GeneratePoints() {
         dot->transform().setPosition(o);
         auto* sprite = dot->addComponent<engine::SpriteRenderer>(pointer, Vec2{kDotSize, kDotSize});
         sprite->sortingLayer = "Effects";
+        sprite->orderInLayer = 1;
+        // An untinted ring under the tinted dot: the line reads on any background, a blue dot
+        // on the blue sky too.
+        GameObject* ring = s.create("Ring", dot);
+        auto* edge = ring->addComponent<engine::SpriteRenderer>(pointerRing, Vec2{kRingSize, kRingSize});
+        edge->sortingLayer = "Effects";
+        edge->setEnabled(false);
         dot->addComponent<LinePoint>();
         return engine::Ref<GameObject>(dot);
     };
@@ -216,7 +231,7 @@ void DrawLine::HidePoints() {
     for (auto* list : {&pointers, &pointers2})
         for (auto& r : *list)
             if (GameObject* dot = r.get())
-                if (auto* sprite = dot->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(false);
+                if (auto* point = dot->getComponent<LinePoint>()) point->show(false);
 }
 
 void DrawLine::place(GameObject* dot, Vec2 at, GameObject*& previous) {
@@ -228,10 +243,8 @@ void DrawLine::place(GameObject* dot, Vec2 at, GameObject*& previous) {
         point->startPoint = point->nextPoint = at;
     }
     dot->transform().setPosition({at.x, at.y, 0}); // the dot's own update marches it on
-    if (sprite) {
-        sprite->setEnabled(true);
-        sprite->color = col;
-    }
+    if (point) point->show(true);
+    if (sprite) sprite->color = col;
     shown_ = true;
     if (previous)
         if (auto* prev = previous->getComponent<LinePoint>()) prev->nextPoint = at;
@@ -239,7 +252,7 @@ void DrawLine::place(GameObject* dot, Vec2 at, GameObject*& previous) {
 }
 
 void DrawLine::GeneratePositionsPoints() {
-    if (field::mainscript* ms = field::mainscript::Instance)
+    if (play::mainscript* ms = play::mainscript::Instance)
         if (field::Grid* cat = ms->catapult())
             if (GameObject* loaded = cat->Busy()) {
                 col = colorOfBall(*loaded);
@@ -287,22 +300,23 @@ void DrawLine::GeneratePositionsPoints() {
         if (GameObject* dot = pointers2[j].get()) place(dot, second[j], previous);
     if (lastHidden && !second.empty())
         if (GameObject* dot = pointers2[second.size() - 1].get())
-            if (auto* sprite = dot->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(false);
+            if (auto* point = dot->getComponent<LinePoint>()) point->show(false);
 }
 
 void DrawLine::update() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     Vec2 m = cam->screenToWorld(engine::Input::pointerPosition());
-    field::mainscript* ms = field::mainscript::Instance;
+    play::mainscript* ms = play::mainscript::Instance;
     if (ms && ms->hasMask) return;
     if (m.y > field::ball::kPointerTop || m.y < field::ball::kPointerBottom) return;
-    if (engine::Input::pointerDown()) {
-        draw = true;
-    } else if (engine::Input::pointerUp()) {
+    // A release ends the line even when the press came in the same frame (a quick tap).
+    if (engine::Input::pointerUp()) {
         draw = false;
         HidePoints();
         return;
+    } else if (engine::Input::pointerDown()) {
+        draw = true;
     } else if (!draw) {
         if (shown_) HidePoints();
         return;
@@ -312,25 +326,15 @@ void DrawLine::update() {
         if (ms) ms->stopGuideAnimation();
         return;
     }
-    if (field::mainscript::StopControl) return;
+    if (play::mainscript::StopControl) return;
 
     Vec2 o = transform().position().xy();
     waypoints[0] = o;
     Vec2 d = (m - o).normalized();
     bool wall = false, hitBall = false;
     firstRun(o, d, waypoints, wall, hitBall);
+    endAtFirstTouch(waypoints, wall);
     GeneratePositionsPoints();
-}
-
-void buildAimLine(engine::Scene& s) {
-    Vec3 at{0, -5, 0};
-    if (GameObject* box = s.find("boxCatapult"))
-        at = box->transform().position();
-    else
-        engine::Log::warn("the aim line finds no \"boxCatapult\"; it aims from {}, {}", at.x, at.y);
-    GameObject* aim = s.create("AimLine");
-    aim->transform().setPosition(at);
-    aim->addComponent<DrawLine>();
 }
 
 } // namespace play

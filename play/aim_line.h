@@ -2,7 +2,8 @@
 // The aim line: the dotted path the loaded ball will take while the finger is held. A first
 // run of dots goes from the launcher toward the finger and ends at the first field ball or
 // side wall within 10 units; after a wall a second run follows the rebound, up to the first
-// ball it comes near. The dots take the loaded ball's colour and march along the line.
+// ball it comes near. The dots take the loaded ball's colour, each in an untinted ring, and
+// march along the line.
 #include <array>
 #include <string>
 #include <vector>
@@ -26,9 +27,9 @@ struct ShotPrediction {
     bool hitWall = false; // the first run ends at a side wall
     bool hitBall = false; // the first run ends at a field ball (or the field's top edge)
     // The path of the ball's centre: the origin, each rebound point, and the stop point when
-    // there is one. With a ball radius of 0 it is the thin line the dots follow; with the
-    // shot's radius it allows for the ball's size (rebounds a radius off the wall, contact
-    // a radius before a ball).
+    // there is one. With a ball radius of 0 it is the thin line (stopping where it meets a
+    // ball's box or the top edge); with the shot's radius it is the shot's own path: rebounds
+    // a radius off the wall, and the stop at its first touch of the field (field::shot).
     std::vector<engine::Vec2> path;
     engine::Vec2 stop{};
     bool stops = false; // a field ball or the top edge is reached
@@ -48,11 +49,15 @@ class LinePoint : public engine::Behaviour {
     float speed = 5; // units per second
     float travelled = 0;
 
+    // Shows or hides the dot with its ring.
+    void show(bool on);
+
     void awake() override;
     void update() override;
 
   private:
     engine::SpriteRenderer* sprite_ = nullptr;
+    engine::Ref<engine::GameObject> ring_;
 };
 
 // The aim line, on an object at the launcher (its position is the aim origin).
@@ -66,11 +71,13 @@ class DrawLine : public engine::Behaviour {
     static constexpr float kSecondTop = 4.0f; // second-run dots above this height are not shown
     static constexpr float kNearBall = 0.8f;  // the second run ends at a dot this close to a ball
     static constexpr float kDotSize = 0.2f;
+    static constexpr float kRingSize = 0.27f;
 
     // Shared by every dot: the origin, the end of the first run, the end of the second.
     static inline std::array<engine::Vec2, 3> waypoints{};
 
     std::string pointer = "aim_dot";                        // the dot's picture
+    std::string pointerRing = "aim_dot_ring";               // the untinted ring under each dot
     std::vector<engine::Ref<engine::GameObject>> pointers;  // first run
     std::vector<engine::Ref<engine::GameObject>> pointers2; // second run
     bool draw = false;
@@ -89,9 +96,5 @@ class DrawLine : public engine::Behaviour {
     void place(engine::GameObject* dot, engine::Vec2 at, engine::GameObject*& previous);
     bool shown_ = false; // some dot may be showing
 };
-
-// Builds the aim object "AimLine" at the launcher with its dots. Call once while building
-// the game scene, after "boxCatapult" exists.
-void buildAimLine(engine::Scene& scene);
 
 } // namespace play

@@ -6,16 +6,15 @@
 #include "engine/render/render.h"
 #include "field/ball.h"
 #include "field/color_ball_script.h"
-#include "field/game_play.h"
 #include "field/grid.h"
-#include "field/mainscript.h"
 #include "field/sound.h"
+#include "play/game_play.h"
+#include "play/mainscript.h"
 #include "progress/init_script.h"
 #include "progress/menu_star.h"
 
 namespace play {
 
-using field::GamePlay;
 using field::GameState;
 using progress::BoostType;
 using progress::InitScript;
@@ -28,7 +27,7 @@ void click() {
 }
 
 void endGuide() {
-    if (field::mainscript* ms = field::mainscript::Instance)
+    if (play::mainscript* ms = play::mainscript::Instance)
         ms->stopGuideAnimation();
     else
         MenuStar::guideShowL2 = false;
@@ -53,7 +52,7 @@ InitScript* inventory() {
 
 // The ball a colour or fire boost would go to, or null when the launcher holds none at rest.
 field::ball* loadedBall() {
-    field::mainscript* ms = field::mainscript::Instance;
+    play::mainscript* ms = play::mainscript::Instance;
     field::Grid* cat = ms ? ms->catapult() : nullptr;
     field::ball* b = field::ball::of(cat ? cat->Busy() : nullptr);
     return b && !b->setTarget && !b->launched ? b : nullptr;
@@ -121,7 +120,7 @@ void AnimationManager::ballBoost(BoostType type, int32_t guideStep) {
     }
     BuyBoost(type, price(type));
     ++MenuStar::guideShowL2Step;
-    if (field::mainscript* ms = field::mainscript::Instance) ms->guideAnimation();
+    if (play::mainscript* ms = play::mainscript::Instance) ms->guideAnimation();
 }
 
 void AnimationManager::BuyBoost(BoostType type, int32_t cost) {
@@ -143,7 +142,7 @@ void AnimationManager::BuyGems() {
 
 void AnimationManager::Change(const engine::GameObject& pressed) {
     if (pressed.name() != "Change") return;
-    if (field::mainscript* ms = field::mainscript::Instance) ms->ChangeBoost();
+    if (play::mainscript* ms = play::mainscript::Instance) ms->ChangeBoost();
 }
 
 void AnimationManager::ContinueAfterLoss() {

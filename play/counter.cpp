@@ -8,10 +8,10 @@
 #include "engine/core/scene.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/text.h"
-#include "field/game_play.h"
 #include "field/level_data.h"
-#include "field/mainscript.h"
 #include "field/sound.h"
+#include "play/game_play.h"
+#include "play/mainscript.h"
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
@@ -19,7 +19,6 @@
 namespace play {
 
 using field::LevelData;
-using field::mainscript;
 
 std::string Counter::GetPlus(int32_t count) {
     return count <= 0 ? "+" : std::to_string(count);
@@ -109,7 +108,7 @@ void Counter::update() {
     const std::string& name = gameObject().name();
     label_->setText(textFor(name));
     if (name == "Moves" && LevelData::LimitAmount() <= kFewMoves &&
-        field::GamePlay::GameStatus() == field::GameState::Playing)
+        play::GamePlay::GameStatus() == field::GameState::Playing)
         alert();
 }
 

@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
-#include "field/game_play.h"
 #include "field/level_data.h"
-#include "field/mainscript.h"
+#include "play/game_play.h"
+#include "play/mainscript.h"
 
 namespace play {
 
@@ -17,7 +17,6 @@ bool DevelopmentKeys::keyboardHeld(char key) {
 
 void DevelopmentKeys::update() {
     auto held = [](char k) { return keyHeld ? keyHeld(k) : keyboardHeld(k); };
-    using field::GamePlay;
     using field::GameState;
     using field::LevelData;
     if (held('W')) GamePlay::setGameStatus(GameState::Win);
@@ -26,7 +25,7 @@ void DevelopmentKeys::update() {
         GamePlay::setGameStatus(GameState::GameOver);
     }
     if (held('D'))
-        if (field::mainscript* ms = field::mainscript::Instance) ms->destroyAllballs();
+        if (play::mainscript* ms = play::mainscript::Instance) ms->destroyAllballs();
     if (held('M')) LevelData::setLimitAmount(1);
 }
 

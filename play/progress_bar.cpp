@@ -8,7 +8,7 @@
 #include "engine/ui/slider.h"
 #include "field/creator_ball.h"
 #include "field/level_data.h"
-#include "field/mainscript.h"
+#include "play/mainscript.h"
 
 namespace play {
 
@@ -53,7 +53,7 @@ void ProgressBarScript::UpdateDisplay(float x) {
 }
 
 void ProgressBarScript::update() {
-    field::mainscript* ms = field::mainscript::Instance;
+    play::mainscript* ms = play::mainscript::Instance;
     field::creatorBall* creator = field::creatorBall::Instance;
     if (!creator || !creator->loaded) return; // the figures of no level
     placeStars();

@@ -8,11 +8,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "field/mainscript.h"
 #include "play/animation_manager.h"
 #include "play/counter.h"
+#include "play/mainscript.h"
 #include "play/progress_bar.h"
 #include "play/target_icon.h"
+#include "scenes/widgets.h"
 
 namespace scenes {
 
@@ -27,27 +28,6 @@ const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
 const Color kBar = Color::rgba8(0x12, 0x18, 0x3C, 215);
 const Color kCaption = Color::rgba8(0xB8, 0xC8, 0xFF);
 const Color kGold = Color::rgba8(0xFF, 0xD8, 0x4A);
-
-GameObject* image(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
-                  const std::string& art, Color color = Color::white(), bool taps = false) {
-    GameObject* o = ui::createUiObject(s, name, parent, at, size);
-    auto* img = o->addComponent<ui::Image>(art, color);
-    img->raycastTarget = taps;
-    return o;
-}
-
-ui::Text* label(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
-                const std::string& text, float fontSize, bool bold = true,
-                engine::text::HAlign align = engine::text::HAlign::Center) {
-    GameObject* o = ui::createUiObject(s, name, parent, at, size);
-    auto* t = o->addComponent<ui::Text>(text, fontSize);
-    t->setAlignment(align, engine::text::VAlign::Middle);
-    t->setBestFit(true, fontSize * 0.6f, fontSize);
-    t->style.wrap = false;
-    if (bold) t->style.fontStyle = engine::text::FontStyle::Bold;
-    t->raycastTarget = false;
-    return t;
-}
 
 // A label whose figure follows the game: the counter picks it by the object's name.
 ui::Text* counter(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
@@ -90,8 +70,11 @@ void topBar(engine::Scene& s, GameObject* hud) {
     counter(s, "Level", bar, {-300, -9}, {100, 38}, 32);
 
     // The target: its picture and how much of it is reached.
-    GameObject* icon = image(s, "TargetIcon", bar, {-212, 0}, {50, 50}, "target_top");
-    icon->addComponent<play::TargetIcon>();
+    GameObject* icon = image(s, "TargetIcon", bar, {-212, 0}, {50, 50}, "target_arrow");
+    auto* targetIcon = icon->addComponent<play::TargetIcon>();
+    for (int i = 0; i < 3; ++i)
+        targetIcon->balls.emplace_back(image(s, "TargetBall" + std::to_string(i + 1), icon,
+                                             {-16.5f + 16.5f * i, 14}, {16, 16}, "ball_blue"));
     counter(s, "Target", bar, {-150, 0}, {70, 40}, 28, engine::text::HAlign::Left);
 
     // The score and its bar with the three star marks.
@@ -154,7 +137,7 @@ void bottomBar(engine::Scene& s, GameObject* hud) {
 
 } // namespace
 
-void buildHud(engine::Scene& s, GameObject* canvas, field::mainscript& controller) {
+void buildHud(engine::Scene& s, GameObject* canvas, play::mainscript& controller) {
     GameObject* hud = s.create("Hud", canvas);
     hud->addComponent<play::AnimationManager>();
     topBar(s, hud);

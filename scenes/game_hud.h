@@ -10,7 +10,7 @@ class GameObject;
 class Scene;
 } // namespace engine
 
-namespace field {
+namespace play {
 class mainscript;
 }
 
@@ -27,6 +27,6 @@ inline constexpr float kTopBarHeight = 78;
 } // namespace hud
 
 // Builds the display under the canvas and gives the controller its hand.
-void buildHud(engine::Scene& scene, engine::GameObject* canvas, field::mainscript& controller);
+void buildHud(engine::Scene& scene, engine::GameObject* canvas, play::mainscript& controller);
 
 } // namespace scenes

@@ -1,6 +1,7 @@
 // The "game" scene: the field, its walls and top edge, the launcher, the camera with the
 // level controller, the pots and critters, the aim line, the heads-up display and the
 // canvases the field's labels go to.
+#include "bridge/cross_android_object.h"
 #include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics.h"
@@ -10,15 +11,15 @@
 #include "engine/ui/text.h"
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
-#include "field/game_play.h"
 #include "field/grid.h"
-#include "field/mainscript.h"
-#include "field/pots_critters.h"
-#include "play/aim_line.h"
 #include "play/development_keys.h"
+#include "play/game_play.h"
+#include "play/mainscript.h"
 #include "progress/menu_star.h"
 #include "scenes/effects.h"
 #include "scenes/game_hud.h"
+#include "scenes/language_chooser.h"
+#include "scenes/game_parts.h"
 #include "scenes/layout.h"
 #include "scenes/scenes.h"
 
@@ -30,19 +31,6 @@ using engine::Vec3;
 namespace L = field::layers;
 
 namespace {
-
-// Which layers meet in the physics world. Cells and the border zone are only ever queried.
-void setLayerCollisions() {
-    using engine::Physics;
-    Physics::resetLayerCollisions();
-    for (int other = 0; other < 32; ++other) {
-        Physics::setLayerCollision(L::Mesh, other, false);
-        Physics::setLayerCollision(L::BorderZone, other, false);
-    }
-    // A falling ball meets the walls and what stands on the default layer (pots, critters),
-    // not the field, the launcher or other falling balls.
-    for (int other : {L::Ball, L::Falling, L::Launcher}) Physics::setLayerCollision(L::Falling, other, false);
-}
 
 GameObject* wall(engine::Scene& s, const char* name, float x) {
     GameObject* w = s.create(name);
@@ -78,7 +66,7 @@ GameObject* screenCanvas(engine::Scene& s, const char* name, int order) {
 
 void buildGame(engine::Scene& s) {
     field::layers::nameAll();
-    setLayerCollisions();
+    field::layers::setCollisions();
     engine::SortingLayers::set({"Background", "Default", "Field", "Balls", "Effects", "UI layer"});
 
     // Objects first, behaviours after, so that every behaviour finds the objects it uses
@@ -148,10 +136,10 @@ void buildGame(engine::Scene& s) {
     soundBase->addComponent<engine::AudioSource>("", engine::AudioBus::Effects);
     appState->addComponent<progress::MenuStar>();
     camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
-    status->addComponent<field::GamePlay>();
+    status->addComponent<play::GamePlay>();
     // The controller's own sound, muted by the stored "noSound".
     camera->addComponent<engine::AudioSource>("", engine::AudioBus::Effects);
-    auto* controller = camera->addComponent<field::mainscript>();
+    auto* controller = camera->addComponent<play::mainscript>();
     controller->ballContainer = balls;
     controller->Balls = balls;
     controller->boxCatapult = boxCatapult;
@@ -171,9 +159,11 @@ void buildGame(engine::Scene& s) {
     }
     message->addComponent<LevelMessage>();
 
-    field::buildPotsAndCritters(s);
-    play::buildAimLine(s);
+    buildPotsAndCritters(s);
+    buildAimLine(s);
     buildHud(s, canvas, *controller);
+    buildLanguageChooser(s, canvas);
+    bridge::createBridge(s, canvas);
 #ifdef QUILLORY_DEVELOPMENT
     camera->addComponent<play::DevelopmentKeys>();
 #endif

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "bridge/cross_android_object.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
@@ -17,16 +18,20 @@
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
 #include "field/field_templates.h"
-#include "field/game_play.h"
 #include "field/level_data.h"
-#include "field/mainscript.h"
 #include "field/smooth_move.h"
 #include "field/sound.h"
+#include "i18n/language_runtime.h"
+#include "i18n/mutable_language.h"
+#include "play/game_play.h"
+#include "play/mainscript.h"
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "scenes/effects.h"
 #include "scenes/layout.h"
+#include "scenes/loading_screen.h"
+#include "startup/ui_wait_script.h"
 
 namespace scenes {
 
@@ -110,7 +115,7 @@ void wireSound() {
 }
 
 // Until the menus are built, the menu and the map lead straight into a level.
-void buildPlaceholder(engine::Scene& s, const char* title, const char* next) {
+void buildPlaceholder(engine::Scene& s, const char* title, const char* next, bool loadingScreen = false) {
     GameObject* appState = s.create("MenuStar");
     GameObject* camera = s.create("Main Camera");
     camera->transform().setPosition({0, 0, -10});
@@ -130,9 +135,12 @@ void buildPlaceholder(engine::Scene& s, const char* title, const char* next) {
             if (engine::Input::pointerUp()) engine::Engine::get().loadScene(next);
         }
     };
-    appState->addComponent<progress::MenuStar>();
+    auto* holder = appState->addComponent<progress::MenuStar>();
     camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
     camera->addComponent<TapToGo>()->next = next;
+    GameObject* loading = loadingScreen ? buildLoadingScreen(s) : nullptr;
+    if (loading) holder->wait = loading->getComponent<startup::UIWaitScript>();
+    bridge::createBridge(s, canvas, loading);
 }
 
 // A boost count: the scene's inventory, or the stored value when there is none.
@@ -145,11 +153,15 @@ int32_t boost(const progress::InitScript* inv, int32_t progress::InitScript::*co
 void registerAll() {
     defineTemplates();
     wireSound();
+    // The app state's level label reads its word from the texts table.
+    progress::MenuStar::translate = i18n::MutableLanguage::translateLanguage;
     engine::Engine& e = engine::Engine::get();
     e.registerScene("game", buildGame);
-    e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap"); });
+    e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap", true); });
     e.registerScene("newMap", [](engine::Scene& s) { buildPlaceholder(s, "Level map", "game"); });
     engine::Report::setSection("game", gameReport);
+    i18n::installLanguageRuntime();
+    engine::Report::setSection("loading", loadingReport);
 }
 
 void chooseLevel(int level) {
@@ -172,7 +184,7 @@ std::string startScene(std::optional<int> level, std::optional<std::string> leve
 }
 
 std::string gameReport() {
-    using field::mainscript;
+    using play::mainscript;
     using progress::InitScript;
     InitScript* inv = InitScript::Instance;
     mainscript* ms = mainscript::Instance;
@@ -188,7 +200,7 @@ std::string gameReport() {
         "\"mode\": {}, \"stars\": {}, \"combo\": {}, \"targets\": {}, \"gold\": {}, \"lives\": {}, "
         "\"boosts\": {{\"FiveBallsBoost\": {}, \"ColorBallBoost\": {}, \"FireBallBoost\": {}}}, "
         "\"bonusBalls\": {}, \"error\": {}}}",
-        engine::jsonString(std::string(field::gameStateName(field::GamePlay::GameStatus()))),
+        engine::jsonString(std::string(field::gameStateName(play::GamePlay::GameStatus()))),
         mainscript::score, static_cast<int>(field::LevelData::LimitAmount()),
         ms ? ms->currentLevel : engine::SettingsStore::instance().getInt(progress::keys::OpenLevel, 1), balls,
         mainscript::shots, engine::jsonString(std::string(field::modeName(field::LevelData::mode))),
@@ -197,7 +209,7 @@ std::string gameReport() {
         boost(inv, &InitScript::FiveBallsBoost, progress::keys::FiveBallsBoost),
         boost(inv, &InitScript::ColorBallBoost, progress::keys::ColorBallBoost),
         boost(inv, &InitScript::FireBallBoost, progress::keys::FireBallBoost),
-        field::GamePlay::Instance ? field::GamePlay::Instance->bonusBalls : 0,
+        play::GamePlay::Instance ? play::GamePlay::Instance->bonusBalls : 0,
         error.empty() ? std::string("null") : engine::jsonString(error));
 }
 

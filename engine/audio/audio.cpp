@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <unistd.h>
 
+#include "engine/audio/mix.h"
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -20,10 +23,16 @@ namespace {
 
 constexpr int kChannels = 32;
 
+// Copies of one clip started this close together sound as one louder sound: each further copy
+// enters at 1/(n+1)² of its volume, so any number of them adds up to less than twice one.
+constexpr double kStackWindow = 0.05;
+
 struct ChannelRecord {
     Ref<AudioSource> source;
     uint64_t serial = 0; // 0: no sound of ours
     float scale = 1;
+    std::string clip;
+    double start = 0, end = 0; // on the game clock; end is infinite for a loop
 };
 
 struct State {
@@ -38,11 +47,16 @@ struct State {
     int total = 0;
     uint64_t serial = 0;
     std::set<std::string, std::less<>> warned;
+    bool registered = false; // with Services, to be closed at shutdown
+    mix::Limiter limiter;    // on the master; used by the mixer's thread only
+    bool limiterOn = false;  // the device mixes in floating point, so the limiter can work
+    bool recording = false;
+    std::vector<mix::Event> journal;
 };
 
 State& st() {
-    static State s;
-    return s;
+    static State* s = new State(); // lives to the end; the mixer closes in Services::shutdown()
+    return *s;
 }
 
 // Whether this machine shows any sound output at all. Asking SDL to open a device on a
@@ -69,6 +83,26 @@ bool systemOutputLikely() {
 #endif
 }
 
+void record(mix::Event e) {
+    State& s = st();
+    if (!s.recording) return;
+    e.time = Time::time;
+    s.journal.push_back(std::move(e));
+}
+
+void setChannelVolume(int channel, int volume) {
+    Mix_Volume(channel, volume);
+    record({mix::Event::Kind::Volume, 0, channel, {}, false, volume});
+}
+
+// The end of the mix: SDL_mixer has summed every channel in floating point (nothing clipped on
+// the way); the limiter brings the sum under full scale before it goes to the device.
+void SDLCALL limitMaster(void*, Uint8* stream, int len) {
+    State& s = st();
+    if (!s.limiterOn || len <= 0) return;
+    s.limiter.process(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / (2 * sizeof(float)));
+}
+
 void warnOnce(const std::string& what) {
     if (st().warned.insert(what).second) Log::warn("{}", what);
 }
@@ -77,7 +111,7 @@ Mix_Chunk* chunkFor(std::string_view clip) {
     State& s = st();
     if (auto it = s.chunks.find(clip); it != s.chunks.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
-    std::vector<float> samples = synth::render(clip);
+    std::vector<float> samples = mix::clipAtBusGain(clip);
     if (!samples.empty()) {
         std::vector<uint8_t> wav = synth::encodeWav(synth::toPcm16(samples), clips::kSampleRate);
         SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
@@ -128,14 +162,31 @@ bool Audio::open(AudioDevice device) {
             }
         }
     }
-    if (Mix_OpenAudio(clips::kSampleRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Floating-point stereo: channels add up without clipping and the limiter on the master
+    // keeps the sum under full scale; SDL converts to whatever the device takes.
+    if (Mix_OpenAudio(clips::kSampleRate, AUDIO_F32SYS, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail("the sound device could not be opened");
     }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    s.limiter = mix::Limiter(rate > 0 ? rate : clips::kSampleRate);
+    s.limiterOn = format == AUDIO_F32SYS && channels == 2;
+    if (!s.limiterOn)
+        Log::debug("the mixer runs without its limiter (format {:#x}, {} channels)", format, channels);
+    Mix_SetPostMix(limitMaster, nullptr);
     Mix_AllocateChannels(kChannels);
     s.channels.assign(kChannels, {});
     s.open = true;
     s.device = device;
+    if (!s.registered) {
+        s.registered = true;
+        Services::add("audio", ServiceStage::Media, [] {
+            st().registered = false;
+            close();
+        });
+    }
     if (s.paused) Mix_Pause(-1);
     Log::debug("sound on ({})", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
     return true;
@@ -144,6 +195,7 @@ bool Audio::open(AudioDevice device) {
 void Audio::close() {
     State& s = st();
     if (!s.open) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [name, chunk] : s.chunks)
         if (chunk) Mix_FreeChunk(chunk);
@@ -226,6 +278,15 @@ void Audio::resetCounts() {
     st().total = 0;
 }
 
+void Audio::recordMix(bool on) {
+    st().recording = on;
+    if (on) st().journal.clear();
+}
+
+const std::vector<mix::Event>& Audio::mixJournal() {
+    return st().journal;
+}
+
 int Audio::channelsPlaying() {
     if (!st().open) return 0;
     int n = 0;
@@ -243,13 +304,25 @@ int Audio::start(AudioSource& src, std::string_view clip, bool loop, float scale
     if (!s.open) return -1;
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return -1;
+    const double now = Time::time;
+    int copies = 0;
+    for (const ChannelRecord& r : s.channels)
+        if (r.serial && r.clip == clip && now - r.start < kStackWindow && now < r.end) ++copies;
+    scale /= static_cast<float>((copies + 1) * (copies + 1));
+    const ClipInfo* info = clips::find(clip);
+    double end = loop ? std::numeric_limits<double>::infinity() : now + (info ? info->seconds : 0);
     for (int ch = 0; ch < kChannels; ++ch) {
-        if (Mix_Playing(ch)) continue;
+        // A channel is free once its sound has ended on the game clock, even if the device is
+        // a little behind (or, headless, far behind) in playing it out.
+        const ChannelRecord& r = s.channels[ch];
+        if (Mix_Playing(ch) && !(r.serial && now >= r.end)) continue;
         // The volume is set before the sound starts, so it never blips at full level.
-        Mix_Volume(ch, toMixVolume(effectiveVolume(src.bus(), src.volume() * scale)));
+        int volume = toMixVolume(effectiveVolume(src.bus(), src.volume() * scale));
+        Mix_Volume(ch, volume);
         if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) != ch) return -1;
+        record({mix::Event::Kind::Start, 0, ch, std::string(clip), loop, volume});
         if (s.paused) Mix_Pause(ch);
-        s.channels[ch] = {Ref<AudioSource>(&src), serial, scale};
+        s.channels[ch] = {Ref<AudioSource>(&src), serial, scale, std::string(clip), now, end};
         return ch;
     }
     Log::debug("all {} sound channels busy; \"{}\" is not heard", kChannels, clip);
@@ -261,6 +334,7 @@ void Audio::halt(int channel, uint64_t serial) {
     if (!s.open || channel < 0 || channel >= static_cast<int>(s.channels.size())) return;
     if (s.channels[channel].serial != serial) return; // the channel has moved on to another sound
     Mix_HaltChannel(channel);
+    record({mix::Event::Kind::Halt, 0, channel, {}, false, 0});
     s.channels[channel] = {};
 }
 
@@ -269,7 +343,7 @@ void Audio::refresh(int channel, uint64_t serial, AudioBus bus, float volume) {
     if (!s.open || channel < 0 || channel >= static_cast<int>(s.channels.size())) return;
     const ChannelRecord& r = s.channels[channel];
     if (r.serial != serial) return;
-    Mix_Volume(channel, toMixVolume(effectiveVolume(bus, volume * r.scale)));
+    setChannelVolume(channel, toMixVolume(effectiveVolume(bus, volume * r.scale)));
 }
 
 void Audio::refreshAll() {
@@ -278,7 +352,7 @@ void Audio::refreshAll() {
     for (int ch = 0; ch < static_cast<int>(s.channels.size()); ++ch) {
         const ChannelRecord& r = s.channels[ch];
         if (AudioSource* src = r.source.get(); src && r.serial)
-            Mix_Volume(ch, toMixVolume(effectiveVolume(src->bus(), src->volume() * r.scale)));
+            setChannelVolume(ch, toMixVolume(effectiveVolume(src->bus(), src->volume() * r.scale)));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/clips.h"
+#include "engine/audio/mix.h"
 #include "engine/core/gameobject.h"
 
 namespace engine {
@@ -61,6 +62,11 @@ class Audio {
 
     // Mixer channels in use by sounds of the game (0 without a device).
     static int channelsPlaying();
+
+    // Keeps a journal of what the mixer is told (clips started, volumes, stops) in game time,
+    // so a run's sound can be rendered offline (engine/audio/mix.h). Switching it on clears it.
+    static void recordMix(bool on);
+    static const std::vector<mix::Event>& mixJournal();
 
   private:
     friend class AudioSource;

@@ -616,7 +616,8 @@ std::vector<int16_t> toPcm16(std::span<const float> samples) {
     return out;
 }
 
-std::vector<uint8_t> encodeWav(std::span<const int16_t> pcm, int sampleRate) {
+std::vector<uint8_t> encodeWav(std::span<const int16_t> pcm, int sampleRate, int channels) {
+    const uint16_t frameBytes = static_cast<uint16_t>(2 * channels);
     const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
     std::vector<uint8_t> w(44 + dataBytes);
     std::size_t at = 0;
@@ -636,11 +637,11 @@ std::vector<uint8_t> encodeWav(std::span<const int16_t> pcm, int sampleRate) {
     tag("fmt ");
     u32(16);
     u16(1); // PCM
-    u16(1); // mono
+    u16(static_cast<uint16_t>(channels));
     u32(static_cast<uint32_t>(sampleRate));
-    u32(static_cast<uint32_t>(sampleRate) * 2); // bytes per second
-    u16(2);                                     // bytes per sample frame
-    u16(16);                                    // bits per sample
+    u32(static_cast<uint32_t>(sampleRate) * frameBytes); // bytes per second
+    u16(frameBytes);                                     // bytes per sample frame
+    u16(16);                                             // bits per sample
     tag("data");
     u32(dataBytes);
     for (int16_t v : pcm) u16(static_cast<uint16_t>(v));

@@ -16,8 +16,9 @@ std::vector<float> render(std::string_view name);
 // Rounds to signed 16-bit samples; values outside [-1, 1] are clamped, never wrapped.
 std::vector<int16_t> toPcm16(std::span<const float> samples);
 
-// A complete RIFF/WAVE file image (PCM, 16-bit, mono) of the samples.
-std::vector<uint8_t> encodeWav(std::span<const int16_t> pcm, int sampleRate);
+// A complete RIFF/WAVE file image (PCM, 16-bit) of the samples; more than one channel are
+// interleaved.
+std::vector<uint8_t> encodeWav(std::span<const int16_t> pcm, int sampleRate, int channels = 1);
 
 struct Level {
     float peak = 0; // largest absolute sample

@@ -25,9 +25,12 @@ class Behaviour : public Component {
     ~Behaviour() override;
 
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // The scene calls these only for behaviours that override them: the first call of the
+    // empty default takes the behaviour off that callback's list. An override must not call
+    // the default.
+    virtual void update();
+    virtual void fixedUpdate();
+    virtual void lateUpdate();
     virtual void onContact(const Contact&) {}
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onApplicationFocus(bool /*focused*/) {}
@@ -42,8 +45,13 @@ class Behaviour : public Component {
 
   private:
     friend class Scene;
+    enum Callback { kUpdate, kFixedUpdate, kLateUpdate, kCallbacks };
+    void noOverride(Callback which);
     bool started_ = false;
     int listIndex_ = -1;
+    uint64_t seq_ = 0;             // when it joined the scene's list; orders every callback
+    bool skips_[kCallbacks] = {};  // does not override the callback
+    bool listed_[kCallbacks] = {}; // on that callback's list
 };
 
 } // namespace engine

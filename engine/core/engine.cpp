@@ -4,12 +4,23 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 
 namespace engine {
 
 Engine& Engine::get() {
-    static Engine e;
-    return e;
+    // Never destroyed at exit: objects of a scene still standing then would reach services that
+    // are gone. Services::shutdown() tears the scene down while everything works.
+    static Engine* e = new Engine();
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        Services::add("engine", ServiceStage::Scene, [] {
+            e->shutdown();
+            registered = false;
+        });
+    }
+    return *e;
 }
 
 void Engine::registerScene(const std::string& name, SceneBuilder builder) {
@@ -72,7 +83,7 @@ void Engine::frame(float dt) {
     Scene& s = scene();
     Time::deltaTime = dt;
     Time::time += dt;
-    if (headless) Time::realtime += dt;
+    if (headless && !externalRealtime) Time::realtime += dt;
     ++Time::frameCount;
 
     Input::beginFrame();
@@ -102,6 +113,7 @@ void Engine::frame(float dt) {
     s.flushDestroyed();
     runHooks(Stage::FrameEnd);
     switchScene();
+    runHooks(Stage::FrameDone);
 }
 
 void Engine::switchScene() {
@@ -121,10 +133,13 @@ void Engine::switchScene() {
 void Engine::setApplicationPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
+    if (Input::listener) Input::listener({paused ? OutsideEvent::Kind::Pause : OutsideEvent::Kind::Resume});
     scene().broadcastPause(paused);
 }
 
 void Engine::setApplicationFocus(bool focused) {
+    if (Input::listener)
+        Input::listener({focused ? OutsideEvent::Kind::FocusGained : OutsideEvent::Kind::FocusLost});
     scene().broadcastFocus(focused);
 }
 
@@ -137,6 +152,7 @@ void Engine::shutdown() {
     physicsAccumulator_ = 0;
     paused_ = false;
     quitRequested_ = false;
+    externalRealtime = false;
     Input::reset();
     Time::reset();
 }

@@ -34,7 +34,17 @@ class Engine {
 
     // Systems of the engine's other modules plug into the stages by name; setting a name
     // again replaces the earlier function.
-    enum class Stage { Input, PhysicsStep, AfterUpdate, Render, FrameEnd, SceneUnload, SceneLoaded };
+    // FrameDone runs last, after the scene switch, when the frame's state is complete.
+    enum class Stage {
+        Input,
+        PhysicsStep,
+        AfterUpdate,
+        Render,
+        FrameEnd,
+        SceneUnload,
+        SceneLoaded,
+        FrameDone
+    };
     void setHook(Stage stage, const std::string& name, std::function<void()> fn);
     void clearHook(Stage stage, const std::string& name);
 
@@ -49,6 +59,9 @@ class Engine {
 
     // Set while the engine is running without a window (tests, bots, benchmarks).
     bool headless = true;
+    // Set when whoever runs the frames sets Time::realtime before each one (a replay); without
+    // it a headless frame advances the real clock by its time step.
+    bool externalRealtime = false;
 
   private:
     void runHooks(Stage stage);

@@ -7,19 +7,64 @@
 
 namespace engine {
 
+namespace detail {
+uint32_t nextComponentClass() {
+    static uint32_t next = 0;
+    return ++next;
+}
+std::vector<std::ptrdiff_t>& castRow(uint32_t target) {
+    static std::vector<std::vector<std::ptrdiff_t>> rows;
+    if (rows.size() <= target) rows.resize(target + 1);
+    return rows[target];
+}
+} // namespace detail
+
 // ---- Transform ----
+
+namespace {
+constexpr std::size_t kMaxChanges = 1 << 14;
+struct ChangeList {
+    Transform::Changes pending;
+    uint64_t round = 1; // grows at every take, so marks of earlier rounds read as off the list
+};
+ChangeList& changeList() {
+    static ChangeList c;
+    return c;
+}
+} // namespace
+
+void Transform::noteChange() {
+    touch();
+    ChangeList& c = changeList();
+    if (notedAt_ == c.round || c.pending.overflowed) return;
+    if (c.pending.objects.size() >= kMaxChanges) {
+        c.pending.objects.clear();
+        c.pending.overflowed = true;
+        return;
+    }
+    notedAt_ = c.round;
+    c.pending.objects.emplace_back(&owner_);
+}
+
+Transform::Changes Transform::takeChanges() {
+    ChangeList& c = changeList();
+    Changes out = std::move(c.pending);
+    c.pending = {};
+    ++c.round;
+    return out;
+}
 
 void Transform::setLocalPosition(Vec3 p) {
     localPos_ = p;
-    touch();
+    noteChange();
 }
 void Transform::setLocalRotation(float degrees) {
     localRot_ = degrees;
-    touch();
+    noteChange();
 }
 void Transform::setLocalScale(Vec2 s) {
     localScale_ = s;
-    touch();
+    noteChange();
 }
 
 Affine Transform::localToWorld() const {
@@ -91,7 +136,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         Vec2 ps = np ? np->transform_.lossyScale() : Vec2{1, 1};
         setLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y});
     }
-    touch();
+    noteChange();
     owner_.propagateActive(wasActive);
 }
 
@@ -140,6 +185,11 @@ bool Transform::isChildOf(const Transform& other) const {
 
 // ---- Component ----
 
+void Component::setLive(bool on) {
+    live_ = on;
+    if (owner_) owner_->scene().liveChanged(this);
+}
+
 Transform& Component::transform() const {
     return owner_->transform();
 }
@@ -158,12 +208,12 @@ void Component::setEnabled(bool on) {
             awake();
         }
         if (enabled_ && !live_) {
-            live_ = true;
+            setLive(true);
             onEnable();
             owner_->scene().enlist(this);
         }
     } else if (live_) {
-        live_ = false;
+        setLive(false);
         onDisable();
     }
 }
@@ -177,7 +227,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
-    Transform::touch();
+    transform_.noteChange();
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -221,14 +271,14 @@ void GameObject::propagateActive(bool wasActive) {
                     c->awake();
                 }
                 if (c->enabled_ && !c->live_ && o->activeInHierarchy()) {
-                    c->live_ = true;
+                    c->setLive(true);
                     c->onEnable();
                     scene_.enlist(c);
                 }
             } else {
-                if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllCoroutines();
+                if (auto* b = componentCast<Behaviour>(c)) b->stopAllCoroutines();
                 if (c->live_) {
-                    c->live_ = false;
+                    c->setLive(false);
                     c->onDisable();
                 }
             }
@@ -245,7 +295,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
         raw->awoken_ = true;
         raw->awake();
         if (raw->enabled_ && !raw->live_ && activeInHierarchy() && !pendingDestroy_) {
-            raw->live_ = true;
+            raw->setLive(true);
             raw->onEnable();
         }
     }
@@ -254,9 +304,9 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 void GameObject::removeComponent(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
     if (it == components_.end()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllCoroutines();
+    if (auto* b = componentCast<Behaviour>(c)) b->stopAllCoroutines();
     if (c->live_) {
-        c->live_ = false;
+        c->setLive(false);
         c->onDisable();
     }
     if (c->awoken_) c->onDestroy();

@@ -1,8 +1,11 @@
 #pragma once
 // Game objects, their transforms and their components.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -58,6 +61,18 @@ class Transform {
     static uint64_t epoch() { return epoch_; }
     static void touch() { ++epoch_; }
 
+    // The objects whose pose may have changed (their own or a parent's position, rotation,
+    // scale or parent, their layer, or marked for destruction) since the physics world last
+    // took the list; each object once. A list that grows past its bound is dropped and
+    // reported as overflowed, and the taker then looks at everything.
+    struct Changes {
+        std::vector<Ref<GameObject>> objects;
+        bool overflowed = false;
+    };
+    static Changes takeChanges();
+    // Notes a change of this transform's subtree (what the setters do).
+    void noteChange();
+
   private:
     friend class GameObject;
     friend class Scene;
@@ -67,12 +82,30 @@ class Transform {
     Vec3 localPos_{};
     float localRot_ = 0;
     Vec2 localScale_{1, 1};
+    uint64_t notedAt_ = 0; // the change list's round this object was put on, 0 when off it
     static inline uint64_t epoch_ = 1;
 };
+
+// Component lookup by type without a dynamic_cast per component: every concrete component
+// class gets a small number when it is first added, and the answer to "is a component of
+// class D a T, and where is its T part" is worked out once per (T, D) pair.
+namespace detail {
+uint32_t nextComponentClass();
+template <class T> uint32_t componentClass() {
+    static const uint32_t id = nextComponentClass();
+    return id;
+}
+// The offset from a Component to its T part, or kNotA; kUnknown until asked.
+inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+inline constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN + 1;
+std::vector<std::ptrdiff_t>& castRow(uint32_t target);
+} // namespace detail
 
 class Component : public Object {
   public:
     ~Component() override = default;
+    // The class number of the concrete class (0 before the component is attached).
+    uint32_t componentClass() const { return class_; }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
@@ -87,14 +120,42 @@ class Component : public Object {
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
+  protected:
+    bool attached() const { return owner_ != nullptr; }
+
   private:
     friend class GameObject;
     friend class Scene;
+    void setLive(bool on);
     GameObject* owner_ = nullptr;
+    uint32_t class_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false; // onEnable ran without a matching onDisable
 };
+
+// The component as a T, or null: dynamic_cast, remembered per concrete class.
+template <class T> T* componentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        uint32_t cls = c->componentClass();
+        if (cls == 0) return dynamic_cast<T*>(c);
+        auto& row = detail::castRow(detail::componentClass<T>());
+        if (row.size() <= cls) row.resize(cls + 1, detail::kUnknown);
+        std::ptrdiff_t off = row[cls];
+        if (off == detail::kUnknown) {
+            T* t = dynamic_cast<T*>(c);
+            off = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : detail::kNotA;
+            row[cls] = off;
+        }
+        return off == detail::kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + off);
+    }
+}
+template <class T> const T* componentCast(const Component* c) {
+    return componentCast<T>(const_cast<Component*>(c));
+}
 
 class GameObject : public Object {
   public:
@@ -120,18 +181,19 @@ class GameObject : public Object {
     template <class T, class... A> T* addComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->class_ = detail::componentClass<T>();
         attach(std::move(c));
         return raw;
     }
     template <class T> T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T> T* getComponentInChildren(bool includeInactive = false) const {
@@ -157,6 +219,11 @@ class GameObject : public Object {
     // "Root/child/grandchild" from the scene root.
     std::string path() const;
 
+    // The physics module's record of this object (its body), or null; only that module
+    // reads it.
+    void* physicsRecord() const { return physicsRecord_; }
+    void setPhysicsRecord(void* rec) { physicsRecord_ = rec; }
+
   private:
     friend class Scene;
     friend class Transform;
@@ -171,6 +238,7 @@ class GameObject : public Object {
     bool pendingDestroy_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    void* physicsRecord_ = nullptr;
 };
 
 } // namespace engine

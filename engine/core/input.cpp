@@ -18,9 +18,17 @@ State& st() {
 
 void Input::push(PointerEvent e) {
     st().queue.push_back(e);
+    if (listener) {
+        using K = OutsideEvent::Kind;
+        K k = e.kind == PointerEvent::Kind::Down ? K::Down
+              : e.kind == PointerEvent::Kind::Up ? K::Up
+                                                 : K::Move;
+        listener({k, e.position});
+    }
 }
 void Input::pushBack() {
     ++st().backQueued;
+    if (listener) listener({OutsideEvent::Kind::Back});
 }
 
 void Input::beginFrame() {

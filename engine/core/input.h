@@ -15,6 +15,13 @@ struct PointerEvent {
     Vec2 position;
 };
 
+// What reaches the game from outside: pointer, back key, going to the background and coming
+// back, focus. Recordings listen to these to play a run again.
+struct OutsideEvent {
+    enum class Kind { Down, Move, Up, Back, Pause, Resume, FocusLost, FocusGained } kind;
+    Vec2 position{};
+};
+
 class Input {
   public:
     static constexpr float kScreenWidth = 720;
@@ -41,6 +48,9 @@ class Input {
     // The UI calls this when a press lands on one of its elements.
     static void claimPointer();
     static bool pointerClaimed();
+
+    // Hears every outside event as it arrives (the engine reports pause and focus here too).
+    static inline std::function<void(const OutsideEvent&)> listener;
 
     // Finds the screen position of a UI object by name ("tap NAME" in scripts).
     static inline std::function<std::optional<Vec2>(std::string_view)> locateByName;

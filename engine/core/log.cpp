@@ -7,9 +7,10 @@ namespace engine {
 namespace {
 bool g_enabled = true;
 bool g_quiet = false;
+// Kept until the process ends: services write to the log from their teardown.
 std::vector<std::string>& lines() {
-    static std::vector<std::string> v;
-    return v;
+    static auto* v = new std::vector<std::string>();
+    return *v;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/core/random.h"
 
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -42,7 +43,12 @@ int Random::range(int lo, int hi) {
 }
 
 int roundHalfEven(double v) {
-    return static_cast<int>(std::nearbyint(v));
+    // Values no int can hold stop at its ends; NaN counts as 0.
+    if (std::isnan(v)) return 0;
+    double r = std::nearbyint(v);
+    if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(r);
 }
 
 } // namespace engine

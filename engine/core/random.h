@@ -17,7 +17,8 @@ class Random {
     static std::mt19937_64& generator();
 };
 
-// Rounds to the nearest integer, halves to the even neighbour (2.5 → 2, 3.5 → 4).
+// Rounds to the nearest integer, halves to the even neighbour (2.5 → 2, 3.5 → 4); NaN gives 0
+// and values beyond an int stop at its ends.
 int roundHalfEven(double v);
 
 } // namespace engine

@@ -62,20 +62,48 @@ std::vector<GameObject*> Scene::roots() const {
 }
 
 void Scene::enlist(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = componentCast<Behaviour>(c);
     if (!b) return;
     if (b->listIndex_ < 0) {
         b->listIndex_ = static_cast<int>(behaviours_.size());
+        b->seq_ = ++nextSeq_;
         behaviours_.push_back(b);
     }
     if (!b->started_) pendingStart_.push_back(b);
+    relist(b);
 }
 
 void Scene::delist(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = componentCast<Behaviour>(c);
     if (!b || b->listIndex_ < 0) return;
     behaviours_[b->listIndex_] = nullptr;
     b->listIndex_ = -1;
+    holes_ = true;
+    relist(b);
+}
+
+void Scene::liveChanged(Component* c) {
+    if (auto* b = componentCast<Behaviour>(c)) relist(b);
+}
+
+void Scene::relist(Behaviour* b) {
+    for (int k = 0; k < Behaviour::kCallbacks; ++k) {
+        bool want = b->listIndex_ >= 0 && b->started_ && b->live_ && !b->skips_[k];
+        if (want == b->listed_[k]) continue;
+        b->listed_[k] = want;
+        CallbackList& l = lists_[k];
+        // Sorted by seq; a walk in progress keeps its place.
+        auto pos = std::lower_bound(l.items.begin(), l.items.end(), b->seq_,
+                                    [](const Behaviour* x, uint64_t seq) { return x->seq_ < seq; });
+        std::ptrdiff_t i = pos - l.items.begin();
+        if (want) {
+            l.items.insert(pos, b);
+            if (l.at >= 0 && i <= l.at) ++l.at;
+        } else if (pos != l.items.end() && *pos == b) {
+            l.items.erase(pos);
+            if (l.at >= 0 && i <= l.at) --l.at;
+        }
+    }
 }
 
 void Scene::destroy(GameObject* obj, double delay) {
@@ -92,6 +120,7 @@ void Scene::destroy(Component* c) {
 }
 
 void Scene::markSubtree(GameObject* obj) {
+    obj->transform().noteChange();
     std::vector<GameObject*> stack{obj};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -100,7 +129,6 @@ void Scene::markSubtree(GameObject* obj) {
         for (GameObject* c : o->transform().children()) stack.push_back(c);
     }
     anyMarked_ = true;
-    Transform::touch();
 }
 
 void Scene::runStarts() {
@@ -109,6 +137,7 @@ void Scene::runStarts() {
         Behaviour* b = pendingStart_[i].get();
         if (!b || b->started_ || !b->isActiveAndEnabled() || b->gameObject().pendingDestroy()) continue;
         b->started_ = true;
+        relist(b);
         b->start();
     }
     pendingStart_.clear();
@@ -125,14 +154,27 @@ template <class F> void Scene::eachLive(F&& f) {
     --iterating_;
 }
 
+template <class F> void Scene::runList(int which, F&& f) {
+    CallbackList& l = lists_[which];
+    if (l.at >= 0) return; // not re-entered
+    ++iterating_;
+    for (l.at = 0; l.at < static_cast<std::ptrdiff_t>(l.items.size()); ++l.at) {
+        Behaviour* b = l.items[static_cast<std::size_t>(l.at)];
+        if (b->gameObject().pendingDestroy()) continue;
+        f(b);
+    }
+    l.at = -1;
+    --iterating_;
+}
+
 void Scene::runFixedUpdates() {
-    eachLive([](Behaviour* b) { b->fixedUpdate(); });
+    runList(Behaviour::kFixedUpdate, [](Behaviour* b) { b->fixedUpdate(); });
 }
 void Scene::runUpdates() {
-    eachLive([](Behaviour* b) { b->update(); });
+    runList(Behaviour::kUpdate, [](Behaviour* b) { b->update(); });
 }
 void Scene::runLateUpdates() {
-    eachLive([](Behaviour* b) { b->lateUpdate(); });
+    runList(Behaviour::kLateUpdate, [](Behaviour* b) { b->lateUpdate(); });
 }
 void Scene::broadcastPause(bool paused) {
     eachLive([&](Behaviour* b) { b->onApplicationPause(paused); });
@@ -165,7 +207,8 @@ void Scene::flushDestroyed() {
             if (o->pendingDestroy_) victims.push_back(o.get());
         destroyNow(std::move(victims));
     }
-    if (iterating_ == 0) {
+    if (iterating_ == 0 && holes_) {
+        holes_ = false;
         // Close the gaps left by removed behaviours.
         std::size_t w = 0;
         for (std::size_t r = 0; r < behaviours_.size(); ++r) {
@@ -187,14 +230,14 @@ void Scene::destroyNow(std::vector<GameObject*> victims) {
             if (!o) continue;
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 Component* c = o->components_[i].get();
-                if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllCoroutines();
+                if (auto* b = componentCast<Behaviour>(c)) b->stopAllCoroutines();
                 fn(c);
             }
         }
     };
     eachComponent([](Component* c) {
         if (c->live_) {
-            c->live_ = false;
+            c->setLive(false);
             c->onDisable();
         }
     });
@@ -239,6 +282,7 @@ void Scene::teardown() {
     }
     behaviours_.clear();
     pendingStart_.clear();
+    for (auto& l : lists_) l.items.clear();
 }
 
 } // namespace engine

@@ -65,8 +65,13 @@ class Scene {
   private:
     friend class GameObject;
     friend class Component;
+    friend class Behaviour;
     void enlist(Component* c);
     void delist(Component* c);
+    void liveChanged(Component* c);
+    // Puts a behaviour on or takes it off each callback list as its state says.
+    void relist(Behaviour* b);
+    template <class F> void runList(int which, F&& f);
     void markSubtree(GameObject* obj);
     void destroyNow(std::vector<GameObject*> victims);
     template <class F> void eachLive(F&& f);
@@ -74,6 +79,15 @@ class Scene {
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_; // creation order; null where removed
+    bool holes_ = false;                 // some entry of behaviours_ is null
+    uint64_t nextSeq_ = 0;
+    // Per callback: the started, live behaviours that override it, in list order, and the
+    // index of the one being called (-1 when the list is not being walked).
+    struct CallbackList {
+        std::vector<Behaviour*> items;
+        std::ptrdiff_t at = -1;
+    };
+    CallbackList lists_[3];
     std::vector<Ref<Behaviour>> pendingStart_;
     struct Delayed {
         Ref<GameObject> obj;

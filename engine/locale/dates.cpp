@@ -142,6 +142,11 @@ void WallClock::useSystem() {
     g_fixedNow.reset();
 }
 
+bool WallClock::isFixed() {
+    std::lock_guard lock(g_mutex);
+    return g_fixedNow.has_value();
+}
+
 bool setLocalTimeZone(std::string_view ianaName) {
     std::unique_ptr<icu::TimeZone> z;
     if (!ianaName.empty()) {

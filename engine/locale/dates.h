@@ -22,6 +22,7 @@ class WallClock {
     static void set(std::chrono::sys_seconds t);  // the clock stands at t until moved or released
     static void advance(std::chrono::seconds by); // moves a fixed clock (fixes the clock if it is not)
     static void useSystem();
+    static bool isFixed();
 };
 
 // The local time zone: the system's, or an IANA zone ("Europe/Berlin") set here; an empty name

@@ -147,27 +147,62 @@ void reconcile(BodyRec& r) {
     }
 }
 
-// The epoch moved: look for moved, re-layered, rescaled or dying objects.
-void scanMoved(State& s) {
-    for (auto& up : s.recs) {
-        BodyRec& r = *up;
-        if (r.dead || r.queued) continue;
-        if (!r.body) {
-            if (r.badPose) enqueue(&r);
-            continue;
-        }
-        GameObject& o = *r.object;
-        if (o.pendingDestroy()) {
-            enqueue(&r);
-            continue;
-        }
-        Pose p = poseOf(o.transform());
-        if (!p.finite() || !(p.scale == r.pose.scale)) {
-            enqueue(&r);
-            continue;
-        }
-        place(r, p);
+// One record whose transform may have moved: place it, or queue it when it needs more.
+void rescan(BodyRec& r) {
+    if (r.dead || r.queued) return;
+    if (!r.body) {
+        if (r.badPose) enqueue(&r);
+        return;
     }
+    GameObject& o = *r.object;
+    if (o.pendingDestroy()) {
+        enqueue(&r);
+        return;
+    }
+    Pose p = poseOf(o.transform());
+    if (!p.finite() || !(p.scale == r.pose.scale)) {
+        enqueue(&r);
+        return;
+    }
+    place(r, p);
+}
+
+// The transforms that changed since the last look: every record in their subtrees, placed in
+// the order the records joined (the order a full scan would place them in, so Box2D sees the
+// same moves in the same order).
+void scanMoved(State& s) {
+    Transform::Changes changes = Transform::takeChanges();
+    if (changes.overflowed) {
+        for (auto& up : s.recs) rescan(*up);
+        return;
+    }
+    if (changes.objects.empty()) return;
+    ++s.scanRound;
+    std::vector<BodyRec*> moved;
+    std::vector<GameObject*> stack;
+    for (const Ref<GameObject>& ref : changes.objects) {
+        GameObject* root = ref.get();
+        if (!root) continue;
+        stack.push_back(root);
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (auto* r = static_cast<BodyRec*>(o->physicsRecord()); r && r->scanRound != s.scanRound) {
+                r->scanRound = s.scanRound;
+                moved.push_back(r);
+            }
+            for (GameObject* c : o->transform().children()) stack.push_back(c);
+        }
+    }
+    if (moved.size() * 8 > s.recs.size()) {
+        // Much of the world moved (a scrolling parent): the records' own order is cheaper than a sort.
+        for (auto& up : s.recs)
+            if (up->scanRound == s.scanRound) rescan(*up);
+        return;
+    }
+    std::sort(moved.begin(), moved.end(),
+              [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
+    for (BodyRec* r : moved) rescan(*r);
 }
 
 void compact(State& s) {
@@ -178,10 +213,10 @@ void compact(State& s) {
     s.recs.erase(std::remove_if(s.recs.begin(), s.recs.end(), [](auto& r) { return r->dead; }), s.recs.end());
 }
 
-// Every dynamic and kinematic body hands its pose to its transform.
+// Every dynamic and kinematic body hands its pose to its transform. The transforms it sets
+// go on the change list like any other, and the next sync finds them already in place (their
+// children's colliders still need placing).
 void writeBack(State& s) {
-    uint64_t before = Transform::epoch();
-    bool consistent = before == s.syncedEpoch;
     for (auto& up : s.recs) {
         BodyRec& r = *up;
         if (r.dead || !r.body || r.kind == Kind::Static) continue;
@@ -194,10 +229,7 @@ void writeBack(State& s) {
         r.bodyPosition = pos;
         r.bodyAngle = angle;
         r.pose = poseOf(t);
-        // Colliders of children moved with it and still need placing.
-        if (t.childCount() > 0) consistent = false;
     }
-    if (consistent) s.syncedEpoch = Transform::epoch();
 }
 
 void deliverSide(const Ref<Collider>& ownRef, const Ref<Collider>& otherRef, Vec2 point, Vec2 normal,
@@ -318,6 +350,7 @@ BodyRec& recordFor(GameObject& obj) {
     BodyRec* raw = rec.get();
     s.recs.push_back(std::move(rec));
     s.byObject.emplace(&obj, raw);
+    obj.setPhysicsRecord(raw);
     return *raw;
 }
 
@@ -332,6 +365,7 @@ void dropRecordIfEmpty(BodyRec* rec) {
     State& s = state();
     destroyBody(*rec);
     s.byObject.erase(rec->object);
+    rec->object->setPhysicsRecord(nullptr);
     rec->object = nullptr;
     rec->dead = true;
     s.anyDead = true;
@@ -442,11 +476,8 @@ void Physics::sync() {
         for (auto& r : s.recs)
             if (!r->dead) refilter(*r);
     }
-    if (Transform::epoch() != s.syncedEpoch) {
-        scanMoved(s);
-        s.syncedEpoch = Transform::epoch();
-    }
-    // Reconciling touches no transform, so the epoch stays put.
+    scanMoved(s);
+    // Reconciling touches no transform.
     for (std::size_t i = 0; i < s.queue.size(); ++i) {
         BodyRec* r = s.queue[i];
         r->queued = false;

@@ -52,7 +52,8 @@ struct BodyRec {
     Pose pose;             // the transform's pose the body was last made to agree with
     b2Vec2 bodyPosition{}; // where the body was left after the last placement or write-back
     float bodyAngle = 0;
-    int layer = 0; // the layer the contact filter sees
+    int layer = 0;          // the layer the contact filter sees
+    uint64_t scanRound = 0; // the last change scan that found it
     bool queued = false;
     bool dead = false;
     bool badPose = false;
@@ -86,7 +87,7 @@ struct State {
     std::unordered_map<const GameObject*, BodyRec*> byObject;
     std::vector<BodyRec*> queue; // records to reconcile at the next sync
     bool anyDead = false;
-    uint64_t syncedEpoch = 0;
+    uint64_t scanRound = 0;
     uint64_t nextOrder = 0;
     uint64_t nextColliderId = 0;
     std::vector<ContactRecord> contacts; // gathered during a step

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/render/render.h"
 
 namespace engine {
@@ -21,6 +22,14 @@ bool Platform::init(bool headless) {
         return false;
     }
     Engine::get().headless = headless;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        Services::add("platform", ServiceStage::Media, [] {
+            registered = false;
+            shutdown();
+        });
+    }
     return true;
 }
 

@@ -215,10 +215,10 @@ void drawWorld(SDL_Renderer* r) {
         if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
         for (auto& c : o->components()) {
             if (!c->enabled()) continue;
-            if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()))
+            if (auto* s = componentCast<SpriteRenderer>(c.get()))
                 items.push_back({SortingLayers::index(s->sortingLayer), s->orderInLayer,
                                  o->transform().position().z, seq, s});
-            else if (auto* sh = dynamic_cast<ShapeRenderer*>(c.get()))
+            else if (auto* sh = componentCast<ShapeRenderer>(c.get()))
                 items.push_back({SortingLayers::index(sh->sortingLayer), sh->orderInLayer,
                                  o->transform().position().z, seq, sh});
         }
@@ -234,7 +234,7 @@ void drawWorld(SDL_Renderer* r) {
         Transform& t = it.c->transform();
         Vec2 scale = t.lossyScale();
         Vec2 screen = cam->worldToScreen(t.position().xy());
-        if (auto* s = dynamic_cast<SpriteRenderer*>(it.c)) {
+        if (auto* s = componentCast<SpriteRenderer>(it.c)) {
             float w = std::fabs(s->size.x * scale.x) * ppu, h = std::fabs(s->size.y * scale.y) * ppu;
             if (w < 0.5f || h < 0.5f || s->color.a <= 0) continue;
             SDL_Texture* tex = Textures::get(r, s->sprite(), static_cast<int>(w), static_cast<int>(h));
@@ -247,7 +247,7 @@ void drawWorld(SDL_Renderer* r) {
             if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
             SDL_RenderCopyExF(r, tex, nullptr, &dst, -t.rotation(), nullptr,
                               static_cast<SDL_RendererFlip>(flip));
-        } else if (auto* sh = dynamic_cast<ShapeRenderer*>(it.c)) {
+        } else if (auto* sh = componentCast<ShapeRenderer>(it.c)) {
             float w = std::fabs(sh->size.x * scale.x) * ppu, h = std::fabs(sh->size.y * scale.y) * ppu;
             SDL_Color col = toSdl(sh->color);
             if (sh->kind == ShapeRenderer::Kind::Circle) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -47,6 +48,37 @@ bool isBrokenFileCode(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+// Failures that say nothing about the file itself: another program holds it, the disk or the
+// folder refuses the write, memory ran out. The store stays as it is and tries again next save.
+bool isTransientCode(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_NOLFS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr const char* kUpsertSql =
+    "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kDeleteSql = "DELETE FROM settings WHERE key = ?1";
+
+const char* typeName(const Value& v) {
+    return std::holds_alternative<int32_t>(v) ? "a whole number"
+           : std::holds_alternative<float>(v) ? "a decimal number"
+                                              : "a text";
+}
+
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -75,6 +107,8 @@ struct SettingsStore::Impl {
     // Changes not yet saved: a value to write, or nullopt for a key to delete.
     std::map<std::string, std::optional<Value>, std::less<>> pending;
     bool clearAll = false;
+    // Keys already reported as read with another type than they hold.
+    mutable std::set<std::string, std::less<>> typeWarned;
 
     ~Impl() { closeDb(); }
 
@@ -128,13 +162,26 @@ struct SettingsStore::Impl {
         int code = sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &s.stmt, nullptr);
         if (code != SQLITE_OK) return classify(code, why);
         std::set<std::string> columns;
+        bool keyIsPrimary = false;
         while ((code = sqlite3_step(s.stmt)) == SQLITE_ROW) {
             auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
-            if (name) columns.insert(name);
+            if (!name) continue;
+            columns.insert(name);
+            if (std::string_view(name) == "key" && sqlite3_column_int(s.stmt, 5) == 1) keyIsPrimary = true;
         }
         if (code != SQLITE_DONE) return classify(code, why);
-        if (columns != std::set<std::string>{"key", "type", "value"}) {
+        if (columns != std::set<std::string>{"key", "type", "value"} || !keyIsPrimary) {
             *why = "it has no settings table of the expected form";
+            return OpenResult::Broken;
+        }
+        // The statements every save runs must be possible on this table (a view, a table
+        // without its key constraint or with other columns would fail each save).
+        for (const char* sql : {kUpsertSql, kDeleteSql}) {
+            Statement probe;
+            code = sqlite3_prepare_v2(db, sql, -1, &probe.stmt, nullptr);
+            if (code == SQLITE_OK) continue;
+            if (isTransientCode(code)) return classify(code, why);
+            *why = "its settings table cannot be written (" + lastError() + ")";
             return OpenResult::Broken;
         }
         return OpenResult::Ok;
@@ -142,7 +189,9 @@ struct SettingsStore::Impl {
 
     OpenResult checkIntegrity(std::string* why) {
         Statement s;
-        int code = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s.stmt, nullptr);
+        // The full check: quick_check passes a damaged index, which then fails every save. The
+        // store is small, so this costs a few milliseconds at start-up.
+        int code = sqlite3_prepare_v2(db, "PRAGMA integrity_check(20)", -1, &s.stmt, nullptr);
         if (code != SQLITE_OK) return classify(code, why);
         code = sqlite3_step(s.stmt);
         if (code != SQLITE_ROW) return classify(code, why);
@@ -260,6 +309,11 @@ struct SettingsStore::Impl {
         if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
         std::string why;
         OpenResult r = tryOpen(&why);
+        openAfter(r, why);
+    }
+
+    // Goes on from the result of opening: a broken file is moved aside and a fresh one used.
+    void openAfter(OpenResult r, std::string why) {
         if (r == OpenResult::Broken) {
             closeDb();
             values.clear();
@@ -299,25 +353,73 @@ struct SettingsStore::Impl {
         return rc == SQLITE_OK;
     }
 
-    bool writePending() {
+    // SQLITE_OK, or the code of the first step that failed.
+    int writePending() {
         Statement upsert, remove;
-        if (sqlite3_prepare_v2(db,
-                               "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
-                               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                               -1, &upsert.stmt, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &remove.stmt, nullptr) !=
-                SQLITE_OK)
-            return false;
-        if (clearAll && !exec("DELETE FROM settings")) return false;
+        int rc = sqlite3_prepare_v2(db, kUpsertSql, -1, &upsert.stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kDeleteSql, -1, &remove.stmt, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        if (clearAll && !exec("DELETE FROM settings", &rc)) return rc;
         for (const auto& [key, change] : pending) {
             sqlite3_stmt* s = change ? upsert.stmt : remove.stmt;
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
-            if (sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
-                return false;
-            if (change && !bindValue(s, *change)) return false;
-            if (sqlite3_step(s) != SQLITE_DONE) return false;
+            rc = sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            if (rc != SQLITE_OK) return rc;
+            if (change && !bindValue(s, *change)) return SQLITE_MISUSE;
+            rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE) return rc;
         }
+        return SQLITE_OK;
+    }
+
+    // One attempt at writing the held changes; SQLITE_OK or the failing code, with the reason.
+    int trySave(std::string* why) {
+        int rc = SQLITE_OK;
+        if (!exec("BEGIN IMMEDIATE", &rc)) {
+            *why = lastError();
+            return rc;
+        }
+        rc = writePending();
+        if (rc == SQLITE_OK && !exec("COMMIT", &rc)) rc = rc == SQLITE_OK ? SQLITE_ERROR : rc;
+        if (rc != SQLITE_OK) {
+            *why = lastError();
+            if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+        }
+        return rc;
+    }
+
+    // A save failed for a reason that may lie in the file: check it again, and when it is
+    // broken, move it aside and write every value into a fresh store (nothing the game holds
+    // is lost). True when the changes were saved that way.
+    bool recover(int code, const std::string& failure) {
+        std::string why;
+        OpenResult verdict = isBrokenFileCode(code) ? OpenResult::Broken : OpenResult::Ok;
+        if (verdict == OpenResult::Ok) {
+            why = failure;
+            for (auto step : {&Impl::checkSchema, &Impl::checkIntegrity}) {
+                verdict = (this->*step)(&why);
+                if (verdict != OpenResult::Ok) break;
+            }
+        }
+        if (verdict != OpenResult::Broken) return false;
+        auto kept = values;
+        closeDb();
+        openAfter(OpenResult::Broken, isBrokenFileCode(code) ? failure : why);
+        values = std::move(kept);
+        if (unavailable) return false;
+        // The fresh file holds nothing yet: every value the game has is a change to write.
+        pending.clear();
+        for (const auto& [key, v] : values) pending.emplace(key, v);
+        clearAll = false;
+        std::string again;
+        int rc = trySave(&again);
+        if (rc != SQLITE_OK) {
+            Log::error("settings store {}: cannot save ({}); the changes are kept for the next save",
+                       file.string(), again);
+            return false;
+        }
+        pending.clear();
         return true;
     }
 
@@ -332,23 +434,13 @@ struct SettingsStore::Impl {
             clearAll = false;
             return true;
         }
-        if (!exec("BEGIN IMMEDIATE")) {
-            Log::error("settings store {}: cannot save ({}); the changes are kept for the next save",
-                       file.string(), lastError());
-            return false;
-        }
-        if (!writePending()) {
-            std::string why = lastError();
-            exec("ROLLBACK");
-            Log::error("settings store {}: cannot save ({}); the changes are kept for the next save",
-                       file.string(), why);
-            return false;
-        }
-        if (!exec("COMMIT")) {
-            std::string why = lastError();
-            if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
-            Log::error("settings store {}: cannot save ({}); the changes are kept for the next save",
-                       file.string(), why);
+        std::string why;
+        int rc = trySave(&why);
+        if (rc != SQLITE_OK && !isTransientCode(rc) && recover(rc, why)) return true;
+        if (rc != SQLITE_OK) {
+            if (!unavailable)
+                Log::error("settings store {}: cannot save ({}); the changes are kept for the next save",
+                           file.string(), why);
             return false;
         }
         pending.clear();
@@ -356,9 +448,14 @@ struct SettingsStore::Impl {
         return true;
     }
 
-    template <class T> const T* find(std::string_view key) const {
+    template <class T> const T* find(std::string_view key, const char* wanted) const {
         auto it = values.find(key);
-        return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+        if (it == values.end()) return nullptr;
+        const T* v = std::get_if<T>(&it->second);
+        if (!v && typeWarned.insert(it->first).second)
+            Log::warn("settings store {}: '{}' holds {}, not {}; its default is used", file.string(), key,
+                      typeName(it->second), wanted);
+        return v;
     }
 
     void set(std::string_view key, Value v) {
@@ -386,17 +483,17 @@ bool SettingsStore::has(std::string_view key) const {
 }
 
 int32_t SettingsStore::getInt(std::string_view key, int32_t fallback) const {
-    auto* v = impl_->find<int32_t>(key);
+    auto* v = impl_->find<int32_t>(key, "a whole number");
     return v ? *v : fallback;
 }
 
 float SettingsStore::getFloat(std::string_view key, float fallback) const {
-    auto* v = impl_->find<float>(key);
+    auto* v = impl_->find<float>(key, "a decimal number");
     return v ? *v : fallback;
 }
 
 std::string SettingsStore::getString(std::string_view key, std::string_view fallback) const {
-    auto* v = impl_->find<std::string>(key);
+    auto* v = impl_->find<std::string>(key, "a text");
     return v ? *v : std::string(fallback);
 }
 
@@ -408,6 +505,10 @@ void SettingsStore::setFloat(std::string_view key, float v) {
 }
 void SettingsStore::setString(std::string_view key, std::string_view v) {
     impl_->set(key, std::string(v));
+}
+
+std::vector<std::pair<std::string, SettingsStore::Value>> SettingsStore::entries() const {
+    return {impl_->values.begin(), impl_->values.end()};
 }
 
 void SettingsStore::deleteKey(std::string_view key) {
@@ -435,8 +536,27 @@ const std::optional<fs::path>& SettingsStore::movedAside() const {
 }
 
 SettingsStore& SettingsStore::instance() {
-    static SettingsStore store;
-    return store;
+    // Never destroyed at exit (its last words would go to a log that is gone); closed by
+    // Services::shutdown() after the scene has saved.
+    static SettingsStore* store = new SettingsStore();
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        Services::add("settings store", ServiceStage::Storage, [] {
+            close();
+            registered = false;
+        });
+    }
+    return *store;
+}
+
+void SettingsStore::close() {
+    SettingsStore& current = instance();
+    Impl& old = *current.impl_;
+    std::size_t unsaved = old.pending.size() + (old.clearAll ? 1 : 0);
+    if (unsaved && !old.file.empty())
+        Log::warn("settings store {}: {} change(s) could not be saved", old.file.string(), unsaved);
+    current.impl_ = std::make_unique<Impl>();
 }
 
 void SettingsStore::open(fs::path file) {

@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +33,9 @@ class SettingsStore {
     void setFloat(std::string_view key, float v);
     void setString(std::string_view key, std::string_view v);
     void deleteKey(std::string_view key);
+    // Every value as the game reads it now (saved or not), in key order.
+    using Value = std::variant<int32_t, float, std::string>;
+    std::vector<std::pair<std::string, Value>> entries() const;
     void deleteAll();
     // Writes every held change in one transaction; false (and a log line) when it could not.
     bool save();
@@ -43,6 +49,9 @@ class SettingsStore {
     static SettingsStore& instance();
     static void open(std::filesystem::path file);
     static void useMemory();
+    // Closes the process-wide store's file (saying so when changes could not be saved); the
+    // store is in memory afterwards. Services::shutdown() calls it last.
+    static void close();
 
   private:
     struct Impl;

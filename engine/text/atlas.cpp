@@ -142,7 +142,11 @@ const AtlasEntry* GlyphAtlas::cluster(const Face& face, int32_t size64,
             bottom = std::min(bottom, b.top - b.h);
             parts.push_back(std::move(b));
         }
-        int w = right - left, h = top - bottom;
+        // A cluster without ink (a space, a control character, U+FEFF) has no box at all; only
+        // measure the ones that drew something. Sizes are taken in 64 bits: a huge glyph must not
+        // wrap around into a small one.
+        int64_t w = parts.empty() ? 0 : int64_t{right} - left;
+        int64_t h = parts.empty() ? 0 : int64_t{top} - bottom;
         if (!parts.empty() && (w + 2 * kPad > kPageSize || h + 2 * kPad > kPageSize)) {
             static bool told = false;
             if (!told)
@@ -152,7 +156,8 @@ const AtlasEntry* GlyphAtlas::cluster(const Face& face, int32_t size64,
         }
         if (!parts.empty()) {
             int page = 0, x = 0, y = 0;
-            if (!place(w + 2 * kPad, h + 2 * kPad, page, x, y)) return nullptr;
+            int iw = static_cast<int>(w), ih = static_cast<int>(h);
+            if (!place(iw + 2 * kPad, ih + 2 * kPad, page, x, y)) return nullptr;
             Page& p = *pages_[static_cast<std::size_t>(page)];
             auto* px = static_cast<uint8_t*>(p.surface->pixels);
             for (const Bitmap& b : parts)
@@ -166,7 +171,7 @@ const AtlasEntry* GlyphAtlas::cluster(const Face& face, int32_t size64,
                     }
                 }
             ++p.version;
-            e = {page, x + kPad, y + kPad, w, h, left, top, false};
+            e = {page, x + kPad, y + kPad, iw, ih, left, top, false};
         }
     }
     return &entries_.emplace(std::move(key), e).first->second;

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include <hb-ot.h>
 #include <hb.h>
+#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
 #include <algorithm>
@@ -229,6 +230,20 @@ Face* Fonts::forCharacter(uint32_t cp, int script, FontStyle style, CjkVariant c
     for (const char* base : {"NotoSansSymbols", "NotoSansSymbols2", "NotoSansMath"}) {
         if (found) break;
         tryFace(openStyled(base, style));
+    }
+    // A sign of no script of its own that sits in a script's block (the baht sign in the Thai
+    // block) is in that script's faces.
+    if (!found) {
+        UErrorCode status = U_ZERO_ERROR;
+        const char* block = u_getPropertyValueName(UCHAR_BLOCK, ublock_getCode(static_cast<UChar32>(cp)),
+                                                   U_LONG_PROPERTY_NAME);
+        UScriptCode scripts[4];
+        int n = block ? uscript_getCode(block, scripts, 4, &status) : 0;
+        for (int i = 0; U_SUCCESS(status) && i < n && !found; ++i)
+            for (const std::string& base : scriptFaces(scripts[i])) {
+                if (found) break;
+                tryFace(openStyled(base, style));
+            }
     }
     if (!found) tryFace(openStyled("NotoSansCJK", style, static_cast<int>(cjk), ".ttc"));
     l.choice.emplace(key, found);

@@ -366,6 +366,17 @@ void shapeParagraph(TextLayout::Shaped& s, int pFirst, int pEnd, Direction dir, 
                             true;
             ubrk_setText(bi, nullptr, 0, &err);
         }
+    // Korean breaks lines between words, not inside them (the Hangul syllables of a word stay
+    // together, as Korean readers expect).
+    if (language == "ko" || language.starts_with("ko-")) {
+        auto hangul = [&](int i) {
+            UErrorCode err = U_ZERO_ERROR;
+            return uscript_getScript(static_cast<UChar32>(cp(pFirst + i)), &err) == USCRIPT_HANGUL;
+        };
+        for (int i = 1; i < n; ++i)
+            if (breakAt[static_cast<std::size_t>(i)] && hangul(i - 1) && hangul(i))
+                breakAt[static_cast<std::size_t>(i)] = false;
+    }
 
     // Runs of one level, script and face, shaped one by one.
     hb_buffer_t* buf = sharedBuffer();

@@ -53,8 +53,8 @@ struct Clip {
 bool clipsChildren(const GameObject& o) {
     for (auto& c : o.components()) {
         if (!c->enabled()) continue;
-        if (dynamic_cast<RectMask*>(c.get())) return true;
-        if (auto* sv = dynamic_cast<ScrollView*>(c.get()); sv && sv->clipContent) return true;
+        if (componentCast<RectMask>(c.get())) return true;
+        if (auto* sv = componentCast<ScrollView>(c.get()); sv && sv->clipContent) return true;
     }
     return false;
 }
@@ -120,7 +120,7 @@ Press& press() {
 GameObject* handlerAbove(GameObject* from, unsigned kinds) {
     for (GameObject* o = from; o;) {
         for (auto& c : o->components())
-            if (auto* h = dynamic_cast<PointerHandler*>(c.get());
+            if (auto* h = componentCast<PointerHandler>(c.get());
                 h && c->isActiveAndEnabled() && (h->pointerEvents() & kinds))
                 return o;
         Transform* p = o->transform().parent();
@@ -142,12 +142,12 @@ template <class F> void dispatch(const Ref<GameObject>& target, unsigned kind, V
     e.dragging = p.dragging;
     std::vector<Ref<Component>> handlers;
     for (auto& c : o->components())
-        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->pointerEvents() & kind))
+        if (auto* h = componentCast<PointerHandler>(c.get()); h && (h->pointerEvents() & kind))
             handlers.emplace_back(c.get());
     for (auto& ref : handlers) {
         Component* c = ref.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        call(*dynamic_cast<PointerHandler*>(c), e);
+        call(*componentCast<PointerHandler>(c), e);
     }
 }
 
@@ -160,7 +160,7 @@ GameObject* Ui::raycast(Vec2 screen) {
     walkAll([&](GameObject& o, const Affine& m, const Clip& clip) {
         if (!clip.contains(screen)) return;
         for (auto& c : o.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            auto* g = componentCast<Graphic>(c.get());
             if (!g || !g->raycastTarget || !g->enabled()) continue;
             if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) continue;
             if (g->rect().contains(m.inverse().apply(screen))) {
@@ -273,7 +273,7 @@ void Ui::draw(SDL_Renderer* r) {
     walkAll([&](GameObject& o, const Affine& m, const Clip& clip) {
         bool any = false;
         for (auto& c : o.components())
-            if (dynamic_cast<Graphic*>(c.get()) && c->enabled()) any = true;
+            if (componentCast<Graphic>(c.get()) && c->enabled()) any = true;
         if (!any) return;
         if (clip.on) {
             SDL_Rect rc{static_cast<int>(std::floor(clip.x0)), static_cast<int>(std::floor(clip.y0)),
@@ -288,7 +288,7 @@ void Ui::draw(SDL_Renderer* r) {
         }
         DrawContext ctx{r, m, pixelScale, tintOf(o)};
         for (auto& c : o.components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) g->draw(ctx);
+            if (auto* g = componentCast<Graphic>(c.get()); g && g->enabled()) g->draw(ctx);
     });
     if (clipping) SDL_RenderSetClipRect(r, nullptr);
 

@@ -1,45 +1,17 @@
 // Runs the real program headless, as a player's bot or CI would.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "tests/app/program.h"
 
 namespace {
 
+using test::runProgram;
+using test::RunResult;
+using HeadlessTest = test::ProgramTest;
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int rc;
-    std::string out;
-};
-
-RunResult runProgram(const std::string& args) {
-    std::string cmd = std::string(QUILLORY_BINARY) + " " + args + " 2>/dev/null";
-    RunResult r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-class HeadlessTest : public ::testing::Test {
-  protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quillory-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-};
 
 TEST_F(HeadlessTest, DumpsJsonAndWritesAScreenshot) {
     fs::path png = dir / "out.png";
@@ -74,6 +46,36 @@ TEST_F(HeadlessTest, BadCommandLineOrFilesGiveOneLineAndNonZeroExit) {
     fs::path bad = dir / "bad.txt";
     std::ofstream(bad) << "at 1 fly away\n";
     EXPECT_EQ(runProgram("--headless --script " + bad.string()).rc, 2);
+}
+
+TEST_F(HeadlessTest, AScriptedHostReachesTheGameAndNoHostHearsNothing) {
+    fs::path host = dir / "host.txt";
+    std::ofstream(host) << "# the install is classified as real after 2 s\n"
+                           "answer getCountry LANG_BR\nanswer getAF wait\n"
+                           "at 2 send OnAppsFlyerReturnStatus 1\n";
+    RunResult r = runProgram("--headless --seconds 3 --host " + host.string() + " --dump -");
+    ASSERT_EQ(r.rc, 0);
+    std::string app = r.out.substr(r.out.find("\"app\": "));
+    EXPECT_NE(app.find("\"shouMoney\": true"), std::string::npos) << app;
+    EXPECT_NE(app.find("\"languageIndex\": 5"), std::string::npos) << app;
+    std::string hostSection = r.out.substr(r.out.find("\"host\": "));
+    EXPECT_NE(hostSection.find("\"kind\": \"scripted\""), std::string::npos) << hostSection;
+    EXPECT_NE(hostSection.find("\"method\": \"getCountry\""), std::string::npos) << hostSection;
+    EXPECT_NE(hostSection.find("\"method\": \"getAF\""), std::string::npos) << hostSection;
+    EXPECT_NE(
+        hostSection.find("{\"time\": 2, \"message\": \"OnAppsFlyerReturnStatus\", \"argument\": \"1\"}"),
+        std::string::npos)
+        << hostSection;
+
+    RunResult none = runProgram("--headless --seconds 3 --dump -");
+    ASSERT_EQ(none.rc, 0);
+    EXPECT_NE(none.out.find("\"host\": {\"kind\": \"none\", \"calls\": [], \"messages\": []}"),
+              std::string::npos);
+    EXPECT_NE(none.out.find("\"shouMoney\": false"), std::string::npos);
+
+    std::ofstream(host) << "answer getAF\n";
+    EXPECT_EQ(runProgram("--headless --host " + host.string()).rc, 2);
+    EXPECT_EQ(runProgram("--headless --host " + (dir / "missing.txt").string()).rc, 2);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
 #include "field/lock_level_rounded.h"
+#include "field/smooth_move.h"
 
 namespace {
 
@@ -230,15 +231,15 @@ TEST_F(Field, SpeedBand) {
 TEST_F(Field, ReleasesThatDoNotFire) {
     play(level({kBlue11}));
     shootAt({0, -3}); // below the release line
-    EXPECT_EQ(field::mainscript::shots, 0);
+    EXPECT_EQ(play::mainscript::shots, 0);
     shootAt({0, 2});
-    EXPECT_EQ(field::mainscript::shots, 1);
+    EXPECT_EQ(play::mainscript::shots, 1);
     ms().newBall2 = ms().newBall; // a shot still in flight
-    field::mainscript::shots = 1;
+    play::mainscript::shots = 1;
     runUntil([&] { return loadedBall() != nullptr; }, 3);
     ms().newBall2 = &scene().find("Main Camera")->transform().gameObject();
     shootAt({0, 2});
-    EXPECT_EQ(field::mainscript::shots, 1);
+    EXPECT_EQ(play::mainscript::shots, 1);
 }
 
 TEST_F(Field, AShotReboundsFromASideWall) {
@@ -323,7 +324,7 @@ TEST_F(Field, AGroupOfThreePopsAndAGroupOfTwoDoesNot) {
     EXPECT_EQ(ms().ComboCount(), 1);
     runFor(1);
     EXPECT_EQ(popped(group), 3u);
-    EXPECT_EQ(field::mainscript::score, 150);
+    EXPECT_EQ(play::mainscript::score, 150);
 
     play(level({"3 1 1 1 1 1 1 1 1 1 1", "0 0 0 0 0 0 0 0 0 0 0"}));
     ms().setComboCount(4);
@@ -334,7 +335,7 @@ TEST_F(Field, AGroupOfThreePopsAndAGroupOfTwoDoesNot) {
     EXPECT_EQ(ms().ComboCount(), 0);
     runFor(1);
     EXPECT_NE(ballAt(0, 0), nullptr);
-    EXPECT_EQ(field::mainscript::score, 0);
+    EXPECT_EQ(play::mainscript::score, 0);
 }
 
 TEST_F(Field, AChainOfThreeInARowPopsAndLargeGroupsPopFast) {
@@ -373,10 +374,10 @@ TEST_F(Field, ADetachedGroupFallsAndScoresAHundredABall) {
     std::vector<engine::Ref<GameObject>> hanging{ballAt(1, 0), ballAt(2, 0), ballAt(2, 1)};
     engine::Ref<GameObject> stays(ballAt(1, 5));
     GameObject* red = placeBall(1, 1, BallColor::red);
-    int32_t before = field::mainscript::score;
+    int32_t before = play::mainscript::score;
     ms().checkBall = red; // the main loop takes it as a landed shot
     runFor(3);
-    EXPECT_EQ(field::mainscript::score - before, 3 * 50 + 3 * 100);
+    EXPECT_EQ(play::mainscript::score - before, 3 * 50 + 3 * 100);
     for (auto& h : hanging) EXPECT_FALSE(h) << "a hanging ball is still there";
     ASSERT_TRUE(stays);
     EXPECT_EQ(stays->layer(), field::layers::Ball);
@@ -399,7 +400,7 @@ TEST_F(Field, AFallingBallLeavesTheFieldAndBurstsSoon) {
     runFor(0.2);
     EXPECT_LT(b->transform().position().y, y0);
     runFor(0.3);
-    EXPECT_EQ(field::mainscript::score, 100);
+    EXPECT_EQ(play::mainscript::score, 100);
     runFor(1.1);
     EXPECT_FALSE(ref);
 }
@@ -472,7 +473,7 @@ TEST_F(Field, LeftoverBallsFlyUpAfterAWin) {
     EXPECT_GT(rb->velocity().y, 5);
     EXPECT_FLOAT_EQ(rb->gravityScale(), 1.f);
     runFor(1);
-    EXPECT_EQ(field::mainscript::score, 100);
+    EXPECT_EQ(play::mainscript::score, 100);
     EXPECT_EQ(creator().GetSquare(0, 3)->Busy(), nullptr);
 }
 
@@ -554,7 +555,7 @@ TEST_F(FieldMore, NoShotWithoutMoves) {
     engine::GameObject* loaded = loadedBall();
     ASSERT_NE(loaded, nullptr);
     shootAt({0, 2});
-    EXPECT_EQ(field::mainscript::shots, 0);
+    EXPECT_EQ(play::mainscript::shots, 0);
     EXPECT_FALSE(B(loaded)->setTarget);
 }
 
@@ -579,7 +580,25 @@ TEST_F(FieldMore, RoundedFieldTurnsAQuarterOfTheHitAngle) {
     EXPECT_NEAR(grid->transform().rotation(), wanted, 0.01f);
 }
 
-TEST_F(FieldMore, TargetStarsOfPoppedTopBallsFlyAwayWithoutCounting) {
+// The stars of the empty top cells stay in their cells through the field's moves.
+TEST_F(FieldMore, TheStarsOfEmptyTopCellsStayInTheirCells) {
+    play(level({"3 3 0 1 1 0 1 1 1 1 1", "1 1 1"}));
+    runFor(1);
+    std::vector<GameObject*> stars;
+    for (auto& o : scene().objects())
+        if (o->name() == "Star" && o->getComponent<field::SmoothMove>()) stars.push_back(o.get());
+    ASSERT_EQ(stars.size(), 2u);
+    for (int col : {2, 5}) {
+        engine::Vec2 cell = creator().GetSquare(0, col)->transform().position().xy();
+        bool found = false;
+        for (GameObject* s : stars)
+            found |= engine::Vec2::distance(s->transform().position().xy(), cell) < 0.01f;
+        EXPECT_TRUE(found) << "no star in the cell of column " << col;
+    }
+}
+
+// The stars of popped top balls fly to the target icon and count there, one per target ball.
+TEST_F(FieldMore, TargetStarsOfPoppedTopBallsFlyToTheIconAndCount) {
     play(level({"3 3 1 1 1 1 1 1 1 1 1"}));
     int32_t targets = ms().TargetCounter1();
     field::Grid* cell = creator().GetSquare(1, 0);
@@ -588,11 +607,11 @@ TEST_F(FieldMore, TargetStarsOfPoppedTopBallsFlyAwayWithoutCounting) {
     ms().connectNearBallsGlobal();
     B(red)->checkNearestColor();
     runFor(0.5);
-    EXPECT_EQ(scene().findAllWithTag("Untagged").empty(), false);
     EXPECT_NE(scene().find("TargetStar"), nullptr); // the two top-row targets left theirs
-    EXPECT_EQ(ms().TargetCounter1(), targets);
+    EXPECT_EQ(ms().TargetCounter1(), targets);      // still on their way
     runFor(3);
     EXPECT_EQ(scene().find("TargetStar"), nullptr);
+    EXPECT_EQ(ms().TargetCounter1(), targets + 2);
 }
 
 TEST_F(FieldMore, ABallFarBelowWithNoParentIsRemoved) {
@@ -610,9 +629,9 @@ TEST_F(FieldMore, ABallFarBelowWithNoParentIsRemoved) {
 
 TEST_F(FieldMore, WaitAfterCloseTurnsIntoPlaying) {
     play(level({"1 1 1"}));
-    field::GamePlay::setGameStatus(GameState::WaitAfterClose);
+    play::GamePlay::setGameStatus(GameState::WaitAfterClose);
     runFor(0.6);
-    field::GamePlay::setGameStatus(GameState::WaitAfterClose); // the wait starts again
+    play::GamePlay::setGameStatus(GameState::WaitAfterClose); // the wait starts again
     runFor(0.6);
     EXPECT_EQ(status(), GameState::WaitAfterClose);
     runFor(0.5);

@@ -11,8 +11,8 @@
 #include "field/bug.h"
 #include "field/color_ball_script.h"
 #include "field/pot.h"
-#include "field/pots_critters.h"
 #include "field/remain_line.h"
+#include "scenes/game_parts.h"
 #include "tests/scenes/game_fixture.h"
 
 namespace {
@@ -36,7 +36,7 @@ class PotsAndCritters : public GameFixture {
     }
     // The score gained in each frame from now on (one credit a frame in these tests).
     void recordCredits() {
-        lastScore_ = field::mainscript::score;
+        lastScore_ = play::mainscript::score;
         engine::Engine::get().setHook(engine::Engine::Stage::FrameEnd, "test-credits",
                                       [this] { noteCredit(); });
     }
@@ -45,7 +45,7 @@ class PotsAndCritters : public GameFixture {
         GameFixture::TearDown();
     }
     void noteCredit() {
-        int32_t s = field::mainscript::score;
+        int32_t s = play::mainscript::score;
         if (lastScore_ >= 0 && s != lastScore_) credits.push_back(s - lastScore_);
         lastScore_ = s;
     }
@@ -90,16 +90,16 @@ class PotsAndCritters : public GameFixture {
 TEST_F(PotsAndCritters, APotShowsItsPointsTimesTheDoubleScoreButCreditsItsOwn) {
     playAndSettle();
     auto all = pots();
-    ASSERT_EQ(all.size(), field::potsLayout::kPots.size());
+    ASSERT_EQ(all.size(), scenes::potsLayout::kPots.size());
     Pot* pot = all[1];
     pot->score = 100;
     for (int doubled : {1, 2}) {
-        field::mainscript::doubleScore = doubled;
+        play::mainscript::doubleScore = doubled;
         step();
         ASSERT_TRUE(pot->label);
         EXPECT_EQ(pot->label->text(), std::to_string(100 * doubled));
     }
-    int before = field::mainscript::score;
+    int before = play::mainscript::score;
     Vec3 p = pot->transform().position();
     engine::Ref<GameObject> b = dropBall({p.x, p.y + 1.2f});
     ASSERT_TRUE(runUntil([&] { return !b; }, 0.3)) << "the pot did not catch the ball";
@@ -107,7 +107,7 @@ TEST_F(PotsAndCritters, APotShowsItsPointsTimesTheDoubleScoreButCreditsItsOwn) {
     runFor(2.1);
     // Its own 100, once, and nothing for a burst; the splash went after 2 s.
     EXPECT_EQ(credits, std::vector<int32_t>{100});
-    EXPECT_EQ(field::mainscript::score, before + 100);
+    EXPECT_EQ(play::mainscript::score, before + 100);
     EXPECT_EQ(scene().find("PotSplash"), nullptr);
     EXPECT_EQ(engine::Audio::playCount("pops"), 1);
 }
@@ -137,7 +137,7 @@ TEST_F(PotsAndCritters, FourCatchesWithinAFifthOfASecondPlayThreePops) {
 TEST_F(PotsAndCritters, CrittersHopOntoFreePlacesAndTurnSolidOnArrival) {
     play(level({kRed11}), false);
     std::vector<Bug*> all = critters();
-    ASSERT_EQ(all.size(), field::potsLayout::kCritterStarts.size());
+    ASSERT_EQ(all.size(), scenes::potsLayout::kCritterStarts.size());
     float highest = -100;
     bool solidEarly = false;
     while (!allArrived() && engine::Time::time < 4) {

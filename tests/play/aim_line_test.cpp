@@ -1,6 +1,7 @@
 // The aim line in the game scene: its two runs of dots, the bounce off a side wall, the stop
 // at a ball, when it draws and when it keeps still, and the marching of its dots.
 #include "engine/render/render.h"
+#include "field/shot_touch.h"
 #include "play/aim_line.h"
 #include "tests/scenes/game_fixture.h"
 
@@ -36,6 +37,19 @@ class AimLine : public GameFixture {
         return n;
     }
     static LinePoint& point(const engine::Ref<GameObject>& dot) { return *dot->getComponent<LinePoint>(); }
+    // The distance from p to the nearest field ball's centre.
+    float nearestBall(Vec2 p) {
+        float best = 1e9f;
+        for (GameObject* b : fieldBalls())
+            best = std::min(best, Vec2::distance(b->transform().position().xy(), p));
+        return best;
+    }
+    // No point of the stretch a → b comes within touching distance of a ball before b.
+    void expectFirstTouchAt(Vec2 a, Vec2 b) {
+        EXPECT_NEAR(nearestBall(b), field::shot::kTouch, 0.01f);
+        for (float f = 0; f < 0.98f; f += 0.02f)
+            EXPECT_GT(nearestBall(a + (b - a) * f), field::shot::kTouch - 0.01f) << f;
+    }
 };
 
 TEST_F(AimLine, AimedAtABallTheFirstRunEndsThereAndNothingFollows) {
@@ -52,9 +66,10 @@ TEST_F(AimLine, AimedAtABallTheFirstRunEndsThereAndNothingFollows) {
 
     auto& w = DrawLine::waypoints;
     EXPECT_EQ(w[0], origin());
-    // The hit point is on the ball's square box, below its centre.
+    // The run ends where the shot will be caught: its first touch of a ball, below the ball.
     EXPECT_NEAR(w[1].x, origin().x, 1e-3);
-    EXPECT_NEAR(w[1].y, target.y - 0.25f, 0.02f);
+    EXPECT_LT(w[1].y, target.y - 0.5f);
+    expectFirstTouchAt(w[0], w[1]);
     EXPECT_EQ(w[2], w[1]);
     float l1 = Vec2::distance(w[0], w[1]);
     int placed = static_cast<int>(std::ceil(l1 * 1.5f));
@@ -63,6 +78,13 @@ TEST_F(AimLine, AimedAtABallTheFirstRunEndsThereAndNothingFollows) {
     // In the loaded ball's colour.
     engine::Color red = DrawLine::colorOfBall(*loadedBall());
     EXPECT_EQ(aim().pointers[1]->getComponent<engine::SpriteRenderer>()->color, red);
+    // Each shown dot sits in its untinted ring; hidden dots hide their ring.
+    for (auto* run : {&aim().pointers, &aim().pointers2})
+        for (auto& dot : *run) {
+            auto* ring = dot->findChild("Ring")->getComponent<engine::SpriteRenderer>();
+            EXPECT_EQ(ring->enabled(), shown(dot));
+            EXPECT_EQ(ring->color, engine::Color::white());
+        }
     // The dots are linked to the next one of their run.
     EXPECT_EQ(point(aim().pointers[0]).nextPoint, point(aim().pointers[1]).startPoint);
     EXPECT_NEAR(Vec2::distance(point(aim().pointers[1]).startPoint, w[0]), DrawLine::kFirstSpacing, 1e-4);
@@ -81,7 +103,8 @@ TEST_F(AimLine, OffTheLeftWallTheSecondRunFollowsTheMirroredPath) {
     Vec2 back = (w[2] - w[1]).normalized();
     EXPECT_NEAR(back.x, -d.x, 1e-4);
     EXPECT_NEAR(back.y, d.y, 1e-4);
-    EXPECT_NEAR(Vec2::distance(w[1], w[2]), 100, 1e-2);
+    // The rebound ends at the shot's first touch of the field.
+    expectFirstTouchAt(w[1], w[2]);
 
     int second = visible(aim().pointers2);
     ASSERT_GT(second, 3);
@@ -101,8 +124,8 @@ TEST_F(AimLine, OffTheLeftWallTheSecondRunFollowsTheMirroredPath) {
 
 TEST_F(AimLine, ARunThatMeetsNoBallOrWallIsTenUnitsLong) {
     play(level({kRed11}));
-    ASSERT_GT(fieldBalls().front()->transform().position().y - origin().y, DrawLine::kReach + 0.3f);
-    holdAt({origin().x + 0.1f, 2});
+    // Slanted so that ten units end short of the wall and of the shot's first touch.
+    holdAt(origin() + Vec2{1.8f, 5.72f});
     auto& w = DrawLine::waypoints;
     EXPECT_NEAR(Vec2::distance(w[0], w[1]), DrawLine::kReach, 1e-3);
     EXPECT_EQ(w[1], w[2]);
@@ -140,6 +163,22 @@ TEST_F(AimLine, TheLineShowsOnlyWhileTheFingerIsHeldInTheBand) {
     ms().hasMask = false;
     pointer(engine::PointerEvent::Kind::Move, {-3, -3});
     EXPECT_NE(DrawLine::waypoints[1], before);
+}
+
+// A quick tap, pressed and lifted within one frame, draws nothing, and a pointer that then
+// moves with no finger down draws nothing either.
+TEST_F(AimLine, AQuickTapLeavesNoLineBehind) {
+    play(level({kRed11, kRed11}));
+    Vec2 o = origin();
+    engine::Input::push({engine::PointerEvent::Kind::Down, screenOf({o.x, 0})});
+    engine::Input::push({engine::PointerEvent::Kind::Up, screenOf({o.x, 0})});
+    step();
+    EXPECT_EQ(visible(aim().pointers), 0);
+    for (float x : {-2.f, -1.f, 1.f, 2.f}) {
+        pointer(engine::PointerEvent::Kind::Move, {x, 0});
+        EXPECT_EQ(visible(aim().pointers) + visible(aim().pointers2), 0) << "hovering at " << x;
+    }
+    EXPECT_FALSE(aim().draw);
 }
 
 TEST_F(AimLine, DotsMarchTowardTheNextAndJumpBack) {
@@ -186,11 +225,15 @@ TEST_F(AimLine, ThePredictionAllowsForTheBallsSize) {
     for (std::size_t i = 1; i < wide.path.size(); ++i)
         wideLength += Vec2::distance(wide.path[i - 1], wide.path[i]);
     EXPECT_LT(wideLength, thinLength);
-    // Straight at a ball: the stop is a radius short of the hit.
+    // Straight at a ball: the thin line stops on a ball's box, the shot at its first touch,
+    // which is where the aim line ends.
     play::ShotPrediction up = play::predictShot(o, {0, 1}, 0.3f);
     play::ShotPrediction upThin = play::predictShot(o, {0, 1});
     ASSERT_TRUE(up.stops && upThin.stops && up.hitBall);
-    EXPECT_NEAR(upThin.stop.y - up.stop.y, 0.3f, 0.02f);
+    EXPECT_GT(upThin.stop.y, up.stop.y + 0.25f);
+    expectFirstTouchAt(o, up.stop);
+    holdAt(o + Vec2{0, 3});
+    EXPECT_NEAR(DrawLine::waypoints[1].y, up.stop.y, 1e-3);
 }
 
 } // namespace

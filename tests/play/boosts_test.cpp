@@ -5,6 +5,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "field/ball.h"
 #include "field/color_ball_script.h"
 #include "play/animation_manager.h"
 #include "play/counter.h"
@@ -14,9 +15,9 @@
 namespace {
 
 using namespace test;
-using field::GamePlay;
 using field::GameState;
 using field::LevelData;
+using play::GamePlay;
 using progress::BoostType;
 using progress::MenuStar;
 
@@ -180,6 +181,38 @@ TEST_F(Boosts, ABoostedBallKeepsItsBoostWhenItsColourLeavesTheField) {
             EXPECT_EQ(loaded->tag(), "green"); // a plain ball takes a colour still on the field
         }
     }
+}
+
+// The colour ball pops itself and the balls of the six cells around the cell it lands in,
+// whatever their colours, and nothing further.
+TEST_F(Boosts, TheColourBallPopsItselfAndItsSixNeighbours) {
+    store().setInt("ColorBallBoost", 1);
+    const std::string full = "1 2 3 1 2 3 1 2 3 1 2";
+    play(level({full, full, full, full, full, full}));
+    engine::GameObject* shot = loadedBall();
+    ASSERT_NE(shot, nullptr);
+    manager().ColorBallBoost();
+    std::vector<engine::GameObject*> before = fieldBalls();
+    engine::Ref<engine::GameObject> shotRef(shot);
+    shootAt({0, 2});
+    auto landed = [&] {
+        field::ball* b = field::ball::of(shotRef.get());
+        return !b || (b->launched && !b->setTarget && !b->findMesh);
+    };
+    ASSERT_TRUE(runUntil(landed, 3));
+    ASSERT_TRUE(shotRef);
+    engine::Vec2 cell = shotRef->transform().position().xy();
+    runFor(0.3);
+    int popped = 0;
+    for (engine::GameObject* b : before) {
+        field::ball* fb = field::ball::of(b);
+        bool gone = fb->Destroyed();
+        float d = engine::Vec2::distance(b->transform().position().xy(), cell);
+        EXPECT_EQ(gone, d < 0.8f) << "a ball " << d << " from the landing cell";
+        popped += gone;
+    }
+    EXPECT_GE(popped, 2);
+    EXPECT_LE(popped, 6);
 }
 
 TEST_F(Boosts, TheSwapExchangesTheBallsAndOnlyTheArrivingOneCanBeFired) {

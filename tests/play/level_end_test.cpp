@@ -2,6 +2,7 @@
 // second look, the continue, and the status's own timers.
 #include <string>
 
+#include "field/color_ball_script.h"
 #include "play/animation_manager.h"
 #include "progress/keys.h"
 #include "tests/scenes/game_fixture.h"
@@ -9,10 +10,10 @@
 namespace {
 
 using namespace test;
-using field::GamePlay;
 using field::GameState;
 using field::LevelData;
-using field::mainscript;
+using play::GamePlay;
+using play::mainscript;
 
 const std::string kRed = "3 3 3 3 3 3 3 3 3 3 3";
 const std::string kStripes = "3 1 3 1 3 1 3 1 3 1 3";
@@ -151,6 +152,33 @@ TEST_F(LevelEnd, ALossWithAnEmptiedFieldIsWonInstead) {
     for (engine::GameObject* b : fieldBalls()) engine::destroy(b);
     runFor(0.7);
     EXPECT_EQ(status(), GameState::Win);
+    EXPECT_FALSE(window("MenuGameOver")->activeSelf());
+}
+
+// The last move pops the row of reds that every blue hangs from, each blue on its own: the
+// blues fall one per frame, after the popped shot is gone. The level is won, and at no moment
+// lost.
+TEST_F(LevelEnd, ALastShotWhoseFallsEmptyTheFieldWinsWithoutALoss) {
+    play(level({kRed, "1 0 1 0 1 0 1 0 1 0"}, 0, 1));
+    standInWindows();
+    engine::GameObject* loaded = loadedBall();
+    ASSERT_NE(loaded, nullptr);
+    loaded->getComponent<field::ColorBallScript>()->SetColor(field::BallColor::red);
+    engine::GameObject* gapLeft = ballAt(1, 4);
+    engine::GameObject* gapRight = ballAt(1, 6);
+    ASSERT_TRUE(gapLeft && gapRight);
+    // Up the gap between two blues, into the reds.
+    engine::Vec2 aim = (gapLeft->transform().position().xy() + gapRight->transform().position().xy()) * 0.5f;
+    shootAt(aim + engine::Vec2{0, 0.3f});
+    bool lost = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            lost |= status() == GameState::GameOver;
+            return status() == GameState::Win;
+        },
+        8))
+        << scenes::gameReport();
+    EXPECT_FALSE(lost);
     EXPECT_FALSE(window("MenuGameOver")->activeSelf());
 }
 

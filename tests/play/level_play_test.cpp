@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/render/render.h"
 #include "engine/ui/text.h"
+#include "field/ball.h"
 #include "field/sound.h"
 #include "tests/scenes/game_fixture.h"
 
@@ -13,7 +15,7 @@ namespace {
 
 using namespace test;
 using field::GameState;
-using field::mainscript;
+using play::mainscript;
 
 const std::string kRed = "3 3 3 3 3 3 3 3 3 3 3";
 const std::string kStripes = "3 1 3 1 3 1 3 1 3 1 3"; // a shot meets at most one ball of its colour
@@ -28,6 +30,33 @@ class LevelPlay : public GameFixture {
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), clip));
     }
 };
+
+// A group of twelve pops: each ball grows on screen before its sparkle, and the pop is heard
+// as the combo's note, not as twelve sounds at once.
+TEST_F(LevelPlay, APoppedBallGrowsBeforeItsSparkleAndTheGroupMakesOneSound) {
+    play(level({kRed}));
+    recordSounds();
+    std::vector<engine::Ref<engine::GameObject>> field;
+    for (engine::GameObject* b : fieldBalls()) field.emplace_back(b);
+    shootAt({0, 2});
+    ASSERT_TRUE(runUntil([&] { return field::ball::of(field.front().get())->Destroyed(); }, 3));
+    step();
+    for (auto& r : field) {
+        auto* sprite = r->getComponent<engine::SpriteRenderer>();
+        EXPECT_TRUE(sprite->enabled()) << "a hole where a popped ball grows";
+    }
+    runFor(0.25);
+    int grown = 0;
+    for (auto& r : field)
+        if (r) {
+            EXPECT_FALSE(r->getComponent<engine::SpriteRenderer>()->enabled());
+            grown += r->transform().localScale().x > 1.15f;
+        }
+    EXPECT_GT(grown, 0);
+    runFor(1);
+    EXPECT_EQ(count("burst"), 0);
+    EXPECT_EQ(count("combo_0"), 1);
+}
 
 TEST_F(LevelPlay, TheComboPlaysRisingNotesAndDoublesTheScoreFromSix) {
     play(level({kRed}));
@@ -150,7 +179,7 @@ TEST_F(LevelPlay, AReplayAfterALossOpensTheLevelInfoWindow) {
     });
     for (bool replay : {false, true}) {
         SCOPED_TRACE(replay);
-        field::GamePlay::endPlayAgain = replay;
+        play::GamePlay::endPlayAgain = replay;
         play(level({kRed}), false);
         engine::GameObject* window = scene().find("Canvas")->findChild("readyToPlay");
         ASSERT_NE(window, nullptr);

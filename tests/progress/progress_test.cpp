@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "app/boot.h"
 #include "engine/core/log.h"
 #include "engine/locale/dates.h"
 #include "engine/store/settings_store.h"
@@ -27,8 +28,8 @@ class Progress : public test::EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        app::resetProcessState();
         engine::SettingsStore::useMemory();
-        resetProcessState();
         engine::WallClock::set(now);
     }
     void TearDown() override {
@@ -92,6 +93,17 @@ TEST_F(Progress, FirstStartGivesTwentyLivesNoGoldAndSound) {
     EXPECT_FALSE(MenuStar::FirstTime);
     EXPECT_EQ(MenuStar::Lifes, 3);
     EXPECT_EQ(MenuStar::Gems, 250);
+}
+
+TEST_F(Progress, LanguageDefaultsToEnglishAndIsStoredAtOnce) {
+    MenuStar::loadStored();
+    EXPECT_EQ(MenuStar::languageIndex, 3);
+    MenuStar::saveLanguage(21);
+    EXPECT_EQ(MenuStar::languageIndex, 21);
+    EXPECT_EQ(store().getInt("Language"), 21);
+    MenuStar::resetStatics();
+    MenuStar::loadStored();
+    EXPECT_EQ(MenuStar::languageIndex, 21);
 }
 
 TEST_F(Progress, LifeOperationsClampAndStore) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/boot.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/time.h"
@@ -25,10 +26,10 @@
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
 #include "field/field_templates.h"
-#include "field/game_play.h"
 #include "field/grid.h"
 #include "field/level_data.h"
-#include "field/mainscript.h"
+#include "play/game_play.h"
+#include "play/mainscript.h"
 #include "progress/init_script.h"
 #include "progress/menu_star.h"
 #include "scenes/scenes.h"
@@ -49,12 +50,14 @@ class GameFixture : public EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        static const bool started = [] {
+            app::Boot boot;
+            boot.quiet = true;
+            return app::startEngine(boot);
+        }();
+        ASSERT_TRUE(started);
+        app::resetProcessState(1);
         engine::SettingsStore::useMemory();
-        field::resetProcessState();
-        engine::Tween::clear();
-        engine::Tween::install();
-        engine::Physics::install();
-        scenes::registerAll();
     }
     void TearDown() override {
         EngineFixture::TearDown();
@@ -83,9 +86,9 @@ class GameFixture : public EngineFixture {
             << "the launcher never loaded a ball";
     }
 
-    field::mainscript& ms() { return *field::mainscript::Instance; }
+    play::mainscript& ms() { return *play::mainscript::Instance; }
     field::creatorBall& creator() { return *field::creatorBall::Instance; }
-    field::GameState status() { return field::GamePlay::GameStatus(); }
+    field::GameState status() { return play::GamePlay::GameStatus(); }
 
     // Runs frames until pred holds (true) or the time is up (false).
     bool runUntil(const std::function<bool()>& pred, double seconds) {
@@ -103,7 +106,7 @@ class GameFixture : public EngineFixture {
 
     // The ball loaded in the launcher and ready to fire.
     engine::GameObject* loadedBall() {
-        if (!field::mainscript::Instance) return nullptr;
+        if (!play::mainscript::Instance) return nullptr;
         field::Grid* cat = ms().catapult();
         engine::GameObject* b = cat ? cat->Busy() : nullptr;
         field::ball* bb = field::ball::of(b);
@@ -145,9 +148,9 @@ class GameFixture : public EngineFixture {
     // handled (its after-shot sequence ended).
     void shootAndSettle(engine::Vec2 world, double seconds = 6) {
         ASSERT_TRUE(runUntil([&] { return loadedBall() != nullptr; }, 3)) << "no ball to shoot";
-        int before = field::mainscript::shots;
+        int before = play::mainscript::shots;
         shootAt(world);
-        ASSERT_EQ(field::mainscript::shots, before + 1) << "the release did not fire";
+        ASSERT_EQ(play::mainscript::shots, before + 1) << "the release did not fire";
         ASSERT_TRUE(runUntil([&] { return !ms().newBall && !ms().checkBall; }, seconds))
             << "the shot never settled";
     }

@@ -28,9 +28,9 @@ TEST_F(GameScene, AShotStraightUpPopsTwoRedRows) {
     std::string report = scenes::gameReport();
     EXPECT_NE(report.find("\"balls\": 0"), std::string::npos) << report;
     EXPECT_NE(report.find("\"shots\": 1"), std::string::npos) << report;
-    EXPECT_GE(field::mainscript::score, 50 * 22);
+    EXPECT_GE(play::mainscript::score, 50 * 22);
     // One move spent on the shot; the win turns the others into bonus balls.
-    EXPECT_EQ(field::LevelData::LimitAmount() + static_cast<float>(field::GamePlay::Instance->bonusBalls),
+    EXPECT_EQ(field::LevelData::LimitAmount() + static_cast<float>(play::GamePlay::Instance->bonusBalls),
               29.f);
     EXPECT_EQ(status(), GameState::Win);
     EXPECT_NE(report.find("\"status\": \"Win\""), std::string::npos) << report;
@@ -110,7 +110,7 @@ TEST_F(GamePlayThrough, ARoundedLevelIsWonWhenTheCentreBallIsFree) {
     ASSERT_TRUE(runUntil([&] { return status() == GameState::WaitForTarget2; }, 3));
     ASSERT_TRUE(runUntil([&] { return status() == GameState::Win; }, 6)) << scenes::gameReport();
     EXPECT_EQ(ms().TargetCounter1(), 1);
-    EXPECT_GE(field::mainscript::score, 7 * 50);
+    EXPECT_GE(play::mainscript::score, 7 * 50);
     runFor(1);
     EXPECT_EQ(scene().findWithTag("centerball"), nullptr); // it flew away
 }
@@ -137,9 +137,9 @@ TEST_F(GamePlayThrough, AReleaseInAFrameWithoutAPhysicsStepStillFires) {
     step();
     engine::Input::push({engine::PointerEvent::Kind::Up, p});
     step(0.001f); // too short for a physics step
-    EXPECT_EQ(field::mainscript::shots, 0);
+    EXPECT_EQ(play::mainscript::shots, 0);
     step();
-    EXPECT_EQ(field::mainscript::shots, 1);
+    EXPECT_EQ(play::mainscript::shots, 1);
 }
 
 TEST_F(GamePlayThrough, AShotLostBelowTheFieldCountsAsAMiss) {

@@ -18,10 +18,10 @@
 namespace {
 
 using namespace test;
-using field::GamePlay;
 using field::GameState;
 using field::LevelData;
 using play::Counter;
+using play::GamePlay;
 
 const std::string kRed = "3 3 3 3 3 3 3 3 3 3 3";
 
@@ -35,7 +35,7 @@ TEST_F(Hud, TheCountersShowTheLevelsFigures) {
     engine::SettingsStore::instance().setInt("Gems", 345);
     scenes::chooseLevel(7);
     play(level({kRed}, 0, 23));
-    field::mainscript::score = 1250;
+    play::mainscript::score = 1250;
     step();
     EXPECT_EQ(text("TopBar/Level")->text(), "7");
     EXPECT_EQ(text("TopBar/Score")->text(), "1250");
@@ -110,7 +110,7 @@ TEST_F(Hud, TheStarMarksSitAtTheThresholdsAndLightUp) {
         EXPECT_NEAR(mark->transform().localPosition().x, x0 - w / 2 + w * shares[i] * 0.8f, 1e-3);
         EXPECT_EQ(mark->getComponent<engine::ui::Image>()->sprite(), "star_empty");
     }
-    field::mainscript::score = 600;
+    play::mainscript::score = 600;
     step();
     EXPECT_NEAR(slider->value(), 0.48f, 1e-4);
     EXPECT_EQ(hud("TopBar/Star2")->getComponent<engine::ui::Image>()->sprite(), "star");
@@ -120,15 +120,44 @@ TEST_F(Hud, TheStarMarksSitAtTheThresholdsAndLightUp) {
     EXPECT_FLOAT_EQ(slider->value(), script->maxWidth);
 }
 
-TEST_F(Hud, TheTargetIconFollowsTheLevelsMode) {
-    for (int mode : {0, 1}) {
-        play(mode == 0 ? level({kRed})
-                       : level({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0 0 0 0 3 7 3"}, 1),
-             false);
+TEST_F(Hud, TheTargetIconFollowsTheLevelsModeAndColours) {
+    struct Case {
+        std::string level;
+        std::string picture;
+        std::vector<std::string> balls; // empty: none shown
+    };
+    const Case cases[] = {
+        {level({kRed}), "target_arrow", {"ball_red", "ball_red", "ball_red"}},
+        {level({"4 5 4 5 4 5"}), "target_arrow", {"ball_violet", "ball_yellow", "ball_violet"}},
+        {level({"1 2 4 5"}), "target_arrow", {"ball_blue", "ball_green", "ball_violet"}},
+        {level({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0 0 0 0 3 7 3"}, 1),
+         "target_cherry",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture + " " + std::to_string(c.balls.size()));
+        play(c.level, false);
         step();
-        EXPECT_EQ(hud("TopBar/TargetIcon")->getComponent<engine::ui::Image>()->sprite(),
-                  mode == 0 ? "target_top" : "target_cherry");
+        EXPECT_EQ(hud("TopBar/TargetIcon")->getComponent<engine::ui::Image>()->sprite(), c.picture);
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject* b = hud("TopBar/TargetIcon")->findChild("TargetBall" + std::to_string(i + 1));
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->activeSelf(), !c.balls.empty());
+            if (!c.balls.empty()) {
+                EXPECT_EQ(b->getComponent<engine::ui::Image>()->sprite(),
+                          c.balls[static_cast<std::size_t>(i)]);
+            }
+        }
     }
+}
+
+// The stars of popped top balls reach the icon and the counter counts them; a win ends on 6/6.
+TEST_F(Hud, TheTargetCounterCountsTheStarsThatReachTheIcon) {
+    play(level({kRed}, 0, 5));
+    EXPECT_EQ(text("TopBar/Target")->text(), "0/6");
+    shootAt({0, 2});
+    runFor(4);
+    EXPECT_EQ(text("TopBar/Target")->text(), "6/6");
 }
 
 TEST_F(Hud, TheHandIsHiddenUntilAGuideNeedsIt) {

@@ -126,15 +126,14 @@ TEST(BotField, ATurningFieldHangsFromItsCentreBall) {
     EXPECT_EQ(cut.left, 0);
 }
 
-TEST(BotField, TheShotTouchesABallByItsBoxOrItsCircle) {
+TEST(BotField, TheShotTouchesABallWithinTouchingDistanceWhateverTheTurn) {
     const std::pair<Vec2, bool> cases[] = {
-        {{0.49f, 0.f}, true},  {{0.51f, 0.f}, true},  {{0.56f, 0.f}, false}, {{0.45f, 0.45f}, true},
-        {{0.5f, 0.5f}, false}, {{0.f, -0.54f}, true}, {{0.f, -0.6f}, false},
+        {{0.54f, 0.f}, true},  {{0.56f, 0.f}, false}, {{0.38f, 0.38f}, true},
+        {{0.4f, 0.4f}, false}, {{0.f, -0.55f}, true}, {{0.f, -0.57f}, false},
     };
-    for (auto [p, touch] : cases) EXPECT_EQ(bot::touchesAt(p, {0, 0}, 0), touch) << p.x << ", " << p.y;
-    // A turned field turns the box with it.
-    EXPECT_TRUE(bot::touchesAt({0.35f, 0.35f}, {0, 0}, 45));
-    EXPECT_FALSE(bot::touchesAt({0.f, 0.56f}, {0, 0}, 0));
+    for (auto [p, touch] : cases)
+        for (float turn : {0.f, 45.f})
+            EXPECT_EQ(bot::touchesAt(p, {0, 0}, turn), touch) << p.x << ", " << p.y << " turned " << turn;
 }
 
 class BotGame : public ::testing::Test {

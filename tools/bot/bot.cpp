@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/boot.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
@@ -27,11 +28,12 @@
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
 #include "field/field_templates.h"
-#include "field/game_play.h"
 #include "field/grid.h"
 #include "field/level_data.h"
-#include "field/mainscript.h"
+#include "field/shot_touch.h"
 #include "play/aim_line.h"
+#include "play/game_play.h"
+#include "play/mainscript.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "scenes/scenes.h"
@@ -46,30 +48,20 @@ using field::GameState;
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-// The flight as the physics samples it: 30 units a second, a step every 0.02 s.
-constexpr float kStepLength = 30 * 0.02f;
-constexpr float kShotRadius = 0.3f; // the shot's solid circle (its rebounds off the walls)
-constexpr float kShotBox = 0.25f;   // half the shot's square box
-constexpr float kBallBox = 0.25f;   // half a field ball's square box
 // The angles the bot tries, in degrees from the positive x axis.
 constexpr float kAngleStep = 0.25f;
 constexpr float kCoarseStep = 1.5f;
 
-Vec2 rotate(Vec2 v, float degrees) {
-    float a = degrees * engine::kDeg2Rad;
-    float c = std::cos(a), s = std::sin(a);
-    return {c * v.x - s * v.y, s * v.x + c * v.y};
-}
-
 } // namespace
 
-// The shot at p touches the field ball at q: its square box meets the ball's (turned with
-// the field), or its circle does.
-bool touchesAt(Vec2 p, Vec2 q, float rotation) {
-    Vec2 local = rotate(p - q, -rotation);
-    if (std::abs(local.x) < kShotBox + kBallBox && std::abs(local.y) < kShotBox + kBallBox) return true;
-    Vec2 nearest{std::clamp(local.x, -kBallBox, kBallBox), std::clamp(local.y, -kBallBox, kBallBox)};
-    return Vec2::distance(local, nearest) < kShotRadius;
+float touchDistance(const std::string& color) {
+    return field::shot::touchFor(color == "centerball" ? field::shot::kCenterSize : field::shot::kPlainSize);
+}
+
+// The flight's own rule: the centres within touching distance, whichever way the field has
+// turned.
+bool touchesAt(Vec2 p, Vec2 q, float) {
+    return Vec2::distance(p, q) <= field::shot::kTouch;
 }
 
 namespace {
@@ -161,11 +153,30 @@ class Index {
         }
     }
 
-    bool touches(Vec2 p) const {
-        if (!f_.rounded && p.y + kShotRadius > f_.topY - 0.2f) return true;
-        bool hit = false;
-        balls_.around(p, 1, [&](uint32_t i) { hit = hit || touchesAt(p, f_.balls[i].pos, f_.rotation); });
-        return hit;
+    // The fraction of the stretch a → b at which the shot first touches the field (a ball
+    // or, in a field that does not turn, the top edge), by the flight's own rule.
+    std::optional<float> firstTouch(Vec2 a, Vec2 b) const {
+        std::optional<float> best;
+        if (!f_.rounded) {
+            float y = f_.topY - field::shot::kTopHalf - field::shot::kRadius;
+            if (a.y >= y)
+                return 0.f;
+            else if (b.y > a.y && b.y >= y)
+                best = (y - a.y) / (b.y - a.y);
+        }
+        float len = Vec2::distance(a, b);
+        int pieces = std::max(1, static_cast<int>(std::ceil(len)));
+        for (int i = 0; i < pieces; ++i) {
+            float t0 = static_cast<float>(i) / static_cast<float>(pieces);
+            if (best && *best <= t0) break;
+            Vec2 mid = a + (b - a) * ((static_cast<float>(i) + 0.5f) / static_cast<float>(pieces));
+            balls_.around(mid, 2, [&](uint32_t j) {
+                const FieldBall& fb = f_.balls[j];
+                auto t = field::shot::touchFraction(a, b, fb.pos, touchDistance(fb.color));
+                if (t && (!best || *t < *best)) best = t;
+            });
+        }
+        return best;
     }
 
     std::optional<Vec2> nearestCell(Vec2 at) const {
@@ -259,33 +270,22 @@ double valueOf(const Outcome& o, Vec2 cell, bool rounded) {
     return v;
 }
 
-// Where the flight comes to rest: the path of the aim line's prediction, sampled as the
-// physics steps it. The physics sees a new touch one step late: the shot stops a step past
-// the first sample that touches the field.
+// Where the flight comes to rest: along the path the aim line's prediction gives (the walls
+// from the scene's physics), at the first touch of the field.
 std::optional<Vec2> restOf(const Index& index, bool rounded, Vec2 from, Vec2 d) {
-    play::ShotPrediction p = play::predictShot(from, d, kShotRadius);
+    play::ShotPrediction p = play::predictShot(from, d, field::shot::kRadius);
     std::vector<Vec2> path = p.path;
     if (path.size() < 2) path.push_back(from + d * 40.f);
     Vec2 last = path.back(), before = path[path.size() - 2];
-    Vec2 dir = (last - before).normalized();
-    path.back() = last + dir * (p.stops ? 3 * kStepLength : 40.f);
-    float next = kStepLength; // arc length of the next sample
-    float walked = 0;
-    bool touched = false;
+    path.back() = last + (last - before).normalized() * 2.f; // a little past the predicted stop
     for (std::size_t i = 1; i < path.size(); ++i) {
         Vec2 a = path[i - 1], b = path[i];
-        float len = Vec2::distance(a, b);
-        if (len <= 0) continue;
-        Vec2 u = (b - a) / len;
-        while (next <= walked + len) {
-            Vec2 s = a + u * (next - walked);
-            if (touched) return s;
-            if (rounded && s.y > 5.f) return std::nullopt; // the top rebound of a turning field
-            if (s.y < -8.f) return std::nullopt;
-            touched = index.touches(s);
-            next += kStepLength;
+        if (rounded && b.y > 5.f) { // the top rebound of a turning field: not followed
+            if (a.y >= 5.f) return std::nullopt;
+            b = a + (b - a) * ((5.f - a.y) / (b.y - a.y));
         }
-        walked += len;
+        if (auto t = index.firstTouch(a, b)) return a + (b - a) * *t;
+        if (b.y < -8.f || (rounded && b.y >= 5.f)) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -312,7 +312,7 @@ FieldModel readField(engine::Scene& scene) {
         taken.around(c, 1, [&](uint32_t i) { busy = busy || Vec2::distance(at[i], c) < 0.3f; });
         if (!busy) f.freeCells.push_back(c);
     }
-    if (field::mainscript* ms = field::mainscript::Instance)
+    if (play::mainscript* ms = play::mainscript::Instance)
         if (GameObject* top = ms->topBorderObject()) f.topY = top->transform().position().y;
     if (GameObject* grid = scene.find("-Meshes")) f.rotation = grid->transform().rotation();
     return f;
@@ -408,39 +408,22 @@ Aim chooseAim(const FieldModel& f, Vec2 from, const std::string& color, std::opt
 // ---- Playing ----
 
 void setUpEngine(bool withRenderer) {
-    engine::Log::setEnabled(false);
-    if (withRenderer) {
-        engine::Platform::init(true);
-        engine::Renderer::openOffscreen();
-        engine::Renderer::install();
-    }
-    engine::Audio::open(engine::AudioDevice::None);
+    app::Boot boot;
+    boot.frames = withRenderer ? app::Boot::Frames::Offscreen : app::Boot::Frames::None;
+    boot.log = false;
+    // Presses are routed as for a player; the labels are laid out only when a picture is
+    // drawn (nobody looks at them in between).
+    boot.layoutTextsEveryFrame = false;
+    app::startEngine(boot);
 }
 
 void tearDownEngine() {
-    engine::Engine::get().shutdown();
-    engine::Audio::close();
-    if (engine::Renderer::isOpen()) {
-        engine::Renderer::close();
-        engine::Platform::shutdown();
-    }
+    app::stopEngine();
 }
 
 void prepareGame(const GameSpec& spec) {
-    engine::Engine& e = engine::Engine::get();
-    e.shutdown();
+    app::resetProcessState(spec.seed);
     engine::SettingsStore::useMemory();
-    field::resetProcessState();
-    engine::Tween::clear();
-    engine::Tween::install();
-    engine::Physics::install();
-    engine::ui::Ui::install();
-    // Presses are routed as for a player; the labels are laid out only when a picture is
-    // drawn (nobody looks at them in between).
-    e.setHook(engine::Engine::Stage::Input, "ui", [] { engine::ui::Ui::routePointer(); });
-    scenes::registerAll();
-    engine::Input::reset();
-    engine::Random::seed(spec.seed);
     // The guides are done: the bot plays as a player who has seen them.
     engine::SettingsStore::instance().setInt(progress::keys::guideShowL1, 1);
     progress::MenuStar::guideShowL2 = false;
@@ -455,7 +438,7 @@ void prepareGame(const GameSpec& spec) {
 namespace {
 
 GameObject* loadedBall() {
-    field::mainscript* ms = field::mainscript::Instance;
+    play::mainscript* ms = play::mainscript::Instance;
     field::Grid* cat = ms ? ms->catapult() : nullptr;
     GameObject* b = cat ? cat->Busy() : nullptr;
     field::ball* bb = field::ball::of(b);
@@ -531,12 +514,12 @@ GameResult playGame(const GameSpec& spec) {
         auto f0 = std::chrono::steady_clock::now();
         frame();
         frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
-        field::mainscript* ms = field::mainscript::Instance;
+        play::mainscript* ms = play::mainscript::Instance;
         if (!ms) {
             r.error = "the game scene has no level controller";
             break;
         }
-        GameState status = field::GamePlay::GameStatus();
+        GameState status = play::GamePlay::GameStatus();
         if (startMoves < 0 && status == GameState::Playing)
             startMoves = static_cast<int>(field::LevelData::LimitAmount());
 
@@ -573,7 +556,7 @@ GameResult playGame(const GameSpec& spec) {
             landedCell = b->mesh->transform().position().xy();
             hasLanded = true;
         }
-        if (shotBall.rawGeneration() != 0 && field::mainscript::shots > shotsBefore && !ms->newBall &&
+        if (shotBall.rawGeneration() != 0 && play::mainscript::shots > shotsBefore && !ms->newBall &&
             !ms->newBall2) {
             if (hasLanded) {
                 ++r.landed;
@@ -581,7 +564,7 @@ GameResult playGame(const GameSpec& spec) {
                 r.predicted += asPredicted;
                 if (spec.verbose)
                     std::fprintf(stderr, "  stopped at (%.2f, %.2f), landed at (%.2f, %.2f)%s\n",
-                                 field::mainscript::lastBall.x, field::mainscript::lastBall.y, landedCell.x,
+                                 play::mainscript::lastBall.x, play::mainscript::lastBall.y, landedCell.x,
                                  landedCell.y, asPredicted ? "" : "  (not as predicted)");
             }
             shotBall.reset();
@@ -651,7 +634,7 @@ GameResult playGame(const GameSpec& spec) {
         }
         press(engine::PointerEvent::Kind::Up, *release);
         shotBall = loaded;
-        shotsBefore = field::mainscript::shots;
+        shotsBefore = play::mainscript::shots;
         predictedCell = aim.cell;
         lastShot = engine::Time::time;
         calm = 0;
@@ -661,9 +644,9 @@ GameResult playGame(const GameSpec& spec) {
         std::fprintf(stderr, "aiming took %.3f s, frames %.3f s for %.1f s of game time (%lld frames)\n",
                      aimSeconds, frameSeconds, engine::Time::time,
                      static_cast<long long>(engine::Time::frameCount));
-    r.shots = field::mainscript::shots;
-    r.score = field::mainscript::score;
-    if (field::mainscript* ms = field::mainscript::Instance) r.stars = ms->stars;
+    r.shots = play::mainscript::shots;
+    r.score = play::mainscript::score;
+    if (play::mainscript* ms = play::mainscript::Instance) r.stars = ms->stars;
     r.gameSeconds = decided ? decidedAt : engine::Time::time;
     r.simulatedSeconds = engine::Time::time;
     return r;

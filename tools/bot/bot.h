@@ -88,9 +88,10 @@ struct Aim {
 // `avoid`, the best of the other cells.
 Aim chooseAim(const FieldModel& field, engine::Vec2 from, const std::string& color,
               std::optional<engine::Vec2> avoid = std::nullopt);
-// Where a shot from `from` along `direction` comes to rest, as the flight samples it.
+// Where a shot from `from` along `direction` comes to rest: its first touch of the field.
 std::optional<engine::Vec2> predictRest(const FieldModel& field, engine::Vec2 from, engine::Vec2 direction);
-// The shot at p touches the field ball at q (its square box, turned with the field).
+// The shot at p touches the field ball at q (the flight's rule; the field's turn does not
+// matter).
 bool touchesAt(engine::Vec2 p, engine::Vec2 q, float rotation);
 // The cell a ball at rest at `at` is pulled into.
 std::optional<engine::Vec2> cellFor(const FieldModel& field, engine::Vec2 at);

@@ -122,6 +122,73 @@ TEST_F(ObjectsTest, SceneSwitchHappensAtFrameEndAndMakesObjectsAnew) {
     EXPECT_EQ(built, 2);
 }
 
+// A behaviour that, at its own update, switches other behaviours on or off.
+struct Toggler : Behaviour {
+    std::vector<std::string>* log;
+    std::vector<std::pair<Behaviour*, bool>> toggles;
+    explicit Toggler(std::vector<std::string>* l) : log(l) {}
+    void update() override {
+        log->push_back(gameObject().name());
+        for (auto [b, on] : toggles) b->setEnabled(on);
+        toggles.clear();
+    }
+};
+struct Quiet : Behaviour {}; // overrides no callback
+
+TEST_F(ObjectsTest, UpdatesRunInCreationOrderWhileBehavioursComeAndGoMidFrame) {
+    std::vector<std::string> log;
+    std::vector<Toggler*> t;
+    for (const char* n : {"a", "b", "c", "d", "e"}) {
+        GameObject* o = scene().create(n);
+        o->addComponent<Quiet>();
+        t.push_back(o->addComponent<Toggler>(&log));
+    }
+    step();
+    t[3]->setEnabled(false);
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "e"}));
+    log.clear();
+    // c switches off e (later: skipped), on d (later: runs) and off then on a (earlier: waits).
+    t[2]->toggles = {{t[4], false}, {t[3], true}, {t[0], false}, {t[0], true}};
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d"}));
+    log.clear();
+    // b switches itself off and c back on: the walk goes on from where it was.
+    t[1]->toggles = {{t[1], false}, {t[4], true}};
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "d", "e"}));
+}
+
+struct Tappable {
+    virtual ~Tappable() = default;
+    virtual int taps() const = 0;
+};
+struct Plain : Component {};
+struct Base : Component {};
+struct Derived : Base, Tappable {
+    int taps() const override { return 3; }
+};
+
+TEST_F(ObjectsTest, ComponentLookupFindsTheFirstOfAClassItsSubclassesAndInterfaces) {
+    GameObject* o = scene().create("o");
+    o->addComponent<Plain>();
+    auto* d = o->addComponent<Derived>();
+    auto* b = o->addComponent<Base>();
+    for (int round = 0; round < 2; ++round) { // the second round reads the remembered answers
+        EXPECT_EQ(o->getComponent<Base>(), d);
+        EXPECT_EQ(o->getComponents<Base>(), (std::vector<Base*>{d, b}));
+        Tappable* tap = o->getComponent<Tappable>();
+        ASSERT_EQ(tap, static_cast<Tappable*>(d));
+        EXPECT_EQ(tap->taps(), 3);
+        EXPECT_EQ(o->getComponent<Behaviour>(), nullptr);
+        EXPECT_EQ(o->getComponents<Component>().size(), 3u);
+    }
+}
+
 TEST(RandomTest, RangesAndRounding) {
     Random::seed(7);
     bool sawLo = false, sawHi = false;

@@ -216,6 +216,29 @@ TEST_F(QueriesTest, MovingAParentMovesItsChildrensCollidersForTheNextQuery) {
     }
 }
 
+TEST_F(QueriesTest, CollidersFollowGrandparentsNewParentsAndFloodsOfMoves) {
+    GameObject* top = scene().create("top");
+    GameObject* mid = scene().create("mid", top);
+    GameObject* b = ball("ball", {1, 0}, 0.3f, 0, mid);
+    GameObject* other = scene().create("other");
+    other->transform().setPosition({0, 5, 0});
+    ASSERT_EQ(Physics::overlapCircle({1, 0}, 0.01f).size(), 1u);
+
+    top->transform().setPosition({0, -2, 0}); // two levels up
+    EXPECT_EQ(Physics::overlapCircle({1, -2}, 0.01f).size(), 1u);
+    b->transform().setParent(&other->transform(), false); // keeps its local (1, 0)
+    EXPECT_EQ(Physics::overlapCircle({1, 5}, 0.01f).size(), 1u);
+    EXPECT_TRUE(Physics::overlapCircle({1, -2}, 0.01f).empty());
+
+    // More separate moves than the change list keeps between two looks.
+    std::vector<GameObject*> many;
+    for (int i = 0; i < 20000; ++i) many.push_back(scene().create("m"));
+    for (GameObject* m : many) m->transform().setPosition({0, 1, 0});
+    other->transform().setPosition({0, 7, 0});
+    EXPECT_EQ(Physics::overlapCircle({1, 7}, 0.01f).size(), 1u);
+    EXPECT_TRUE(Physics::overlapCircle({1, 5}, 0.01f).empty());
+}
+
 TEST_F(QueriesTest, BadQueriesAreRefusedWithAWarning) {
     ball("ball", {0, 0});
     const float nan = std::nanf("");

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +44,51 @@ void rawSql(const fs::path& p, const char* sql) {
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
     sqlite3_free(err);
     sqlite3_close(db);
+}
+
+// The page number where an index or table starts.
+int rootPage(const fs::path& p, const char* name) {
+    sqlite3* db = nullptr;
+    sqlite3_open(p.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?1", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+    int page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return page;
+}
+
+std::string quickCheck(const fs::path& p) {
+    sqlite3* db = nullptr;
+    sqlite3_open(p.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+    std::string out =
+        sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+}
+
+// A store whose key index is well formed but belongs to other rows: the quick check passes it.
+void makeDamagedIndex(const fs::path& p) {
+    {
+        SettingsStore s(p);
+        for (int i = 0; i < 50; ++i) s.setInt("key" + std::to_string(i), i);
+        ASSERT_TRUE(s.save());
+    }
+    rawSql(p, "CREATE TABLE decoy (k TEXT PRIMARY KEY); INSERT INTO decoy VALUES ('zz1'), ('zz2');");
+    int settingsIndex = rootPage(p, "sqlite_autoindex_settings_1");
+    int decoyIndex = rootPage(p, "sqlite_autoindex_decoy_1");
+    ASSERT_GT(settingsIndex, 0);
+    ASSERT_GT(decoyIndex, 0);
+    std::string swap = "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = CASE name "
+                       "WHEN 'sqlite_autoindex_settings_1' THEN " +
+                       std::to_string(decoyIndex) + " ELSE " + std::to_string(settingsIndex) +
+                       " END WHERE name IN ('sqlite_autoindex_settings_1', 'sqlite_autoindex_decoy_1');";
+    rawSql(p, swap.c_str());
+    ASSERT_EQ(quickCheck(p), "ok");
 }
 
 class SettingsStoreTest : public ::testing::Test {
@@ -188,6 +234,15 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreWorks) {
     rawSql(other, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('x', 1);");
     fs::path wrongColumns = dir / "columns.db";
     rawSql(wrongColumns, "CREATE TABLE settings (name TEXT, data BLOB); PRAGMA application_id = 1366641753;");
+    fs::path noKey = dir / "nokey.db";
+    rawSql(noKey, "CREATE TABLE settings (key TEXT, type INTEGER, value); PRAGMA application_id = 1366641753;"
+                  "INSERT INTO settings VALUES ('key1', 1, 5);");
+    fs::path view = dir / "view.db";
+    rawSql(view,
+           "CREATE TABLE t (key TEXT PRIMARY KEY, type INTEGER, value);"
+           "CREATE VIEW settings AS SELECT key, type, value FROM t; PRAGMA application_id = 1366641753;");
+    fs::path damagedIndex = dir / "index.db";
+    makeDamagedIndex(damagedIndex);
 
     struct Case {
         const char* name;
@@ -198,6 +253,9 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreWorks) {
         {"truncated store", bigBytes.substr(0, bigBytes.size() * 2 / 5)},
         {"another program's database", readBytes(other)},
         {"settings table of another form", readBytes(wrongColumns)},
+        {"settings table without its key", readBytes(noKey)},
+        {"settings that are a view", readBytes(view)},
+        {"damaged index that passes the quick check", readBytes(damagedIndex)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,6 +279,56 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreWorks) {
         EXPECT_FALSE(s.movedAside());
         EXPECT_EQ(s.getInt("Lauched"), 1);
     }
+}
+
+// Damage that shows only when a save touches it: the store checks the file again, moves it
+// aside and writes everything it holds into a fresh one.
+TEST_F(SettingsStoreTest, ASaveThatFindsTheFileDamagedGoesOnWithAFreshStore) {
+    {
+        SettingsStore s(file);
+        for (int i = 0; i < 300; ++i) s.setString("k" + std::to_string(i), std::string(100, 'o'));
+        ASSERT_TRUE(s.save());
+    }
+    int index = rootPage(file, "sqlite_autoindex_settings_1");
+    ASSERT_GT(index, 1);
+    SettingsStore s(file);
+    ASSERT_FALSE(s.movedAside());
+    {
+        // Another program scribbles over the index while the game runs.
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(static_cast<std::streamoff>(index - 1) * 4096);
+        std::string junk(4000, '\x5A');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+        // ... and changes the file's change counter, as any writer does, so the game reads anew.
+        f.seekp(24);
+        f.write("\x7F\x01\x02\x03", 4);
+    }
+    s.setInt("Gems", 77);
+    s.setString("k5", "changed");
+    EXPECT_TRUE(s.save());
+    ASSERT_TRUE(s.movedAside());
+    EXPECT_TRUE(logMentions(file.string(), s.movedAside()->string()));
+    s.setInt("Lifes", 3);
+    EXPECT_TRUE(s.save());
+
+    SettingsStore again(file);
+    EXPECT_FALSE(again.movedAside());
+    EXPECT_EQ(again.getInt("Gems"), 77);
+    EXPECT_EQ(again.getInt("Lifes"), 3);
+    EXPECT_EQ(again.getString("k5"), "changed");
+    EXPECT_EQ(again.getString("k299"), std::string(100, 'o'));
+}
+
+TEST_F(SettingsStoreTest, AValueOfAnotherTypeIsReportedOncePerKey) {
+    SettingsStore s(file);
+    s.setFloat("Level.001.StarsCount", 2.5f);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.getInt("Level.001.StarsCount", 0), 0);
+    EXPECT_EQ(s.getString("Level.001.StarsCount", "-"), "-");
+    auto reports = std::count_if(Log::recent().begin(), Log::recent().end(), [](const std::string& l) {
+        return l.find("'Level.001.StarsCount'") != std::string::npos;
+    });
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(s.getFloat("Level.001.StarsCount"), 2.5f);
 }
 
 TEST_F(SettingsStoreTest, ACrashInTheMiddleOfASaveLeavesTheOldValues) {
@@ -282,6 +390,25 @@ TEST_F(SettingsStoreTest, TheProcessWideStoreIsInMemoryUntilOpened) {
     EXPECT_FALSE(store.has("Language"));
     SettingsStore::open(file);
     EXPECT_EQ(store.getInt("Language"), 22);
+}
+
+// A run whose saves failed must still end cleanly: the store's last words at exit once went to a
+// log that static destruction had already taken apart ("double free or corruption").
+TEST_F(SettingsStoreTest, AProcessExitsCleanlyAfterAFailedSave) {
+    for (const char* how : {"shutdown", "plain-exit"}) {
+        SCOPED_TRACE(how);
+        fs::remove(file);
+        std::string cmd = std::string("'") + QUILLORY_STORE_EXIT_PROBE + "' '" + file.string() + "' " + how +
+                          " 2>" + (dir / "stderr.txt").string();
+        int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << readBytes(dir / "stderr.txt");
+        EXPECT_EQ(WEXITSTATUS(status), 0) << readBytes(dir / "stderr.txt");
+        std::string err = readBytes(dir / "stderr.txt");
+        EXPECT_NE(err.find("cannot save"), std::string::npos) << err;
+        if (std::string_view(how) == "shutdown") {
+            EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
+        }
+    }
 }
 
 TEST(SettingsProfileDir, FollowsXdgDataHome) {

@@ -5,6 +5,10 @@
 
 #include "engine/core/log.h"
 #include "engine/text/atlas.h"
+#include "engine/text/fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include "engine/text/layout.h"
 #include "tests/engine/text/display_order.h"
 
@@ -196,6 +200,19 @@ TEST_F(TextTest, WrapsAtWordsInsideTheWidth) {
     EXPECT_TRUE(m.fits);
 }
 
+TEST_F(TextTest, KoreanWrapsBetweenWordsOnly) {
+    const std::string text = "광고를 재생하지 못했습니다. 잠시 후 다시 시도해 주세요";
+    TextStyle st = style(28);
+    st.language = "ko";
+    TextLayout layout;
+    const TextMesh& m = layout.build(text, st, Rect{0, -400, 230, 400});
+    ASSERT_GT(m.lines.size(), 1u);
+    for (const auto& line : m.lines) {
+        uint32_t off = m.chars[static_cast<std::size_t>(line.firstChar)].sourceOffset;
+        EXPECT_TRUE(off == 0 || text[off - 1] == ' ') << off;
+    }
+}
+
 TEST_F(TextTest, BestFitShrinksALongTextIntoItsBox) {
     TextStyle st = style();
     st.bestFit = true;
@@ -316,6 +333,19 @@ TEST_F(TextTest, FontsAreOpenedOnlyWhenATextNeedsThem) {
     EXPECT_NE(std::find(faces.begin(), faces.end(), "NotoSansCJK-Regular.ttc#0"), faces.end());
 }
 
+TEST_F(TextTest, ASignOfNoScriptFindsTheFaceOfItsBlock) {
+    // The baht sign is in the Thai faces only; alone before digits no Thai letter opens them.
+    Fonts::closeAll();
+    GlyphAtlas::get().clear();
+    for (FontStyle weight : {FontStyle::Bold, FontStyle::Regular}) {
+        TextStyle st = style();
+        st.fontStyle = weight;
+        TextLayout layout;
+        EXPECT_EQ(layout.build("฿123,456.78", st, kBox).missingGlyphs, 0);
+    }
+    EXPECT_EQ(TextStats::missingGlyphs(), 0);
+}
+
 TEST_F(TextTest, MissingGlyphsAreCountedAndReportedOnce) {
     TextLayout layout;
     const TextMesh& m = layout.build("a\U0010FFFD b \U0010FFFD", style(), kBox);
@@ -339,6 +369,28 @@ TEST_F(TextTest, SolidQuadsFollowTheCharacterQuads) {
     ASSERT_EQ(m.vertices.size(), 12u);
     EXPECT_EQ(m.vertices[8].uv, GlyphAtlas::get().whiteUv());
     EXPECT_EQ(m.vertices[10].position, (Vec2{10, -8}));
+}
+
+// Clusters without ink (a control character, a byte order mark, a space) take no place on the
+// glyph pages and still give their characters a quad.
+TEST_F(TextTest, ClustersWithoutInkAreEmptyEntries) {
+    TextLayout layout;
+    std::size_t before = GlyphAtlas::get().entryCount();
+    const TextMesh& m = layout.build("a\x01\xEF\xBB\xBF \x7F"
+                                     "b",
+                                     style(), kBox);
+    EXPECT_GE(GlyphAtlas::get().entryCount(), before);
+    EXPECT_GE(m.characterQuads, 2); // "a" and "b" at least
+    Face* face = Fonts::primary(FontStyle::Regular);
+    ASSERT_NE(face, nullptr);
+    ClusterGlyph blank{face->ft ? FT_Get_Char_Index(face->ft, ' ') : 0u, 0, 0};
+    const AtlasEntry* e = GlyphAtlas::get().cluster(*face, 32 * 64, std::span(&blank, 1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->empty);
+    EXPECT_EQ(e->w, 0);
+    const AtlasEntry* none = GlyphAtlas::get().cluster(*face, 32 * 64, {});
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->empty);
 }
 
 } // namespace

@@ -1,0 +1,77 @@
+#include "app/boot.h"
+
+#include <cstdio>
+
+#include "bridge/cross_android_object.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/services.h"
+#include "engine/physics/physics.h"
+#include "engine/render/platform.h"
+#include "engine/render/render.h"
+#include "engine/store/settings_store.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
+#include "field/field_templates.h"
+#include "play/play_state.h"
+#include "progress/menu_star.h"
+#include "scenes/scenes.h"
+#include "startup/ui_wait_script.h"
+
+namespace app {
+
+bool startEngine(const Boot& boot) {
+    using namespace engine;
+    Log::setEnabled(boot.log);
+    Log::setQuiet(boot.quiet);
+    if (boot.platform || boot.frames != Boot::Frames::None) {
+        if (!Platform::init(boot.headless && boot.frames != Boot::Frames::Window)) return false;
+    }
+    if (boot.frames != Boot::Frames::None) {
+        bool open = boot.frames == Boot::Frames::Window
+                        ? Renderer::openWindow(boot.windowWidth, boot.windowHeight, "Quillory 2021")
+                        : Renderer::openOffscreen();
+        if (!open) {
+            std::fprintf(stderr, "quillory: cannot open %s\n",
+                         boot.frames == Boot::Frames::Window ? "a window" : "an off-screen frame");
+            Services::shutdown();
+            return false;
+        }
+    }
+    if (boot.settingsFile)
+        SettingsStore::open(*boot.settingsFile);
+    else
+        SettingsStore::useMemory();
+    Renderer::install();
+    Tween::install();
+    Physics::install();
+    Audio::open(boot.audio);
+    ui::Ui::install();
+    if (!boot.layoutTextsEveryFrame)
+        Engine::get().setHook(Engine::Stage::Input, "ui", [] { ui::Ui::routePointer(); });
+    Engine::get().registerScene("empty", [](Scene&) {});
+    scenes::registerAll();
+    return true;
+}
+
+void stopEngine() {
+    // The one teardown order of the process-wide services: the scene (its behaviours save),
+    // then sound, renderer and platform, and last the settings store's file.
+    engine::Services::shutdown();
+}
+
+void resetProcessState(uint64_t seed) {
+    engine::Engine::get().shutdown();
+    engine::Tween::clear();
+    engine::Input::reset();
+    engine::Random::seed(seed);
+    progress::resetProcessState();
+    field::resetProcessState();
+    play::resetProcessState();
+    bridge::resetProcessState();
+    startup::UIWaitScript::resetStatics();
+}
+
+} // namespace app

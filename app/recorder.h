@@ -1,0 +1,55 @@
+#pragma once
+// Records a run as it plays. In the window it always runs, keeping the run's input in memory (a
+// few bytes a frame, nothing written) so that F12 can save the last minute of play.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/recording.h"
+
+union SDL_Event;
+
+namespace app {
+
+struct Options;
+
+// A recording's header for a run started with these options (after the seed is drawn).
+Recording recordingHeader(const Options& o);
+
+class Recorder {
+  public:
+    static constexpr double kKeptSeconds = 60;
+
+    // Starts listening; made before the first scene is built. The header carries the version,
+    // seed and start options; the stored settings and the clock are taken now. With a
+    // saveDir, F12 saves the last minute of play under saveDir/recordings.
+    explicit Recorder(Recording header, std::filesystem::path saveDir = {});
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // The run so far, ending with the state now (its dump's checksum).
+    Recording finish(int64_t watchFrom = 1) const;
+    // Writes finish() to a file; false and a log line when it cannot.
+    bool write(const std::filesystem::path& file, int64_t watchFrom = 1) const;
+    // Saves under saveDir/recordings, marking the last minute; the path, or empty on failure.
+    std::filesystem::path saveLastMinute() const;
+
+    const Recording& recording() const { return rec_; }
+
+  private:
+    void frameStarts();
+    void frameDone();
+
+    Recording rec_;
+    std::vector<RecordedEvent> pending_; // arrived since the last frame started
+    std::filesystem::path saveDir_;
+    bool ownsClock_ = false;
+    bool inFrame_ = false;
+    bool saveRequested_ = false;
+    bool watching_ = false;
+
+    static int onSdlEvent(void* self, SDL_Event* event);
+};
+
+} // namespace app

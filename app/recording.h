@@ -1,0 +1,87 @@
+#pragma once
+// A recording of a run: what it needs to be played again frame for frame (version, seed, start
+// options, the stored settings at start, the files the options named) and per frame its time
+// step, clocks, the outside events that reached the game before it and a checksum of the
+// game's state after it. Text, one line per frame or event:
+//
+//   quillory-recording 1
+//   version 2021.1 528e6a4
+//   recorded window
+//   seed 1234
+//   clock 1766536512
+//   option level 3
+//   file level-file 2          (then that many lines of the file, each after "| ")
+//   setting int "Key" 5
+//   watch-from 1200            (F12 recordings: where the last minute starts)
+//   frame 1 3fa29c01 5e0d2b44 dt 0.016666668 real 0.016666668
+//                              (the checksums of the objects and of the game's figures)
+//   at 0.0166 down 360 700     (the frame's events, in the form of a --script line)
+//   frame 2 09be7711 5e0d2b44  (dt repeats, real advances by dt, clock stays)
+//   end 2 9f8e7d6c5b4a3921     (frame count and the checksum of the final dump)
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/store/settings_store.h"
+
+namespace app {
+
+struct RecordedEvent {
+    engine::OutsideEvent::Kind kind;
+    engine::Vec2 position{};
+};
+
+struct RecordedFrame {
+    double realtime = 0; // Time::realtime during the frame
+    int64_t clock = 0;   // the wall clock, seconds since 1970
+    float dt = 0;        // the frame's time step
+    // The game's state after the frame: its objects (and the dump's other sections), and the
+    // figures the rules decide (the random numbers and the dump's "game" section: status,
+    // score, moves ...).
+    uint32_t objects = 0, figures = 0;
+    uint32_t events = 0; // how many of Recording::events belong to this frame
+};
+
+struct Recording {
+    static constexpr int kFormat = 1;
+    std::string version;
+    bool window = false; // recorded in a window (informational)
+    uint64_t seed = 0;
+    int64_t clock = 0; // the wall clock when the first scene was built
+    // Start options by their command-line name without dashes; a value may be empty.
+    std::vector<std::pair<std::string, std::string>> options;
+    // Contents of the files the options named (by option name: "level-file", "host").
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, engine::SettingsStore::Value>> settings;
+    std::vector<RecordedFrame> frames;
+    std::vector<RecordedEvent> events; // every frame's events, in frame order
+    int64_t watchFrom = 1;             // the first frame worth watching
+    uint64_t dumpChecksum = 0;
+
+    const std::string* option(std::string_view name) const;
+    const std::string* file(std::string_view name) const;
+};
+
+std::string writeRecording(const Recording& r);
+// A string is the one-line reason the text is not a whole recording ("line 12: ...").
+std::variant<Recording, std::string> parseRecording(const std::string& text);
+
+// This build's version, as a recording names it.
+std::string buildVersion();
+
+// 64-bit FNV-1a of a text (the final dump).
+uint64_t textChecksum(std::string_view text);
+// The game's state now, in two parts: the clocks, the scene, every object (name, tag, layer,
+// active, position, parent) and the dump's sections but one; and the figures the rules decide:
+// the random generator and the dump's "game" section.
+struct StateChecksum {
+    uint32_t objects = 0, figures = 0;
+    friend bool operator==(const StateChecksum&, const StateChecksum&) = default;
+};
+StateChecksum stateChecksum();
+
+} // namespace app

@@ -1,0 +1,251 @@
+#include "app/replay.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/dump.h"
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/locale/dates.h"
+#include "engine/render/platform.h"
+#include "engine/render/render.h"
+
+namespace app {
+namespace {
+
+using namespace engine;
+using Kind = OutsideEvent::Kind;
+
+void deliver(const RecordedEvent& ev) {
+    Engine& e = Engine::get();
+    switch (ev.kind) {
+    case Kind::Down:
+        Input::push({PointerEvent::Kind::Down, ev.position});
+        break;
+    case Kind::Move:
+        Input::push({PointerEvent::Kind::Move, ev.position});
+        break;
+    case Kind::Up:
+        Input::push({PointerEvent::Kind::Up, ev.position});
+        break;
+    case Kind::Back:
+        Input::pushBack();
+        break;
+    case Kind::Pause:
+        e.setApplicationPaused(true);
+        break;
+    case Kind::Resume:
+        e.setApplicationPaused(false);
+        break;
+    case Kind::FocusLost:
+        e.setApplicationFocus(false);
+        break;
+    case Kind::FocusGained:
+        e.setApplicationFocus(true);
+        break;
+    }
+}
+
+// The viewer's window: closing it stops the replay, F11 toggles full screen; the viewer's
+// pointer and keys never reach the game, which plays the recorded ones.
+bool pumpViewerEvents() {
+    SDL_Event ev;
+    bool open = true;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT) open = false;
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F11)
+            Renderer::toggleFullscreen();
+    }
+    return open;
+}
+
+bool parseSize(const std::string& v, int& w, int& h) {
+    auto x = v.find('x');
+    if (x == v.npos) return false;
+    auto a = std::from_chars(v.data(), v.data() + x, w);
+    auto b = std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
+    return a.ec == std::errc{} && a.ptr == v.data() + x && b.ec == std::errc{} &&
+           b.ptr == v.data() + v.size() && w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
+}
+
+} // namespace
+
+TempDir::TempDir() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "quillory-replay-XXXXXX").string();
+    if (ec) pattern = "/tmp/quillory-replay-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+std::variant<Recording, std::string> loadRecording(const std::string& file) {
+    auto text = readFile(file);
+    if (!text) return "cannot read the recording " + file;
+    auto parsed = parseRecording(*text);
+    if (auto* err = std::get_if<std::string>(&parsed)) return file + ": damaged recording: " + *err;
+    return parsed;
+}
+
+std::variant<Options, std::string> replayOptions(const Recording& rec, const Options& cmd,
+                                                 const std::filesystem::path& dir) {
+    Options o;
+    o.replay = cmd.replay;
+    o.headless = cmd.headless;
+    o.dump = cmd.dump;
+    o.screenshot = cmd.screenshot;
+    o.debugPhysics = cmd.debugPhysics;
+    o.windowWidth = cmd.windowWidth;
+    o.windowHeight = cmd.windowHeight;
+    o.seed = rec.seed;
+    for (const auto& [name, value] : rec.options) {
+        if (name == "level") {
+            int n = 0;
+            auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (r.ec != std::errc{} || r.ptr != value.data() + value.size() || n < 1)
+                return "the recording's level \"" + value + "\" is not a level number";
+            o.level = n;
+        } else if (name == "scene") {
+            o.scene = value;
+        } else if (name == "window") {
+            if (!cmd.windowSet && !parseSize(value, o.windowWidth, o.windowHeight))
+                return "the recording's window size \"" + value + "\" is not a size";
+        } else if (name == "level-file" || name == "host") {
+            // The files go with the recording, under their own names.
+            const std::string* text = rec.file(name);
+            if (!text) return "the recording names a " + name + " file but does not carry it";
+            std::filesystem::path file = dir / name / std::filesystem::path(value).filename();
+            if (file.filename().empty()) file = dir / name / "file.txt";
+            std::error_code ec;
+            std::filesystem::create_directories(file.parent_path(), ec);
+            std::ofstream out(file, std::ios::binary);
+            out << *text;
+            out.close();
+            if (!out) return "cannot write the recorded " + name + " file to " + file.string();
+            (name == "host" ? o.host : o.levelFile) = file.string();
+        } else if (name != "debug-physics") {
+            Log::warn("the recording's option --{} is not known to this build; playing on without it", name);
+        }
+    }
+    return o;
+}
+
+std::variant<ReplayStart, std::string> startReplay(const Options& cmd, const TempDir& dir) {
+    auto loaded = loadRecording(*cmd.replay);
+    if (auto* err = std::get_if<std::string>(&loaded)) return *err;
+    ReplayStart start{std::get<Recording>(std::move(loaded)), {}};
+    if (start.recording.version != buildVersion())
+        std::fprintf(stderr, "quillory: %s: recorded with version %s (this is %s); playing on\n",
+                     cmd.replay->c_str(), start.recording.version.c_str(), buildVersion().c_str());
+    if (dir.path().empty()) return std::string("cannot make a directory for the recording's files");
+    auto options = replayOptions(start.recording, cmd, dir.path());
+    if (auto* err = std::get_if<std::string>(&options)) return *cmd.replay + ": " + *err;
+    start.options = std::get<Options>(std::move(options));
+    return start;
+}
+
+void restoreStart(const Recording& rec) {
+    SettingsStore::useMemory();
+    SettingsStore& store = SettingsStore::instance();
+    for (const auto& [key, value] : rec.settings) {
+        if (auto* i = std::get_if<int32_t>(&value)) store.setInt(key, *i);
+        if (auto* f = std::get_if<float>(&value)) store.setFloat(key, *f);
+        if (auto* s = std::get_if<std::string>(&value)) store.setString(key, *s);
+    }
+    WallClock::set(std::chrono::sys_seconds(std::chrono::seconds(rec.clock)));
+}
+
+int playRecording(const Recording& rec, const Options& o, const std::string& name) {
+    Engine& e = Engine::get();
+    e.externalRealtime = true; // the recorded real clock, frame by frame
+    const int64_t total = static_cast<int64_t>(rec.frames.size());
+    int64_t firstDiff = 0, played = 0;
+    int64_t objectsDiff = 0, figuresDiff = 0; // the first frame where each part differs
+    std::size_t ev = 0;
+    bool stopped = false, quitEarly = false, wasPaused = false;
+    double due = Platform::now();
+    for (const RecordedFrame& f : rec.frames) {
+        if (!o.headless && !pumpViewerEvents()) {
+            stopped = true;
+            break;
+        }
+        if (e.quitRequested()) {
+            quitEarly = true;
+            break;
+        }
+        Time::realtime = f.realtime;
+        WallClock::set(std::chrono::sys_seconds(std::chrono::seconds(f.clock)));
+        for (uint32_t k = 0; k < f.events && ev < rec.events.size(); ++k) deliver(rec.events[ev++]);
+        e.frame(f.dt);
+        ++played;
+        if (!objectsDiff || !figuresDiff) {
+            StateChecksum sum = stateChecksum();
+            if (!objectsDiff && sum.objects != f.objects) objectsDiff = played;
+            if (!figuresDiff && sum.figures != f.figures) figuresDiff = played;
+            if (!firstDiff && (objectsDiff || figuresDiff)) {
+                firstDiff = played;
+                std::fprintf(stderr,
+                             "quillory: %s: the replay differs from the recording from frame %lld (%.3f s) "
+                             "on, in %s\n",
+                             name.c_str(), static_cast<long long>(played), Time::time,
+                             objectsDiff && figuresDiff ? "its objects and its figures"
+                             : objectsDiff              ? "its objects"
+                                           : "its figures (random numbers, status, score, moves ...)");
+            }
+        }
+        if (o.headless) continue;
+        if (e.applicationPaused() != wasPaused) {
+            wasPaused = e.applicationPaused();
+            Audio::setPaused(wasPaused);
+        }
+        if (played < rec.watchFrom) { // fast-forward to the part worth watching
+            due = Platform::now();
+            continue;
+        }
+        Renderer::present();
+        due += f.dt;
+        double left = due - Platform::now();
+        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+        if (left < -0.25) due = Platform::now(); // a slow machine does not race to catch up
+    }
+    e.externalRealtime = false;
+    if (firstDiff && (!objectsDiff || !figuresDiff))
+        std::fprintf(stderr, "quillory: %s: its %s stay the same to the end\n", name.c_str(),
+                     objectsDiff ? "figures (random numbers, status, score, moves ...)" : "objects");
+    else if (firstDiff && objectsDiff != figuresDiff)
+        std::fprintf(stderr, "quillory: %s: its %s differ from frame %lld on\n", name.c_str(),
+                     objectsDiff < figuresDiff ? "figures" : "objects",
+                     static_cast<long long>(std::max(objectsDiff, figuresDiff)));
+
+    if (stopped) {
+        std::fprintf(stderr, "quillory: %s: the replay was stopped at frame %lld of %lld\n", name.c_str(),
+                     static_cast<long long>(played), static_cast<long long>(total));
+        return firstDiff ? 1 : 0;
+    }
+    if (quitEarly && !firstDiff) {
+        std::fprintf(stderr,
+                     "quillory: %s: the game quit after frame %lld; the recording runs to frame %lld\n",
+                     name.c_str(), static_cast<long long>(played), static_cast<long long>(total));
+        return 1;
+    }
+    bool dumpSame = textChecksum(dumpJson()) == rec.dumpChecksum;
+    if (!firstDiff && !dumpSame) {
+        std::fprintf(stderr, "quillory: %s: the final dump differs from the recording's\n", name.c_str());
+        return 1;
+    }
+    if (firstDiff) return 1;
+    std::fprintf(stderr, "quillory: %s: %lld frames played as recorded\n", name.c_str(),
+                 static_cast<long long>(total));
+    return 0;
+}
+
+} // namespace app

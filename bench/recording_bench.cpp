@@ -1,0 +1,41 @@
+// links: app_lib bot_lib
+// What recording costs the window while nobody presses F12: the checksum of the game's state
+// taken after every frame, on the game scene of a full field (argument 0) or a shipped level.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/recording.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "tools/bot/bot.h"
+
+namespace {
+
+void BM_StateChecksum(benchmark::State& state) {
+    engine::Log::setQuiet(true);
+    static bool once = (bot::setUpEngine(false), true);
+    (void)once;
+    std::string t = "MODE 0\nSIZE 11/70\nLIMIT 0/60\nCOLOR LIMIT 5\nSTARS 1000/2000/3000\n";
+    for (int r = 0; r < 70; ++r)
+        for (int c = 0; c < 11; ++c) t += std::to_string(1 + ((r / 2 + c / 3) % 5)) + (c < 10 ? " " : "\n");
+    auto path = std::filesystem::temp_directory_path() / "quillory_recording_bench_level.txt";
+    std::ofstream(path, std::ios::binary) << t;
+    bot::GameSpec spec;
+    if (state.range(0) == 0)
+        spec.file = path;
+    else
+        spec.level = static_cast<int>(state.range(0));
+    bot::prepareGame(spec);
+    engine::Engine& e = engine::Engine::get();
+    e.loadSceneNow("game");
+    for (int i = 0; i < 150; ++i) e.frame(1.f / 60);
+    state.counters["objects"] = static_cast<double>(e.scene().objects().size());
+    for (auto _ : state) benchmark::DoNotOptimize(app::stateChecksum());
+    e.shutdown();
+}
+BENCHMARK(BM_StateChecksum)->Arg(0)->Arg(14)->Unit(benchmark::kMicrosecond);
+
+} // namespace

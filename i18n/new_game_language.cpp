@@ -1,0 +1,53 @@
+#include "i18n/new_game_language.h"
+
+#include "field/sound.h"
+#include "i18n/mutable_language.h"
+#include "play/mainscript.h"
+#include "progress/menu_star.h"
+
+namespace i18n {
+
+const char* NewGameLanguage::markName(int index) {
+    static constexpr std::array<const char*, kChooserRows> kMarks{
+        "languageJepanese",  "languageKorean",      "languageEnglish",  "languageRussian", "languageBrazil",
+        "languageIndonesia", "languagePhilippines", "languageThailand", "languageMexico",  "languageVietnam",
+        "languageFrance",    "languageGermany",     "languageTurkey",   "languageEgypt",   "languageIndia",
+        "languagePakistan",  "languageBengal"};
+    if (index < 1 || index > kChooserRows) return "";
+    return kMarks[static_cast<std::size_t>(index - 1)];
+}
+
+void NewGameLanguage::changeAction(int index) {
+    progress::MenuStar::saveLanguage(index);
+    for (int k = 1; k <= kChooserRows; ++k)
+        if (engine::GameObject* mark = marks[static_cast<std::size_t>(k - 1)].get())
+            mark->setActive(k == index);
+}
+
+void NewGameLanguage::languageCloseAction() {
+    gameObject().setActive(false);
+}
+
+NewGameLanguage::~NewGameLanguage() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void NewGameLanguage::onEnable() {
+    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = true;
+    field::Sound::play("click");
+    if (engine::ui::Text* t = titleText.get())
+        t->setText(MutableLanguage::translateLanguage("choose language"));
+    if (engine::ui::Text* t = tapText.get())
+        t->setText(MutableLanguage::translateLanguage("Tap to continue"));
+}
+
+void NewGameLanguage::start() {
+    changeAction(progress::MenuStar::languageIndex);
+}
+
+void NewGameLanguage::onDisable() {
+    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = false;
+    field::Sound::play("click");
+}
+
+} // namespace i18n

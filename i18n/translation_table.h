@@ -1,0 +1,42 @@
+#pragma once
+// The translation table of the short interface texts: one row per English key, one column per
+// language number 1 to 60, compiled into the game. 115 (English with Indian rupees) reads the
+// English column, with the rupee sign and the rupee cash-out amount.
+//
+// Keys are compared exactly ("level" and "Level" are both keys, of one row; "menu" is not a
+// key, "Menu" is); a key that is not in the table gives "". The counts inside two texts are
+// worked out at each call: "levels left to get more" from the highest level won, "Remaining
+// times" from the videos left today. Arabic and Urdu texts come out shaped for display.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace i18n {
+
+// What the computed texts are computed from.
+struct TableState {
+    int maxLevel = 0;        // highest level won
+    int surplusAdCount = 20; // rewarded videos left today
+};
+
+// The keys in table order ("level" and "Level" both, next to each other).
+std::span<const std::string_view> tableKeys();
+bool isTableKey(std::string_view key);
+
+// The text of a key in a language. A number that is no language reads English.
+std::string translate(std::string_view key, int languageIndex, const TableState& state = {});
+
+// 5 − (maxLevel mod 5): 5, 4, 3, 2, 1, never 0.
+int levelsLeftToGetMore(int maxLevel);
+
+// The currency symbol of a language number (the key "$"), before shaping.
+std::string_view currencySymbol(int languageIndex);
+// The cash-out amount of a language number with its currency, as its sentence names it.
+std::string_view cashOutAmount(int languageIndex);
+
+// The shaping step for the Arabic-script numbers: a text that carries a number or an amount keeps
+// its diacritic marks and its digits; any other text loses its marks and writes its digits as
+// Arabic-Indic digits. Each line is shaped on its own. Texts of any other number pass unchanged.
+std::string shapeForDisplay(std::string_view logical, int languageIndex, bool carriesNumber);
+
+} // namespace i18n

@@ -1,0 +1,215 @@
+// Recording a run and playing it again with the real program: headless, in a window under
+// Xvfb with real mouse events, and the recordings of real play kept in tests/replays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "tests/app/program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::readText;
+using test::runProgram;
+using test::RunResult;
+
+class ReplayTest : public test::ProgramTest {
+  protected:
+    // Two shots into level 3, then the back key, which quits the game at 5 s.
+    fs::path recordShots(const std::string& more = "") {
+        fs::path script = dir / "input.txt";
+        std::ofstream(script) << "at 2.5 down 360 700\nat 2.7 move 300 500\nat 2.8 up 300 500\n"
+                                 "at 4.5 down 400 600\nat 4.6 up 420 500\nat 5 key escape\n";
+        fs::path rec = dir / "run.rec";
+        RunResult r =
+            runProgram("--headless --level 3 --seconds 7 --seed 7 --script " + script.string() +
+                       " --record " + rec.string() + " --dump " + (dir / "recorded.json").string() + more);
+        EXPECT_EQ(r.rc, 0);
+        return rec;
+    }
+    static std::size_t lines(const std::string& s) {
+        return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+    }
+};
+
+TEST_F(ReplayTest, AHeadlessRunReplaysToTheSameDump) {
+    fs::path host = dir / "host.txt";
+    std::ofstream(host) << "# a host whose videos fail\nvideo fail\n";
+    fs::path rec = recordShots(" --host " + host.string() + " --screenshot " + (dir / "shot.png").string());
+    fs::remove(host); // the recording carries it
+    std::string text = readText(rec);
+    EXPECT_NE(text.find("\noption level 3\n"), std::string::npos);
+    EXPECT_NE(text.find("\nfile host 2\n| # a host whose videos fail\n| video fail\n"), std::string::npos);
+    EXPECT_NE(text.find("\nseed 7\n"), std::string::npos);
+    EXPECT_NE(text.find(" down 360 700\n"), std::string::npos);
+    RunResult r = runProgram(
+        "--replay " + rec.string() + " --headless --dump " + (dir / "replayed.json").string(), true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("300 frames played as recorded"), std::string::npos) << r.out;
+    std::string recorded = readText(dir / "recorded.json");
+    EXPECT_NE(recorded.find("\"shots\": 2"), std::string::npos);
+    EXPECT_EQ(readText(dir / "replayed.json"), recorded);
+}
+
+TEST_F(ReplayTest, ChangedInputIsFoundAtItsFrame) {
+    std::string text = readText(recordShots());
+    // The second shot goes elsewhere: the frame that took it is the first to differ.
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_search(text, m, std::regex("\nframe ([0-9]+) [^\n]*\n(at [0-9.]+ down) 400 600\n")));
+    std::string changed = text.substr(0, m.position(0)) +
+                          std::regex_replace(m.str(0), std::regex("down 400 600"), "down 250 600") +
+                          text.substr(m.position(0) + m.length(0));
+    fs::path rec = dir / "changed.rec";
+    std::ofstream(rec) << changed;
+    RunResult r = runProgram("--replay " + rec.string() + " --headless", true);
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("differs from the recording from frame " + m.str(1) + " "), std::string::npos)
+        << r.out;
+}
+
+TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
+    std::string text = readText(recordShots());
+    struct Case {
+        std::string name, text, says;
+    };
+    std::vector<Case> cases = {
+        {"truncated", text.substr(0, text.size() * 2 / 3), "damaged recording"},
+        {"garbled", std::regex_replace(text, std::regex("\nframe 100 "), "\nfrane 100 "), "line "},
+        {"binary", std::string("\x89PNG\r\n\x1a\n", 8), "not a recording"},
+    };
+    for (const Case& c : cases) {
+        fs::path rec = dir / (c.name + ".rec");
+        std::ofstream(rec, std::ios::binary) << c.text;
+        RunResult r = runProgram("--replay " + rec.string() + " --headless", true);
+        EXPECT_EQ(r.rc, 2) << c.name;
+        EXPECT_EQ(lines(r.out), 1u) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find(rec.string()), std::string::npos) << c.name << ": " << r.out;
+    }
+    RunResult missing = runProgram("--replay " + (dir / "none.rec").string() + " --headless", true);
+    EXPECT_EQ(missing.rc, 2);
+    EXPECT_EQ(lines(missing.out), 1u) << missing.out;
+}
+
+TEST_F(ReplayTest, ARecordingOfAnotherBuildSaysSoAndPlaysOn) {
+    std::string text = readText(recordShots());
+    fs::path rec = dir / "old.rec";
+    std::ofstream(rec) << std::regex_replace(text, std::regex("\nversion [^\n]*\n"),
+                                             "\nversion 2020.9 0ld\n");
+    RunResult r = runProgram("--replay " + rec.string() + " --headless", true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("recorded with version 2020.9 0ld"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("played as recorded"), std::string::npos) << r.out;
+}
+
+// Recordings of real play: a change of the rules shows here as a replay whose figures (the
+// random numbers drawn, the level's status, score, moves ...) go another way. Objects that only
+// moved or came and went (a new picture in the head-up display) leave a note: the game was
+// the same.
+std::vector<fs::path> shippedReplays() {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(QUILLORY_REPLAYS, ec))
+        if (e.path().extension() == ".rec") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class ShippedReplay : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(ShippedReplay, PlaysTheSameGame) {
+    RunResult r = runProgram("--replay " + GetParam().string() + " --headless", true);
+    bool sameGame =
+        r.rc == 0 || (r.rc == 1 && r.out.find("in its objects\n") != std::string::npos &&
+                      r.out.find("its figures (random numbers, status, score, moves ...) stay the "
+                                 "same to the end") != std::string::npos);
+    EXPECT_TRUE(sameGame) << r.out
+                          << "(when the change of the rules is meant, tests/replays/record makes them anew)";
+    if (sameGame && r.rc != 0)
+        std::printf(
+            "note: %s plays the same game, but its objects differ (tests/replays/record makes it anew)\n",
+            GetParam().filename().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, ShippedReplay, ::testing::ValuesIn(shippedReplays()), [](const auto& info) {
+    std::string name = info.param.stem().string();
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
+
+// The command that runs a program with a window under Xvfb. The X11 and D-Bus libraries behind
+// a real window keep some memory to the end, so the sanitizer build checks leaks only in the
+// headless runs.
+std::string underXvfb(const std::string& command) {
+    return "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+           "xvfb-run -a -s '-screen 0 800x900x24' " +
+           command;
+}
+
+bool installed(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A player in a real window: xdotool moves and clicks the mouse on the window of an X server
+// (Xvfb), presses F12, and closes the game; its recordings then play again headless.
+TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
+    if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    fs::path rec = dir / "window.rec", profile = dir / "profile", log = dir / "game.log";
+    fs::path player = dir / "player.sh";
+    std::ofstream(player)
+        << "#!/bin/sh\n"
+           "\"$1\" --level 3 --seed 5 --window 450x800 --profile \"$2\" --record \"$3\" 2>\"$4\" &\n"
+           "game=$!\n"
+           "for i in $(seq 100); do\n"
+           "  w=$(xdotool search --name 'Quillory 2021' 2>/dev/null | head -n 1)\n"
+           "  [ -n \"$w\" ] && break; sleep 0.1\n"
+           "done\n"
+           "[ -n \"$w\" ] || { kill $game; exit 1; }\n"
+           "sleep 3\n"
+           "xdotool mousemove --window $w 225 450 mousedown 1; sleep 0.3\n"
+           "xdotool mousemove --window $w 190 300; sleep 0.2; xdotool mouseup 1; sleep 1.5\n"
+           "xdotool mousemove --window $w 260 400 click 1; sleep 1.5\n"
+           "xdotool key --window $w F12; sleep 0.5\n"
+           "kill -TERM $game; wait $game\n";
+    std::string cmd = underXvfb("sh " + player.string() + " " + std::string(QUILLORY_BINARY) + " " +
+                                profile.string() + " " + rec.string() + " " + log.string());
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(log);
+
+    std::string text = readText(rec);
+    EXPECT_NE(text.find("\nrecorded window\n"), std::string::npos);
+    EXPECT_NE(text.find(" down "), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find(" up "), std::string::npos);
+    RunResult r = runProgram(
+        "--replay " + rec.string() + " --headless --dump " + (dir / "replayed.json").string(), true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    // The presses reached the game (how many made shots depends on how fast the machine started it).
+    EXPECT_TRUE(std::regex_search(readText(dir / "replayed.json"), std::regex("\"shots\": [1-9]")));
+
+    // F12 said where it saved the last minute; that recording plays as well.
+    std::smatch m;
+    std::string said = readText(log);
+    ASSERT_TRUE(std::regex_search(said, m, std::regex("saved in ([^ ]+\\.rec)"))) << said;
+    EXPECT_EQ(fs::path(m.str(1)).parent_path(), profile / "recordings");
+    r = runProgram("--replay " + m.str(1) + " --headless", true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+}
+
+// The window plays a recording on its own time steps, and the viewer's input does not reach it.
+TEST_F(ReplayTest, AWindowReplaysAHeadlessRecording) {
+    if (!installed("xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
+    fs::path rec = dir / "short.rec";
+    ASSERT_EQ(runProgram("--headless --level 3 --seconds 1.5 --seed 3 --record " + rec.string()).rc, 0);
+    std::string cmd = underXvfb(std::string(QUILLORY_BINARY) + " --replay " + rec.string() + " > " +
+                                (dir / "out.txt").string() + " 2>&1");
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << readText(dir / "out.txt");
+    EXPECT_NE(readText(dir / "out.txt").find("90 frames played as recorded"), std::string::npos)
+        << readText(dir / "out.txt");
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// quillory-bot-script: plays one level with the bot and prints the bot's pointer input as a
+// --script for quillory, each event at the frame it reached the game. Played by quillory with
+// the same level and seed, the script gives the bot's game, which --record can then keep.
+//   quillory-bot-script --level N | --level-file FILE [--seed S] [--gold N [--profile DIR]] [--tap-at SECONDS
+//   NAME]
+// --gold puts that much gold in the bot's store before the level starts; --profile DIR also
+// writes a profile with that gold for the game to start from (quillory --profile DIR).
+// --tap-at taps the UI object NAME (a boost button) at that time of the bot's game, through the
+// same input path, and the bot plays on from what the tap did.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+#include "engine/store/settings_store.h"
+#include "tools/bot/bot.h"
+
+namespace {
+
+template <class T> bool number(const std::string& s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+constexpr const char* kUsage =
+    "usage: quillory-bot-script --level N | --level-file FILE [--seed S] [--gold N [--profile DIR]]\n"
+    "       [--tap-at SECONDS NAME]\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bot::GameSpec spec;
+    double tapAt = -1;
+    int gold = -1;
+    std::optional<std::filesystem::path> profile;
+    std::string tapName;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool more = i + 1 < args.size();
+        int level = 0;
+        if (a == "--level" && more && number(args[i + 1], level) && level >= 1) {
+            spec.level = level;
+            ++i;
+        } else if (a == "--level-file" && more) {
+            spec.file = args[++i];
+        } else if (a == "--seed" && more && number(args[i + 1], spec.seed)) {
+            ++i;
+        } else if (a == "--gold" && more && number(args[i + 1], gold) && gold >= 0) {
+            ++i;
+        } else if (a == "--profile" && more) {
+            profile = args[++i];
+        } else if (a == "--tap-at" && i + 2 < args.size() && number(args[i + 1], tapAt) && tapAt >= 0) {
+            tapName = args[i + 2];
+            i += 2;
+        } else {
+            std::fprintf(stderr, "quillory-bot-script: unexpected \"%s\"\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (spec.level.has_value() == spec.file.has_value()) {
+        std::fprintf(stderr, "quillory-bot-script: give --level or --level-file\n%s", kUsage);
+        return 2;
+    }
+
+    if (profile) {
+        if (gold < 0) {
+            std::fprintf(stderr, "quillory-bot-script: --profile goes with --gold\n%s", kUsage);
+            return 2;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(*profile, ec);
+        engine::SettingsStore store(*profile / engine::kSettingsFileName);
+        store.setInt("Gems", gold);
+        if (!store.save()) return 1;
+    }
+
+    std::vector<std::string> lines;
+    engine::Input::listener = [&](const engine::OutsideEvent& e) {
+        using K = engine::OutsideEvent::Kind;
+        // Pushed between frames: the next frame takes it, at the time a script names it by.
+        double at = engine::Time::time + 1.f / 60.f;
+        const char* verb = e.kind == K::Down   ? "down"
+                           : e.kind == K::Up   ? "up"
+                           : e.kind == K::Move ? "move"
+                                               : nullptr;
+        if (!verb) return;
+        lines.push_back(fmt::format("at {:.9f} {} {} {}", at, verb, e.position.x, e.position.y));
+    };
+    bot::setUpEngine(false);
+    // The tap: a press on the object between two frames, its release after the next one.
+    std::optional<engine::Vec2> tapUp;
+    auto& engine = engine::Engine::get();
+    engine.setHook(engine::Engine::Stage::FrameDone, "bot-script", [&] {
+        if (tapUp) {
+            engine::Input::push({engine::PointerEvent::Kind::Up, *tapUp});
+            tapUp.reset();
+            tapName.clear();
+        } else if (!tapName.empty() && tapAt >= 0 && engine::Time::time + 1e-9 >= tapAt) {
+            tapUp = engine::Input::locateByName ? engine::Input::locateByName(tapName) : std::nullopt;
+            if (!tapUp) {
+                std::fprintf(stderr, "quillory-bot-script: no UI object named %s at %.3f s\n",
+                             tapName.c_str(), engine::Time::time);
+                tapName.clear();
+            } else {
+                engine::Input::push({engine::PointerEvent::Kind::Down, *tapUp});
+            }
+        }
+    });
+    if (gold >= 0)
+        engine.setHook(engine::Engine::Stage::SceneLoaded, "bot-script",
+                       [&] { engine::SettingsStore::instance().setInt("Gems", gold); });
+    bot::GameResult r = bot::playGame(spec);
+    engine.clearHook(engine::Engine::Stage::FrameDone, "bot-script");
+    engine.clearHook(engine::Engine::Stage::SceneLoaded, "bot-script");
+    engine::Input::listener = nullptr;
+    bot::tearDownEngine();
+    if (!r.error.empty()) {
+        std::fprintf(stderr, "quillory-bot-script: %s\n", r.error.c_str());
+        return 1;
+    }
+    std::string what = spec.level ? "level " + std::to_string(*spec.level) : spec.file->string();
+    std::printf("# the bot's game of %s, seed %llu: %s in %d moves, score %d (%.1f s)\n", what.c_str(),
+                static_cast<unsigned long long>(spec.seed), r.win ? "win" : "loss", r.moves, r.score,
+                r.simulatedSeconds);
+    for (auto& l : lines) std::printf("%s\n", l.c_str());
+    return 0;
+}
