@@ -52,6 +52,13 @@ constexpr float kFrame = 1.f / 60.f;
 constexpr float kAngleStep = 0.25f;
 constexpr float kCoarseStep = 1.5f;
 
+// v turned by `degrees` counter-clockwise.
+Vec2 turned(Vec2 v, float degrees) {
+    float a = degrees * engine::kDeg2Rad;
+    float c = std::cos(a), s = std::sin(a);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
 } // namespace
 
 float touchDistance(const std::string& color) {
@@ -608,7 +615,7 @@ GameResult playGame(const GameSpec& spec) {
         if (spec.player == Player::Casual && aim.found) {
             if (hand.takesSecondBest())
                 if (Aim other = chooseAim(f, from, loaded->tag(), aim.cell); other.found) aim = other;
-            Vec2 off = rotate(aim.direction, static_cast<float>(hand.aimError()));
+            Vec2 off = turned(aim.direction, static_cast<float>(hand.aimError()));
             if (releasePoint(from, off)) aim.direction = off;
         }
         auto release = releasePoint(from, aim.direction);
