@@ -94,6 +94,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
                             : o.frames    ? "--frames"
                             : o.seconds   ? "--seconds"
                             : o.profile   ? "--profile"
+                            : o.host      ? "--host"
                             : o.record    ? "--record"
                                           : nullptr;
         if (taken)

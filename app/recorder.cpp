@@ -61,6 +61,7 @@ Recorder::Recorder(Recording header, std::filesystem::path saveDir)
     if (ownsClock_) engine::WallClock::set(systemNow());
     rec_.clock = engine::WallClock::now().time_since_epoch().count();
     rec_.settings = engine::SettingsStore::instance().entries();
+    active_ = this;
 
     engine::Input::listener = [this](const engine::OutsideEvent& e) {
         // Whatever the game does to itself inside a frame, it does again on replay.
@@ -76,12 +77,17 @@ Recorder::Recorder(Recording header, std::filesystem::path saveDir)
 }
 
 Recorder::~Recorder() {
+    if (active_ == this) active_ = nullptr;
     if (watching_) SDL_DelEventWatch(&Recorder::onSdlEvent, this);
     Engine& e = Engine::get();
     e.clearHook(Engine::Stage::Input, kHook);
     e.clearHook(Engine::Stage::FrameDone, kHook);
     engine::Input::listener = nullptr;
     if (ownsClock_) engine::WallClock::useSystem();
+}
+
+void Recorder::note(std::string text) {
+    if (!inFrame_) rec_.notes.emplace_back(rec_.events.size() + pending_.size(), std::move(text));
 }
 
 int Recorder::onSdlEvent(void* self, SDL_Event* ev) {
@@ -92,7 +98,6 @@ int Recorder::onSdlEvent(void* self, SDL_Event* ev) {
 
 void Recorder::frameStarts() {
     using engine::Time;
-    if (ownsClock_) engine::WallClock::set(systemNow());
     RecordedFrame f;
     f.dt = Time::deltaTime;
     f.realtime = Time::realtime;
@@ -106,6 +111,8 @@ void Recorder::frameStarts() {
 
 void Recorder::frameDone() {
     inFrame_ = false;
+    // The clock for the next frame, and for whatever happens before it (a pause, a focus change).
+    if (ownsClock_) engine::WallClock::set(systemNow());
     if (rec_.frames.empty()) return;
     StateChecksum sum = stateChecksum();
     rec_.frames.back().objects = sum.objects;

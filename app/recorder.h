@@ -36,6 +36,10 @@ class Recorder {
     std::filesystem::path saveLastMinute() const;
 
     const Recording& recording() const { return rec_; }
+    // The recorder of this run, if one records.
+    static Recorder* active() { return active_; }
+    // A comment for the reader before the next outside event ("tap NAME").
+    void note(std::string text);
 
   private:
     void frameStarts();
@@ -50,6 +54,7 @@ class Recorder {
     bool watching_ = false;
 
     static int onSdlEvent(void* self, SDL_Event* event);
+    static inline Recorder* active_ = nullptr;
 };
 
 } // namespace app

@@ -230,7 +230,7 @@ std::string writeRecording(const Recording& r) {
     float dt = std::nanf("");
     double real = 0, time = 0;
     int64_t clock = r.clock;
-    std::size_t ev = 0;
+    std::size_t ev = 0, note = 0;
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
         const RecordedFrame& f = r.frames[i];
         out += fmt::format("frame {} {:08x} {:08x}", i + 1, f.objects, f.figures);
@@ -247,6 +247,8 @@ std::string writeRecording(const Recording& r) {
         // The time as a script would give it: never past the frame's own time.
         double at = std::floor(time * 1e4) / 1e4;
         for (uint32_t k = 0; k < f.events && ev < r.events.size(); ++k, ++ev) {
+            for (; note < r.notes.size() && r.notes[note].first <= ev; ++note)
+                out += "# " + r.notes[note].second + "\n";
             const RecordedEvent& e = r.events[ev];
             out += fmt::format("at {:.4f} {}", at, kindWord(e.kind));
             if (hasPosition(e.kind)) out += fmt::format(" {} {}", e.position.x, e.position.y);

@@ -59,7 +59,10 @@ struct Recording {
     std::vector<std::pair<std::string, engine::SettingsStore::Value>> settings;
     std::vector<RecordedFrame> frames;
     std::vector<RecordedEvent> events; // every frame's events, in frame order
-    int64_t watchFrom = 1;             // the first frame worth watching
+    // Comment lines written before the event of that index ("tap FireBallButton" before the
+    // press a script's tap made); they are for reading and are not read back.
+    std::vector<std::pair<std::size_t, std::string>> notes;
+    int64_t watchFrom = 1; // the first frame worth watching
     uint64_t dumpChecksum = 0;
 
     const std::string* option(std::string_view name) const;

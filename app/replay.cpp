@@ -182,9 +182,11 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
             quitEarly = true;
             break;
         }
-        Time::realtime = f.realtime;
+        // In the order the run had them: the clock stood for the frame before its events came in,
+        // the real clock moved on after them.
         WallClock::set(std::chrono::sys_seconds(std::chrono::seconds(f.clock)));
         for (uint32_t k = 0; k < f.events && ev < rec.events.size(); ++k) deliver(rec.events[ev++]);
+        Time::realtime = f.realtime;
         e.frame(f.dt);
         ++played;
         if (!objectsDiff || !figuresDiff) {

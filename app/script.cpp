@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/recorder.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 
@@ -80,6 +81,7 @@ void ScriptPlayer::deliver(double frameTime) {
                 engine::Log::warn("script: no UI object named \"{}\" to tap at {:.3f} s", e.name, e.at);
                 break;
             }
+            if (Recorder* r = Recorder::active()) r->note("tap " + e.name);
             Input::push({PointerEvent::Kind::Down, *at});
             pendingUp_.push_back(*at);
             break;

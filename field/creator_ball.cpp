@@ -42,12 +42,7 @@ GameObject* creatorBall::gridContainer() const {
 // ---- Loading ----
 
 bool creatorBall::LoadLevel() {
-    int32_t level = engine::SettingsStore::instance().getInt(progress::keys::OpenLevel);
-    if (level <= 0) {
-        if (level < 0)
-            engine::Log::warn("the stored level number {} is not a level; level 1 is played", level);
-        level = 1;
-    }
+    int32_t level = progress::openLevel();
     if (LevelControl* ms = LevelControl::Current) ms->currentLevel = level;
     if (levelFileOverride) {
         auto text = engine::readFile(*levelFileOverride);

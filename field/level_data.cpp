@@ -87,7 +87,8 @@ std::string_view trim(std::string_view s) {
     return s.substr(b, e - b + 1);
 }
 
-// Lines split at line feeds, without a trailing carriage return; blank lines dropped.
+// Lines split at line feeds, without a trailing carriage return; empty lines dropped. A line
+// of spaces is not empty: it is a map row with no cells, which counts as a row.
 std::vector<Line> splitLines(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3); // a byte-order mark
     std::vector<Line> out;
@@ -99,7 +100,7 @@ std::vector<Line> splitLines(std::string_view text) {
             text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         ++number;
         while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!trim(line).empty()) out.push_back({number, line});
+        if (!line.empty()) out.push_back({number, line});
         if (nl == std::string_view::npos) break;
         pos = nl + 1;
     }
@@ -173,7 +174,6 @@ struct Parser {
     }
 
     bool mapRow(const Line& l) {
-        if (values.maxCols <= 0) return fail(l, "a map row before the SIZE line");
         std::vector<std::string_view> tokens;
         std::size_t pos = 0;
         while (pos <= l.text.size()) {
@@ -183,6 +183,11 @@ struct Parser {
             if (sp == std::string_view::npos) break;
             pos = sp + 1;
         }
+        if (tokens.empty()) { // a row of empty cells: nothing to write
+            ++row;
+            return true;
+        }
+        if (values.maxCols <= 0) return fail(l, "a map row before the SIZE line");
         if (static_cast<int>(tokens.size()) > values.maxCols)
             return fail(l, "the row has " + std::to_string(tokens.size()) + " cells, at most " +
                                std::to_string(values.maxCols) + " fit");

@@ -70,11 +70,10 @@ std::string Counter::textFor(const std::string& name) {
     using progress::InitScript;
     if (name == "Moves") return std::to_string(static_cast<int>(LevelData::LimitAmount()));
     if (name == "Scores" || name == "Score") return std::to_string(mainscript::score);
-    if (name == "Level") {
-        // The level the controller plays: a missing or broken stored number plays level 1.
-        int32_t level = engine::SettingsStore::instance().getInt(progress::keys::OpenLevel);
-        return std::to_string(level > 0 ? level : 1);
-    }
+    // The level being played (a missing or broken stored number plays level 1).
+    if (name == "Level")
+        return std::to_string(mainscript::Instance ? mainscript::Instance->currentLevel
+                                                   : progress::openLevel());
     if (name == "Target") return targets();
     if (name == "Lifes") return std::to_string(InitScript::Instance ? InitScript::Instance->GetLife() : 0);
     if (name == "Gems") return std::to_string(InitScript::Gems);

@@ -64,8 +64,7 @@ void setVolume(engine::Scene& scene, const char* object, float volume) {
 
 void mainscript::awake() {
     if (!progress::InitScript::Instance) gameObject().addComponent<progress::InitScript>();
-    int32_t level = engine::SettingsStore::instance().getInt(progress::keys::OpenLevel, 1);
-    currentLevel = level > 0 ? level : 1;
+    currentLevel = progress::openLevel();
     StopControl = false;
     setVolume(gameObject().scene(), "Music", static_cast<float>(progress::readInt(progress::keys::Music)));
     setVolume(gameObject().scene(), "SoundBase",

@@ -102,4 +102,10 @@ std::string readString(std::string_view key) {
     return engine::SettingsStore::instance().getString(key, k ? k->stringDefault : std::string_view{});
 }
 
+int32_t openLevel() {
+    int32_t level = engine::SettingsStore::instance().getInt(keys::OpenLevel);
+    if (level < 0) engine::Log::warn("the stored level number {} is not a level; level 1 is played", level);
+    return level > 0 ? level : 1;
+}
+
 } // namespace progress

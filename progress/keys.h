@@ -1,7 +1,6 @@
 #pragma once
 // Every key of the stored settings the game reads or writes, with its type and the value a
-// missing key reads as. Reading through these helpers gives the table's default; a caller
-// that needs another default (the level controller reads "OpenLevel" as 1) passes it.
+// missing key reads as. Reading through these helpers gives the table's default.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -58,5 +57,9 @@ const KeyInfo* findKey(std::string_view key);
 int32_t readInt(std::string_view key);
 float readFloat(std::string_view key);
 std::string readString(std::string_view key);
+
+// The level to play: the stored "OpenLevel"; missing, 0 or negative (logged) plays level 1.
+// The one reader of that key.
+int32_t openLevel();
 
 } // namespace progress

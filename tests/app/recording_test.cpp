@@ -43,6 +43,7 @@ Recording sample() {
     r.frames[2].events = 4;
     r.frames[4].events = 2;
     r.frames[0].events = 2;
+    r.notes = {{2, "tap Change"}};
     r.watchFrom = 3;
     r.dumpChecksum = 0x0123456789abcdefull;
     return r;
@@ -78,7 +79,10 @@ TEST(RecordingText, ReadsBackWhatWasWritten) {
     }
     EXPECT_EQ(p.watchFrom, 3);
     EXPECT_EQ(p.dumpChecksum, r.dumpChecksum);
-    EXPECT_EQ(app::writeRecording(p), text);
+    // Notes are comments for the reader: written, not read back.
+    std::string note = "# tap Change\n";
+    ASSERT_NE(text.find(note + "at "), std::string::npos) << text;
+    EXPECT_EQ(app::writeRecording(p), std::string(text).erase(text.find(note), note.size()));
     // Steps that repeat are not written again; events read as script lines.
     EXPECT_NE(text.find("\nframe 2 89abcdef 00000022\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" move 360 640\nat "), std::string::npos) << text;
@@ -173,7 +177,9 @@ TEST_F(RecorderTest, KeepsOutsideEventsWithTheFrameThatTookThem) {
     // Every frame's state is checked, and the clock stood still for the game to read.
     EXPECT_NE(r.frames[0].objects, r.frames[1].objects);
     EXPECT_TRUE(engine::WallClock::isFixed());
-    EXPECT_EQ(r.frames[3].clock, engine::WallClock::now().time_since_epoch().count());
+    EXPECT_EQ(r.frames[0].clock, r.clock);
+    EXPECT_LE(r.frames[3].clock, engine::WallClock::now().time_since_epoch().count());
+    EXPECT_GE(r.frames[3].clock, r.clock);
 }
 
 TEST_F(RecorderTest, SavesTheWholeRunAndMarksItsLastMinute) {

@@ -549,6 +549,46 @@ TEST_F(FieldMore, TheBorderZoneTakesBallsButNeverTheCentreBall) {
     EXPECT_TRUE(B(target)->Destroyed());
 }
 
+// The top edge of a turning field is solid: a shot that reaches it again after its one
+// rebound comes back instead of leaving the screen for ever (which would hold every later
+// shot back).
+TEST_F(FieldMore, ATurningFieldsTopEdgeSendsAShotBackAfterItsOneRebound) {
+    play(roundedRing());
+    GameObject* top = scene().find("TopBorder");
+    GameObject* shot = loadedBall();
+    ASSERT_NE(shot, nullptr);
+    engine::Ref<GameObject> ref(shot);
+    shootAt({-3.2f, 3});
+    ASSERT_TRUE(B(shot)->setTarget);
+    B(shot)->touchedTop = true; // its one rebound by rule is spent
+    float highest = -100;
+    bool handled = runUntil(
+        [&] {
+            if (ref) highest = std::max(highest, ref->transform().position().y);
+            return !ms().newBall2 && !ms().newBall;
+        },
+        8);
+    EXPECT_TRUE(handled) << "the shot was never done with";
+    EXPECT_LT(highest, top->transform().position().y);
+}
+
+// With the cell boxes on for a shot's cell search, an empty cell does not take a ball that
+// merely passes through it (a falling ball would otherwise claim a cell it is not in).
+TEST_F(FieldMore, AnEmptyCellDoesNotTakeABallPassingThroughIt) {
+    play(level({"1 1 1 1 1 1 1 1 1 1 1", "2"}));
+    GameObject* low = ballAt(1, 0);
+    ASSERT_NE(low, nullptr);
+    creator().EnableGridColliders();
+    B(low)->StartFall();
+    std::vector<field::Grid*> below;
+    for (int row = 2; row < 8; ++row) below.push_back(creator().GetSquare(row, 0));
+    for (int i = 0; i < 20; ++i) {
+        step();
+        for (field::Grid* cell : below) EXPECT_EQ(cell->Busy(), nullptr);
+    }
+    creator().OffGridColliders();
+}
+
 TEST_F(FieldMore, NoShotWithoutMoves) {
     play(level({"1 1 1"}));
     field::LevelData::setLimitAmount(0);

@@ -53,18 +53,36 @@ TEST_F(LevelParse, KeyLinesAndRows) {
                                       BallColor::violet}));
 }
 
-TEST_F(LevelParse, CarriageReturnsRunsOfSpacesAndBlankLinesChangeNothing) {
+TEST_F(LevelParse, CarriageReturnsRunsOfSpacesAndEmptyLinesChangeNothing) {
     ASSERT_TRUE(parse(kLevel).ok);
     auto plainMap = LevelData::map;
     auto plainColors = LevelData::colorsDict;
     LevelData::reset();
-    auto r = parse("\xEF\xBB\xBFMODE 1\r\n\r\nSIZE 11/70\r\nLIMIT 0/30\r\n   \r\nCOLOR LIMIT 4\r\n"
+    auto r = parse("\xEF\xBB\xBFMODE 1\r\n\r\nSIZE 11/70\r\nLIMIT 0/30\r\n\nCOLOR LIMIT 4\r\n"
                    "STARS 1000/2500/4000\r\n5   1 5  3\r\n  0 0 2 2 2 2 2 2 2 2 4  \r\n\r\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(LevelData::map, plainMap);
     EXPECT_EQ(LevelData::colorsDict, plainColors);
     EXPECT_EQ(LevelData::mode, ModeGame::Rounded);
     EXPECT_EQ(LevelData::star3, 4000);
+}
+
+// A line of spaces is no empty line: it is a map row without cells, so the rows after it
+// move down by one, as the format has it.
+TEST_F(LevelParse, ALineOfSpacesIsAnEmptyMapRow) {
+    auto r = parse("SIZE 11/70\n1 1\n   \n2 2\n  \r\n3\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(LevelData::code(0, 0), 1);
+    EXPECT_EQ(LevelData::code(1, 0), 0);
+    EXPECT_EQ(LevelData::code(2, 0), 2);
+    EXPECT_EQ(LevelData::code(3, 0), 0);
+    EXPECT_EQ(LevelData::code(4, 0), 3);
+    // Before the SIZE line it writes nothing, so it is no error there either.
+    LevelData::reset();
+    values = {};
+    r = parse("MODE 0\n    \nSIZE 11/70\n1\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(LevelData::code(1, 0), 1);
 }
 
 TEST_F(LevelParse, OnlyTheFirstCharacterOfATokenCounts) {

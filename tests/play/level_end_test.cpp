@@ -182,6 +182,21 @@ TEST_F(LevelEnd, ALastShotWhoseFallsEmptyTheFieldWinsWithoutALoss) {
     EXPECT_FALSE(window("MenuGameOver")->activeSelf());
 }
 
+// A win whose launcher gives no more balls does not wait for ever: after 3 s without one
+// the moves left are dropped and the level ends.
+TEST_F(LevelEnd, AWinWithoutLauncherBallsDropsTheMovesAfterThreeSeconds) {
+    scenes::chooseLevel(1);
+    play(level({kRed}, 0, 8));
+    standInWindows();
+    shootAt({0, 2});
+    scene().find("boxCatapult")->removeComponent(ms().catapult()); // the launcher is gone
+    ASSERT_TRUE(runUntil([&] { return status() == GameState::Win; }, 4));
+    double won = engine::Time::time;
+    ASSERT_TRUE(runUntil([&] { return LevelData::LimitAmount() == 0; }, 5));
+    EXPECT_NEAR(engine::Time::time - won, 3, 0.6);
+    EXPECT_TRUE(runUntil([&] { return sequenceDone(); }, 20));
+}
+
 TEST_F(LevelEnd, AContinueAddsFiveMovesForNoGoldAndCancelsTheWindow) {
     engine::SettingsStore::instance().setInt("Gems", 40);
     play(level({kStripes}, 0, 1));

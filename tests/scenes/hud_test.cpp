@@ -47,6 +47,17 @@ TEST_F(Hud, TheCountersShowTheLevelsFigures) {
     EXPECT_EQ(Counter::textFor("TargetDescription"), "Clear the top");
 }
 
+// With no level number stored (or a broken one) level 1 is played, and the counter says so.
+TEST_F(Hud, TheLevelCounterShowsTheLevelPlayedWhenNoneIsStored) {
+    for (int stored : {0, -4}) {
+        SCOPED_TRACE(stored);
+        engine::SettingsStore::instance().setInt("OpenLevel", stored);
+        play(level({kRed}));
+        EXPECT_EQ(ms().currentLevel, 1);
+        EXPECT_EQ(text("TopBar/Level")->text(), "1");
+    }
+}
+
 TEST_F(Hud, TheTargetCountKeepsToItsLimits) {
     struct Case {
         int mode, reached, total;

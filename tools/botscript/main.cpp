@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::string> lines;
+    bool tapping = false; // the tap's own press and release are written as one "tap" line
     engine::Input::listener = [&](const engine::OutsideEvent& e) {
         using K = engine::OutsideEvent::Kind;
         // Pushed between frames: the next frame takes it, at the time a script names it by.
@@ -93,6 +94,10 @@ int main(int argc, char** argv) {
                            : e.kind == K::Move ? "move"
                                                : nullptr;
         if (!verb) return;
+        if (tapping) {
+            if (e.kind == K::Down) lines.push_back(fmt::format("at {:.9f} tap {}", at, tapName));
+            return;
+        }
         lines.push_back(fmt::format("at {:.9f} {} {} {}", at, verb, e.position.x, e.position.y));
     };
     bot::setUpEngine(false);
@@ -101,7 +106,9 @@ int main(int argc, char** argv) {
     auto& engine = engine::Engine::get();
     engine.setHook(engine::Engine::Stage::FrameDone, "bot-script", [&] {
         if (tapUp) {
+            tapping = true;
             engine::Input::push({engine::PointerEvent::Kind::Up, *tapUp});
+            tapping = false;
             tapUp.reset();
             tapName.clear();
         } else if (!tapName.empty() && tapAt >= 0 && engine::Time::time + 1e-9 >= tapAt) {
@@ -111,7 +118,9 @@ int main(int argc, char** argv) {
                              tapName.c_str(), engine::Time::time);
                 tapName.clear();
             } else {
+                tapping = true;
                 engine::Input::push({engine::PointerEvent::Kind::Down, *tapUp});
+                tapping = false;
             }
         }
     });
