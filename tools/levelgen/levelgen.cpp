@@ -176,8 +176,8 @@ std::variant<Level, std::string> generate(const Params& p) {
             int code = kEmpty;
             if (role == kCentre)
                 code = kCentre;
-            else if (role >= 1 && role <= 5)
-                code = palette[static_cast<std::size_t>(paletteIndex(role, level.colors))];
+            else if (role >= 1 && role <= 6)
+                code = palette[static_cast<std::size_t>(paletteIndex(std::min(role, 5), level.colors))];
             double draw = rng.unit();
             if (code != kEmpty && code != kCentre && design.noisy[static_cast<std::size_t>(role)] &&
                 draw < randomShare)
@@ -347,13 +347,15 @@ std::vector<ManifestEntry> plan(int first, int last) {
                 p.shape = which == 1 ? "towers" : "waves";
                 p.rows = rows;
             }
-            p.colors = std::clamp(2 + static_cast<int>(std::floor(2.5 * x)), 2, 4);
+            p.colors = std::clamp(2 + static_cast<int>(std::floor(2.5 * x)), which == 0 ? 3 : 2, 4);
         } else {
             int rows = 7 + static_cast<int>(std::lround(14 * x + 5 * (k / 9.0))) + pick.range(-1, 2);
             int f = static_cast<int>((n + pick.range(0, 1)) % 4);
             if (f == 0 && rows >= 13) {
                 p.shape =
                     std::string("letter:") + kLetters[letter++ % std::char_traits<char>::length(kLetters)];
+                p.colors = std::clamp(3 + static_cast<int>(std::floor(2.4 * x)), 3,
+                                      5); // one ground colour drops whole
             } else if (f == 1 || (f == 0 && rows >= 10)) {
                 static const char* beasts[] = {"cat", "fish",  "owl",  "frog",
                                                "bee", "bunny", "duck", "turtle"};

@@ -58,11 +58,12 @@ class Rng {
 };
 
 // A field drawn in colour roles: 0 empty, 1 to 5 the picture's roles (1 the main one, the
-// others in falling order of importance), 7 the centre ball. Roles become colours later.
+// others in falling order of importance), 6 a second ground that takes the colour of role 5,
+// 7 the centre ball. Roles become colours later.
 struct Design {
     std::vector<std::array<int, kColumns>> cells; // row 0 at the top
     // Roles whose cells may take a random colour (the picture's ground, not its lines).
-    std::array<bool, 8> noisy{false, true, true, true, true, true, false, false};
+    std::array<bool, 8> noisy{false, true, true, true, true, true, true, false};
 };
 
 // A finished level.

@@ -139,16 +139,22 @@ std::variant<Design, std::string> animal(const ShapeRequest& r, Rng& rng) {
     int copies = std::clamp(r.rows / height, 1, kMaxRows / height);
     Design d;
     bool mirror = rng.range(0, 1) == 1;
+    // The ground in bands of two colours: in one colour it would be one group hanging from the
+    // top, and a single shot into it would drop the whole picture.
+    int band = rng.range(2, 3), phase = rng.range(0, 2);
     for (int k = 0; k < copies; ++k)
         for (int y = 0; y < height; ++y) {
             Row row{};
             for (int c = 0; c < kColumns; ++c) {
                 int x = (mirror != (k % 2 == 1)) ? kColumns - 1 - c : c;
-                row[static_cast<std::size_t>(c)] = pic[static_cast<std::size_t>(y)][x] - '0';
+                int role = pic[static_cast<std::size_t>(y)][x] - '0';
+                int depth = k * height + y;
+                if (role == 4 && ((depth + phase) / band) % 2) role = 6;
+                row[static_cast<std::size_t>(c)] = role;
             }
             d.cells.push_back(row);
         }
-    d.noisy = {false, false, false, false, true, false, false, false}; // only the ground is dotted
+    d.noisy = {false, false, false, false, true, false, true, false}; // only the ground is dotted
     return d;
 }
 

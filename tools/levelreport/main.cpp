@@ -1,8 +1,8 @@
 // quillory-levelreport: balances the generated levels with the bot and reports how every level
 // plays, as a table and as a plot of the difficulty curve.
 //
-//   quillory-levelreport balance [--levels A-B] [--seeds K] [--jobs J] [options below]
-//   quillory-levelreport report  [--levels A-B] [--casual-seeds K] [--perfect-seeds K] [--jobs J]
+//   quillory-levelreport balance [--levels A-B,C,...] [--seeds K] [--jobs J] [options below]
+//   quillory-levelreport report  [--levels A-B,C,...] [--casual-seeds K] [--perfect-seeds K] [--jobs J]
 //                                [--markdown FILE.md] [--plot FILE.png] [options below]
 //   options: --manifest FILE (tools/levelgen/levels.txt) --level-dir DIR (data/Levels) --bot PATH
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,14 +31,15 @@ using namespace levelreport;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillory-levelreport balance [--levels A-B] [--seeds K] [--jobs J] [common options]\n"
-    "       quillory-levelreport report [--levels A-B] [--casual-seeds K] [--perfect-seeds K] [--jobs J]\n"
-    "                                   [--markdown FILE.md] [--plot FILE.png] [common options]\n"
+    "usage: quillory-levelreport balance [--levels A-B,C,...] [--seeds K] [--jobs J] [common options]\n"
+    "       quillory-levelreport report [--levels A-B,C,...] [--casual-seeds K] [--perfect-seeds K]\n"
+    "                                   [--jobs J] [--markdown FILE.md] [--plot FILE.png] [common options]\n"
     "common options: --manifest FILE  --level-dir DIR  --bot PATH\n"
-    "balance: plays every generated level of the range with moves to spare, sets its moves from the\n"
-    "casual player's and the perfect bot's needs and its stars from the casual player's winning\n"
-    "scores, and writes the manifest and the level files. report: plays the shipped levels as they\n"
-    "are and writes the table and the plot of the difficulty curve.\n";
+    "balance: plays every level of the range with moves to spare, sets its moves from the casual\n"
+    "player's and the perfect bot's needs and its stars from the casual player's winning scores,\n"
+    "and writes the manifest and the level files (a hand-made level keeps its field).\n"
+    "report: plays the shipped levels as they are and writes the table and the plot of the\n"
+    "difficulty curve.\n";
 
 constexpr int kUnlimitedMoves = 400;
 
@@ -46,7 +48,7 @@ struct Options {
     fs::path manifest = fs::path(QUILLORY_SOURCE_DIR) / "tools/levelgen/levels.txt";
     fs::path levelDir = fs::path(QUILLORY_DATA_DIR) / "Levels";
     fs::path bot;
-    int first = 1, last = 300;
+    std::vector<int> levels; // in rising order; all 300 by default
     int seeds = 20, casualSeeds = 20, perfectSeeds = 10, jobs = 4;
     fs::path markdown, plot;
 };
@@ -99,12 +101,21 @@ Options parse(int argc, char** argv) {
         else if (a == "--jobs")
             o.jobs = count(a, v, 1, 16);
         else if (a == "--levels") {
-            auto dash = v.find('-');
-            o.first = count(a, v.substr(0, dash), 1, 100000);
-            o.last = dash == std::string::npos ? o.first : count(a, v.substr(dash + 1), o.first, 100000);
+            // A-B, or a list of levels and ranges: 4,7,10-12.
+            std::set<int> chosen;
+            std::stringstream list(v);
+            for (std::string part; std::getline(list, part, ',');) {
+                auto dash = part.find('-');
+                int first = count(a, part.substr(0, dash), 1, 100000);
+                int last = dash == std::string::npos ? first : count(a, part.substr(dash + 1), first, 100000);
+                for (int n = first; n <= last; ++n) chosen.insert(n);
+            }
+            o.levels.assign(chosen.begin(), chosen.end());
         } else
             usage("unknown option " + a);
     }
+    if (o.levels.empty())
+        for (int n = 1; n <= 300; ++n) o.levels.push_back(n);
     if (o.bot.empty()) {
         // The bot built beside this tool.
         std::error_code ec;
@@ -132,7 +143,33 @@ std::vector<levelgen::ManifestEntry> loadManifest(const fs::path& file, std::str
     return std::get<std::vector<levelgen::ManifestEntry>>(parsed);
 }
 
+// A hand-made level keeps its file; only its LIMIT and STARS lines take the balanced values.
+bool rebalanceHandMade(const Options& o, const levelgen::ManifestEntry& e) {
+    fs::path file = o.levelDir / (std::to_string(e.level) + ".txt");
+    std::istringstream in(readText(file));
+    std::string out;
+    bool limit = false, stars = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("LIMIT ", 0) == 0 && e.params.moves) {
+            line = "LIMIT 0/" + std::to_string(*e.params.moves);
+            limit = true;
+        } else if (line.rfind("STARS ", 0) == 0 && e.params.stars) {
+            const auto& s = *e.params.stars;
+            line = "STARS " + std::to_string(s[0]) + "/" + std::to_string(s[1]) + "/" + std::to_string(s[2]);
+            stars = true;
+        }
+        out += line + "\n";
+    }
+    if ((e.params.moves && !limit) || (e.params.stars && !stars)) {
+        std::fprintf(stderr, "quillory-levelreport: level %d has no LIMIT or STARS line to set\n", e.level);
+        return false;
+    }
+    std::ofstream(file, std::ios::binary) << out;
+    return true;
+}
+
 bool writeLevel(const Options& o, const levelgen::ManifestEntry& e) {
+    if (e.handMade) return rebalanceHandMade(o, e);
     auto level = levelgen::generate(e.params);
     if (auto* err = std::get_if<std::string>(&level)) {
         std::fprintf(stderr, "quillory-levelreport: level %d: %s\n", e.level, err->c_str());
@@ -173,18 +210,12 @@ double meanScore(const std::vector<Game>& games) {
     return s / static_cast<double>(games.size());
 }
 
-std::vector<int> range(int a, int b) {
-    std::vector<int> v;
-    for (int n = a; n <= b; ++n) v.push_back(n);
-    return v;
-}
-
 int balance(const Options& o) {
     std::string text;
     std::vector<levelgen::ManifestEntry> all = loadManifest(o.manifest, text), chosen;
     for (const auto& e : all)
-        if (!e.handMade && e.level >= o.first && e.level <= o.last) chosen.push_back(e);
-    if (chosen.empty()) usage("the manifest generates no level in that range");
+        if (std::binary_search(o.levels.begin(), o.levels.end(), e.level)) chosen.push_back(e);
+    if (chosen.empty()) usage("the manifest lists no level in that range");
     std::vector<int> levels;
     for (auto& e : chosen) {
         if (!writeLevel(o, e)) return 2;
@@ -194,9 +225,19 @@ int balance(const Options& o) {
     auto casualFree = byLevel(runBot({o.bot, levels, true, o.seeds, kUnlimitedMoves, o.jobs}));
     auto perfectFree = byLevel(runBot({o.bot, levels, false, 10, kUnlimitedMoves, o.jobs}));
     std::map<int, MovesChoice> choices;
+    std::set<int> keep; // hand-made levels left as they are
     for (auto& e : chosen) {
         MovesChoice c =
             chooseMoves(casualFree[e.level], perfectFree[e.level], levelgen::targetWinRate(e.level));
+        if (e.handMade) {
+            // A hand-made level changes only where it is too hard: its moves only ever rise, and
+            // its stars follow only when they do.
+            LevelInfo now = readLevelInfo(o.levelDir / (std::to_string(e.level) + ".txt"), e.level);
+            if (now.ok && c.moves <= now.moves) {
+                c.moves = now.moves;
+                keep.insert(e.level);
+            }
+        }
         choices[e.level] = c;
         e.params.moves = c.moves;
         if (!writeLevel(o, e)) return 2;
@@ -207,8 +248,12 @@ int balance(const Options& o) {
         std::vector<int> scores;
         for (const Game& g : casual[e.level])
             if (g.win && !g.error) scores.push_back(g.score);
-        if (auto stars = chooseStars(scores)) e.params.stars = *stars;
-        if (!writeLevel(o, e)) return 2;
+        if (keep.count(e.level)) {
+            e.params.moves.reset();
+        } else {
+            if (auto stars = chooseStars(scores)) e.params.stars = *stars;
+            if (!writeLevel(o, e)) return 2;
+        }
         const MovesChoice& c = choices[e.level];
         std::printf("level %3d  aimed %3.0f %%  casual %3.0f %%  moves %3d  stars %d/%d/%d%s%s\n", e.level,
                     100 * levelgen::targetWinRate(e.level), 100 * winRate(casual[e.level]), c.moves,
@@ -230,7 +275,7 @@ int report(const Options& o) {
     std::string text;
     std::map<int, levelgen::ManifestEntry> manifest;
     for (const auto& e : loadManifest(o.manifest, text)) manifest[e.level] = e;
-    std::vector<int> levels = range(o.first, o.last);
+    const std::vector<int>& levels = o.levels;
     std::map<int, LevelInfo> info;
     for (int n : levels) {
         info[n] = readLevelInfo(o.levelDir / (std::to_string(n) + ".txt"), n);
@@ -272,7 +317,8 @@ int report(const Options& o) {
     md << "# Levels\n\n"
           "The game ships "
        << levels.size()
-       << " levels in `data/Levels/`. Levels 1 to 20 are hand-made; the others come from the level "
+       << " levels in `data/Levels/`. Levels 1 to 20 are hand-made (their fields as drawn, their moves and "
+          "stars set by the balancing below); the others come from the level "
           "generator `quillory-levelgen`, and `tools/levelgen/levels.txt` keeps for every level the command "
           "that makes it (or marks it as hand-made).\n\n"
           "## How they were made\n\n"
@@ -282,7 +328,7 @@ int report(const Options& o) {
           "rises slowly in stretches of ten levels, each stretch opening with an easier level, and one level "
           "in "
           "twenty-five is a long field that scrolls.\n"
-          "- `quillory-levelreport balance` played every generated level with moves to spare, by the casual "
+          "- `quillory-levelreport balance` played every level with moves to spare, by the casual "
           "player (`quillory-bot --player casual`: a spread of a few degrees in the aim, the second-best "
           "target a little over one shot in three) and by the perfect bot. The move limit is where the "
           "casual player wins "
