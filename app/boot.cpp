@@ -15,8 +15,11 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "field/field_templates.h"
+#include "map/map_windows.h"
+#include "map/new_map.h"
 #include "play/play_state.h"
 #include "progress/menu_star.h"
+#include "progress/windows/window_support.h"
 #include "scenes/scenes.h"
 #include "startup/ui_wait_script.h"
 
@@ -32,7 +35,7 @@ bool startEngine(const Boot& boot) {
     if (boot.frames != Boot::Frames::None) {
         bool open = boot.frames == Boot::Frames::Window
                         ? Renderer::openWindow(boot.windowWidth, boot.windowHeight, "Quillory 2021")
-                        : Renderer::openOffscreen();
+                        : Renderer::openOffscreen(boot.frameWidth, boot.frameHeight);
         if (!open) {
             std::fprintf(stderr, "quillory: cannot open %s\n",
                          boot.frames == Boot::Frames::Window ? "a window" : "an off-screen frame");
@@ -71,6 +74,9 @@ void resetProcessState(uint64_t seed) {
     field::resetProcessState();
     play::resetProcessState();
     bridge::resetProcessState();
+    map::NewMapMain::resetStatics();
+    map::NewMapBut::iPhonePlatform = false;
+    windows::resetProcessState();
     startup::UIWaitScript::resetStatics();
 }
 

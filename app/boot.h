@@ -25,6 +25,7 @@ struct Boot {
     bool headless = true;  // no display is used (SDL's dummy drivers)
     bool platform = false; // SDL's events and timers, also without frames (always on with them)
     int windowWidth = 450, windowHeight = 800;
+    int frameWidth = 720, frameHeight = 1280; // the off-screen frame
     engine::AudioDevice audio = engine::AudioDevice::None;
     // The settings file; none keeps the settings in memory (they are lost at the end).
     std::optional<std::filesystem::path> settingsFile;

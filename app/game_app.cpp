@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "progress/menu_star.h"
+#include "progress/windows/window_support.h"
+#include "scenes/app_scenes.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -35,14 +38,24 @@ using namespace engine;
 
 constexpr float kFrame = 1.f / 60.f;
 
+// False when the text did not all arrive (a full disk, a closed pipe): the error shows only once
+// the buffers are flushed and the file is closed.
 bool writeOut(const std::string& target, const std::string& text) {
     if (target == "-") {
         std::cout << text << std::flush;
-        return true;
+        return static_cast<bool>(std::cout);
     }
     std::ofstream f(target, std::ios::binary);
     f << text;
-    return static_cast<bool>(f);
+    f.close();
+    return !f.fail();
+}
+
+// SIGTERM or SIGINT during a headless run: it stops at the next frame and ends as any run does
+// (the scene ends, its behaviours save).
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void onStopSignal(int signo) {
+    g_stopSignal = signo;
 }
 
 void drawPhysicsDebug(SDL_Renderer* r);
@@ -52,21 +65,18 @@ std::string chooseStartScene(const Options& o) {
     return scenes::startScene(o.level, o.levelFile);
 }
 
-// The screenshot and the dump at the end of a headless run.
+// The screenshot and the dump at the end of a headless run; 2 (with one line) when either
+// cannot be written.
 int writeOutputs(const Options& o) {
-    int rc = 0;
     if (o.screenshot) {
         Renderer::drawFrame();
-        if (!Renderer::savePng(*o.screenshot)) {
-            std::fprintf(stderr, "quillory: could not write the screenshot %s\n", o.screenshot->c_str());
-            rc = 1;
-        }
+        if (!Renderer::savePng(*o.screenshot)) return 2; // the renderer has said why
     }
     if (o.dump && !writeOut(*o.dump, dumpJson())) {
         std::fprintf(stderr, "quillory: could not write the dump %s\n", o.dump->c_str());
-        rc = 1;
+        return 2;
     }
-    return rc;
+    return 0;
 }
 
 int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
@@ -75,11 +85,28 @@ int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
                               : 60;
     ScriptPlayer player(std::move(events));
     Engine& e = Engine::get();
-    for (long i = 0; i < frames && !e.quitRequested(); ++i) {
+    g_stopSignal = 0;
+    struct sigaction stop {};
+    stop.sa_handler = onStopSignal;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction oldTerm {};
+    struct sigaction oldInt {};
+    sigaction(SIGTERM, &stop, &oldTerm);
+    sigaction(SIGINT, &stop, &oldInt);
+    for (long i = 0; i < frames && !e.quitRequested() && !g_stopSignal; ++i) {
         player.deliver(Time::time + kFrame);
+        if (!player.error().empty()) {
+            std::fprintf(stderr, "quillory: %s: %s\n", o.script ? o.script->c_str() : "script",
+                         player.error().c_str());
+            return 2;
+        }
         e.frame(kFrame);
     }
-    return writeOutputs(o);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGINT, &oldInt, nullptr);
+    int rc = writeOutputs(o);
+    // A run stopped by a signal ends as the shell reports one (128 + its number), after saving.
+    return rc ? rc : g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : 0;
 }
 
 int runWindow(const Options&) {
@@ -124,7 +151,8 @@ int run(const Options& commandLine) {
     if (o.script) {
         auto text = readFile(*o.script);
         if (!text) {
-            std::fprintf(stderr, "quillory: cannot read the script %s\n", o.script->c_str());
+            std::fprintf(stderr, "quillory: cannot read the script %s%s\n", o.script->c_str(),
+                         std::filesystem::is_directory(*o.script) ? ": it is a folder" : "");
             return 2;
         }
         auto parsed = parseScript(*text);
@@ -157,6 +185,10 @@ int run(const Options& commandLine) {
                                  : Boot::Frames::None;
     boot.windowWidth = o.windowWidth;
     boot.windowHeight = o.windowHeight;
+    if (o.headless && o.windowSet) { // a headless picture of the window at that size
+        boot.frameWidth = o.windowWidth;
+        boot.frameHeight = o.windowHeight;
+    }
     boot.audio = Audio::deviceFor(o.headless);
     // Headless runs leave the player's profile alone unless one is named; replays always do.
     std::error_code ec;
@@ -173,7 +205,7 @@ int run(const Options& commandLine) {
     Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
     if (replay) restoreStart(replay->recording);
     bridge::HostLink::install(std::move(host)); // none: the desktop, where nothing reaches a host
-    Report::setSection("app", progress::appReport);
+    Report::setSection("app", scenes::appReport);
     Report::setSection("host", bridge::HostLink::report);
     Physics::setDebugDraw(o.debugPhysics);
     if (o.debugPhysics) Renderer::setOverlay("physics-debug", 1000, drawPhysicsDebug);

@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = app::parseOptions(args);
     if (auto* err = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "quillory: %s\n%s", err->c_str(), app::usage().c_str());
+        // One line: the mistake, and where the options are listed.
+        std::fprintf(stderr, "quillory: %s (quillory --help lists the options)\n", err->c_str());
         return 2;
     }
     const auto& options = std::get<app::Options>(parsed);

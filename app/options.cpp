@@ -19,7 +19,8 @@ std::string usage() {
            "                [--scene NAME] [--debug-physics] [--host FILE] [--record FILE]\n"
            "       quillory --headless [--frames N | --seconds S] [--script FILE] [--dump FILE|-]\n"
            "                [--screenshot FILE.png] [the options above]\n"
-           "       quillory --replay FILE [--window WxH] [--headless [--dump FILE|-] [--screenshot "
+           "       quillory --replay FILE [--window WxH] [--headless [--frames N] [--dump FILE|-] "
+           "[--screenshot "
            "FILE.png]]\n";
 }
 
@@ -62,13 +63,14 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             o.seed = n;
         } else if (a == "--frames") {
             long n = 0;
-            if (!value(v) || !parseNumber(v, n) || n < 1)
-                return "--frames needs a number of frames of 1 or more";
+            if (!value(v) || !parseNumber(v, n) || n < 1 || n > kMaxSeconds * 60)
+                return "--frames needs a number of frames from 1 to " + std::to_string(kMaxSeconds * 60);
             o.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
-            if (!value(v) || !parseNumber(v, s) || !(s > 0) || !std::isfinite(s))
-                return "--seconds needs a positive number of seconds";
+            // At least one frame, at most a year of game time.
+            if (!value(v) || !parseNumber(v, s) || !(s >= 1.0 / 60) || !(s <= kMaxSeconds))
+                return "--seconds needs a number of seconds from 1/60 to " + std::to_string(kMaxSeconds);
             o.seconds = s;
         } else if (a == "--window") {
             int w = 0, h = 0;
@@ -91,7 +93,6 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
                             : o.scene     ? "--scene"
                             : o.seed      ? "--seed"
                             : o.script    ? "--script"
-                            : o.frames    ? "--frames"
                             : o.seconds   ? "--seconds"
                             : o.profile   ? "--profile"
                             : o.host      ? "--host"

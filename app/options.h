@@ -7,6 +7,9 @@
 
 namespace app {
 
+// The longest headless run: a year of game time.
+inline constexpr long kMaxSeconds = 365L * 24 * 3600;
+
 struct Options {
     std::optional<std::string> profile;
     std::optional<int> level;

@@ -13,6 +13,7 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/locale/dates.h"
+#include "engine/ui/text.h"
 
 namespace app {
 namespace {
@@ -117,6 +118,7 @@ void Recorder::frameDone() {
     StateChecksum sum = stateChecksum();
     rec_.frames.back().objects = sum.objects;
     rec_.frames.back().figures = sum.figures;
+    rec_.frames.back().rasterScale = engine::ui::Text::rasterScale();
     if (saveRequested_) {
         saveRequested_ = false;
         saveLastMinute();

@@ -1,6 +1,7 @@
 #pragma once
 // Records a run as it plays. In the window it always runs, keeping the run's input in memory (a
 // few bytes a frame, nothing written) so that F12 can save the last minute of play.
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ class Recorder {
     std::filesystem::path saveDir_;
     bool ownsClock_ = false;
     bool inFrame_ = false;
-    bool saveRequested_ = false;
+    std::atomic<bool> saveRequested_{false}; // set by SDL's event watch
     bool watching_ = false;
 
     static int onSdlEvent(void* self, SDL_Event* event);

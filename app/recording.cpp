@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -200,7 +201,14 @@ std::string writeRecording(const Recording& r) {
     out += fmt::format("recorded {}\n", r.window ? "window" : "headless");
     out += fmt::format("seed {}\n", r.seed);
     out += fmt::format("clock {}\n", r.clock);
-    for (auto& [name, value] : r.options) out += "option " + name + (value.empty() ? "" : " " + value) + "\n";
+    for (auto& [name, value] : r.options) {
+        // Plain values as they are; one that could be misread (a line break, leading or trailing
+        // blanks, a leading quote) in quotes.
+        bool plain =
+            std::none_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }) &&
+            (value.empty() || (value.front() != ' ' && value.front() != '"' && value.back() != ' '));
+        out += "option " + name + (value.empty() ? "" : " " + (plain ? value : quote(value))) + "\n";
+    }
     for (auto& [name, text] : r.files) {
         std::vector<std::string_view> lines;
         std::string_view rest = text;
@@ -221,15 +229,16 @@ std::string writeRecording(const Recording& r) {
             out += fmt::format("setting string {} {}\n", quote(key), quote(*s));
     }
     if (r.watchFrom > 1) out += fmt::format("watch-from {}\n", r.watchFrom);
-    out += "# frame N OBJECTS FIGURES [dt STEP] [real SECONDS] [clock SECONDS]: the checksums of the objects "
-           "and\n"
-           "# of the game's figures after the frame; a missing step repeats the last one, real time then "
-           "advances\n"
-           "# by the step and the clock stands. The frame's events follow it.\n";
+    out += "# frame N OBJECTS FIGURES [dt STEP] [real SECONDS] [clock SECONDS] [scale TEXTS]\n";
+    out += "#   the checksums of the objects and of the game's figures after the frame; a missing step\n";
+    out += "#   repeats the last one, real time then advances by the step, the clock and the scale texts\n";
+    out += "#   are laid out at stand.\n";
+    out += "# The frame's events follow it.\n";
 
     float dt = std::nanf("");
     double real = 0, time = 0;
     int64_t clock = r.clock;
+    float scale = 1;
     std::size_t ev = 0, note = 0;
     for (std::size_t i = 0; i < r.frames.size(); ++i) {
         const RecordedFrame& f = r.frames[i];
@@ -242,6 +251,8 @@ std::string writeRecording(const Recording& r) {
         real = f.realtime;
         if (f.clock != clock) out += fmt::format(" clock {}", f.clock);
         clock = f.clock;
+        if (f.rasterScale != scale) out += fmt::format(" scale {}", f.rasterScale);
+        scale = f.rasterScale;
         out += '\n';
         time += dt;
         // The time as a script would give it: never past the frame's own time.
@@ -282,7 +293,7 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
 
     bool ended = false, inFrames = false;
     bool sawVersion = false, sawSeed = false, sawClock = false;
-    float dt = 0;
+    float dt = 0, scale = 1;
     double real = 0;
     int64_t clock = 0;
     while (nextLine(line)) {
@@ -313,6 +324,8 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
                     haveReal = true;
                 else if (w[i] == "clock" && number(w[i + 1], clock))
                     continue;
+                else if (w[i] == "scale" && number(w[i + 1], scale) && scale > 0 && std::isfinite(scale))
+                    continue;
                 else
                     return fail("bad frame value \"" + std::string(w[i]) + " " + std::string(w[i + 1]) +
                                 "\"");
@@ -323,6 +336,7 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             if (haveReal) real = f.realtime;
             f.realtime = real;
             f.clock = clock;
+            f.rasterScale = scale;
             r.frames.push_back(f);
         } else if (key == "at") {
             if (r.frames.empty()) return fail("an event before the first frame");
@@ -381,7 +395,10 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             if (w.size() < 2) return fail("expected \"option NAME [VALUE]\"");
             std::string_view rest = line.substr(line.find(w[1], 6) + w[1].size());
             while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-            r.options.emplace_back(std::string(w[1]), std::string(rest));
+            std::string value(rest);
+            if (!rest.empty() && rest.front() == '"' && (!unquote(rest, value) || !rest.empty()))
+                return fail("the option's value is not a whole quoted text");
+            r.options.emplace_back(std::string(w[1]), std::move(value));
         } else if (key == "file") {
             std::size_t n = 0;
             if (w.size() < 3 || w.size() > 4 || !number(w[2], n) ||

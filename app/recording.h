@@ -1,7 +1,7 @@
 #pragma once
 // A recording of a run: what it needs to be played again frame for frame (version, seed, start
 // options, the stored settings at start, the files the options named) and per frame its time
-// step, clocks, the outside events that reached the game before it and a checksum of the
+// step, clocks, the outside events that reached the game before it and two checksums of the
 // game's state after it. Text, one line per frame or event:
 //
 //   quillory-recording 1
@@ -16,7 +16,8 @@
 //   frame 1 3fa29c01 5e0d2b44 dt 0.016666668 real 0.016666668
 //                              (the checksums of the objects and of the game's figures)
 //   at 0.0166 down 360 700     (the frame's events, in the form of a --script line)
-//   frame 2 09be7711 5e0d2b44  (dt repeats, real advances by dt, clock stays)
+//   frame 2 09be7711 5e0d2b44 scale 0.75
+//                              (dt repeats, real advances by dt, clock stays; the texts' scale)
 //   end 2 9f8e7d6c5b4a3921     (frame count and the checksum of the final dump)
 #include <cstdint>
 #include <string>
@@ -44,6 +45,9 @@ struct RecordedFrame {
     // score, moves ...).
     uint32_t objects = 0, figures = 0;
     uint32_t events = 0; // how many of Recording::events belong to this frame
+    // The size texts were laid out at after the frame (the window's pixels per screen pixel): the
+    // one thing a window's drawing leaves in the game's state.
+    float rasterScale = 1;
 };
 
 struct Recording {

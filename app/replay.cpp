@@ -15,6 +15,7 @@
 #include "engine/locale/dates.h"
 #include "engine/render/platform.h"
 #include "engine/render/render.h"
+#include "engine/ui/text.h"
 
 namespace app {
 namespace {
@@ -52,18 +53,44 @@ void deliver(const RecordedEvent& ev) {
     }
 }
 
-// The viewer's window: closing it stops the replay, F11 toggles full screen; the viewer's
-// pointer and keys never reach the game, which plays the recorded ones.
-bool pumpViewerEvents() {
-    SDL_Event ev;
+// The viewer's window: closing it stops the replay, F11 toggles full screen, Space pauses and
+// goes on, the right arrow plays one frame while paused. The viewer's pointer and keys never
+// reach the game, which plays the recorded ones.
+struct Viewer {
     bool open = true;
-    while (SDL_PollEvent(&ev)) {
-        if (ev.type == SDL_QUIT) open = false;
-        if (ev.type == SDL_KEYDOWN && !ev.key.repeat && ev.key.keysym.sym == SDLK_F11)
-            Renderer::toggleFullscreen();
+    bool paused = false;
+    int steps = 0; // frames to play while paused
+    void pump() {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT) open = false;
+            if (ev.type != SDL_KEYDOWN) continue;
+            SDL_Keycode key = ev.key.keysym.sym;
+            if (key == SDLK_F11 && !ev.key.repeat) Renderer::toggleFullscreen();
+            if (key == SDLK_SPACE && !ev.key.repeat) {
+                paused = !paused;
+                steps = 0;
+                std::fprintf(stderr, "quillory: replay %s at frame %lld%s\n", paused ? "paused" : "goes on",
+                             static_cast<long long>(Time::frameCount),
+                             paused ? " (Space goes on, the right arrow plays one frame)" : "");
+            }
+            if (key == SDLK_RIGHT && paused) ++steps; // held down, it repeats
+        }
     }
-    return open;
-}
+    // Waits while paused; false once the window is closed.
+    bool nextFrame() {
+        for (;;) {
+            pump();
+            if (!open) return false;
+            if (!paused) return true;
+            if (steps > 0) {
+                --steps;
+                return true;
+            }
+            SDL_Delay(15);
+        }
+    }
+};
 
 bool parseSize(const std::string& v, int& w, int& h) {
     auto x = v.find('x');
@@ -104,6 +131,7 @@ std::variant<Options, std::string> replayOptions(const Recording& rec, const Opt
     o.dump = cmd.dump;
     o.screenshot = cmd.screenshot;
     o.debugPhysics = cmd.debugPhysics;
+    o.frames = cmd.frames; // stop there, to look at that frame
     o.windowWidth = cmd.windowWidth;
     o.windowHeight = cmd.windowHeight;
     o.seed = rec.seed;
@@ -123,8 +151,11 @@ std::variant<Options, std::string> replayOptions(const Recording& rec, const Opt
             // The files go with the recording, under their own names.
             const std::string* text = rec.file(name);
             if (!text) return "the recording names a " + name + " file but does not carry it";
-            std::filesystem::path file = dir / name / std::filesystem::path(value).filename();
-            if (file.filename().empty()) file = dir / name / "file.txt";
+            // Only the file's own name is kept: whatever the recording says, the file goes into
+            // the replay's private directory.
+            std::filesystem::path own = std::filesystem::path(value).filename();
+            if (own.empty() || own == "." || own == "..") own = "file.txt";
+            std::filesystem::path file = dir / name / own;
             std::error_code ec;
             std::filesystem::create_directories(file.parent_path(), ec);
             std::ofstream out(file, std::ios::binary);
@@ -168,13 +199,21 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
     Engine& e = Engine::get();
     e.externalRealtime = true; // the recorded real clock, frame by frame
     const int64_t total = static_cast<int64_t>(rec.frames.size());
+    const int64_t last = o.frames ? std::min<int64_t>(*o.frames, total) : total;
     int64_t firstDiff = 0, played = 0;
     int64_t objectsDiff = 0, figuresDiff = 0; // the first frame where each part differs
     std::size_t ev = 0;
     bool stopped = false, quitEarly = false, wasPaused = false;
     double due = Platform::now();
+    // Without a window nothing draws, so the texts are laid out at the scale the recorded window
+    // drew them at, at the moment it drew them.
+    float rasterScale = 1;
+    if (o.headless)
+        e.setHook(Engine::Stage::Render, "replay", [&rasterScale] { ui::Text::setRasterScale(rasterScale); });
+    Viewer viewer;
     for (const RecordedFrame& f : rec.frames) {
-        if (!o.headless && !pumpViewerEvents()) {
+        if (played == last) break;
+        if (!o.headless && !viewer.nextFrame()) {
             stopped = true;
             break;
         }
@@ -187,6 +226,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
         WallClock::set(std::chrono::sys_seconds(std::chrono::seconds(f.clock)));
         for (uint32_t k = 0; k < f.events && ev < rec.events.size(); ++k) deliver(rec.events[ev++]);
         Time::realtime = f.realtime;
+        rasterScale = f.rasterScale;
         e.frame(f.dt);
         ++played;
         if (!objectsDiff || !figuresDiff) {
@@ -214,15 +254,23 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
             continue;
         }
         Renderer::present();
+        if (viewer.paused) { // one frame at a time: no catching up afterwards
+            due = Platform::now();
+            continue;
+        }
         due += f.dt;
         double left = due - Platform::now();
         if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
         if (left < -0.25) due = Platform::now(); // a slow machine does not race to catch up
     }
     e.externalRealtime = false;
+    e.clearHook(Engine::Stage::Render, "replay");
+    std::string upTo =
+        stopped || played < total ? "to frame " + std::to_string(played) : std::string("to the end");
     if (firstDiff && (!objectsDiff || !figuresDiff))
-        std::fprintf(stderr, "quillory: %s: its %s stay the same to the end\n", name.c_str(),
-                     objectsDiff ? "figures (random numbers, status, score, moves ...)" : "objects");
+        std::fprintf(stderr, "quillory: %s: its %s stay the same %s\n", name.c_str(),
+                     objectsDiff ? "figures (random numbers, status, score, moves ...)" : "objects",
+                     upTo.c_str());
     else if (firstDiff && objectsDiff != figuresDiff)
         std::fprintf(stderr, "quillory: %s: its %s differ from frame %lld on\n", name.c_str(),
                      objectsDiff < figuresDiff ? "figures" : "objects",
@@ -231,6 +279,13 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
     if (stopped) {
         std::fprintf(stderr, "quillory: %s: the replay was stopped at frame %lld of %lld\n", name.c_str(),
                      static_cast<long long>(played), static_cast<long long>(total));
+        return firstDiff ? 1 : 0;
+    }
+    if (last < total && played == last && !quitEarly) {
+        // Stopped where asked: the final dump is not this frame's, so only the frames are compared.
+        if (!firstDiff)
+            std::fprintf(stderr, "quillory: %s: frames 1 to %lld of %lld played as recorded\n", name.c_str(),
+                         static_cast<long long>(played), static_cast<long long>(total));
         return firstDiff ? 1 : 0;
     }
     if (quitEarly && !firstDiff) {

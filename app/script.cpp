@@ -7,6 +7,7 @@
 #include "app/recorder.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/report.h"
 
 namespace app {
 
@@ -43,10 +44,11 @@ std::variant<std::vector<ScriptEvent>, std::string> parseScript(const std::strin
             if (!(ls >> key) || key != "escape") return fail("the only key is escape");
             e.kind = ScriptEvent::Kind::Back;
         } else {
-            return fail("unknown event \"" + verb + "\"");
+            return fail("unknown event \"" + engine::escapeControls(verb) + "\"");
         }
         std::string extra;
-        if (e.kind != ScriptEvent::Kind::Tap && (ls >> extra)) return fail("unexpected \"" + extra + "\"");
+        if (e.kind != ScriptEvent::Kind::Tap && (ls >> extra))
+            return fail("unexpected \"" + engine::escapeControls(extra) + "\"");
         out.push_back(std::move(e));
     }
     std::stable_sort(out.begin(), out.end(),
@@ -78,7 +80,9 @@ void ScriptPlayer::deliver(double frameTime) {
             std::optional<engine::Vec2> at;
             if (Input::locateByName) at = Input::locateByName(e.name);
             if (!at) {
-                engine::Log::warn("script: no UI object named \"{}\" to tap at {:.3f} s", e.name, e.at);
+                if (error_.empty())
+                    error_ = fmt::format("no UI object named \"{}\" to tap at {:.3f} s",
+                                         engine::escapeControls(e.name), e.at);
                 break;
             }
             if (Recorder* r = Recorder::active()) r->note("tap " + e.name);

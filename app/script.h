@@ -29,11 +29,15 @@ class ScriptPlayer {
     // Queues every event due by the time the next frame will have (frameTime).
     void deliver(double frameTime);
     bool finished() const { return next_ >= events_.size() && pendingUp_.empty(); }
+    // Set when an event could not be carried out (a tap on a name no UI object has): the run
+    // stops there.
+    const std::string& error() const { return error_; }
 
   private:
     std::vector<ScriptEvent> events_;
     std::size_t next_ = 0;
     std::vector<engine::Vec2> pendingUp_; // a tap's release goes in the frame after its press
+    std::string error_;
 };
 
 } // namespace app

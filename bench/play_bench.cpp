@@ -65,6 +65,40 @@ void BM_GameFrameFullField(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameFullField)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Frames while the field moves: the opening scroll of the full field (the first 100
+// frames after the scene is built), and the frames after a shot up the middle (its flight,
+// the pops and falls, and the scroll that follows). The building is not timed.
+void BM_GameFrameFullFieldMoving(benchmark::State& state) {
+    const bool afterShot = state.range(0) != 0;
+    setUpOnce();
+    engine::Engine& e = engine::Engine::get();
+    constexpr int kFrames = 100;
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            e.shutdown();
+            bot::GameSpec spec;
+            spec.file = fullLevel();
+            bot::prepareGame(spec);
+            e.loadSceneNow("game");
+            if (afterShot) {
+                for (int i = 0; i < 150; ++i) e.frame(1.f / 60);
+                engine::Vec2 at = engine::Camera::main()->worldToScreen({0.2f, 2});
+                engine::Input::push({engine::PointerEvent::Kind::Down, at});
+                e.frame(1.f / 60);
+                engine::Input::push({engine::PointerEvent::Kind::Up, at});
+            }
+            left = kFrames;
+            state.ResumeTiming();
+        }
+        e.frame(1.f / 60);
+        --left;
+    }
+    e.shutdown();
+}
+BENCHMARK(BM_GameFrameFullFieldMoving)->Arg(0)->Arg(1)->ArgName("after_shot")->Unit(benchmark::kMicrosecond);
+
 // Whole levels played by the bot: the game time simulated per second of computing.
 void BM_BotPlaysLevel(benchmark::State& state) {
     setUpOnce();

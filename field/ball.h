@@ -1,15 +1,16 @@
 #pragma once
 // The ball behaviour: the life of a shot (firing on release, the flight with its speed band
-// and rebounds, stopping and the search for a free cell, the wobble of its neighbours) and,
-// for every ball of the field, the neighbour list, the colour group search, the support
-// search, pops, falls and bursts. For a field ball the behaviour is switched off: its
-// per-step logic runs only while the ball sits in the launcher or flies; its sequences run
+// and rebounds, stopping and the search for a free cell, the wobble of its neighbours;
+// ball_flight.cpp) and, for every ball of the field, the neighbour list, the colour group
+// search, the support search, pops, falls and bursts (ball_matching.cpp). For a field ball the behaviour is
+// switched off: its per-step logic runs only while the ball sits in the launcher or flies; its sequences run
 // whatever the switch says.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "engine/tween/tween.h"
 #include "field/level_control.h"
 #include "progress/boost_type.h"
 
@@ -21,6 +22,8 @@ class SpriteRenderer;
 } // namespace engine
 
 namespace field {
+
+class Grid;
 
 inline bool contains(const BallList& list, const engine::GameObject* o) {
     for (auto& r : list)
@@ -43,6 +46,13 @@ class ball : public engine::Behaviour {
     // The reach of the colour ball's area pop, from a cell's centre: its six neighbours lie
     // 0.67 away, every other cell at least 1.15.
     static constexpr float kAreaPop = 1.0f;
+    // Matching and support: the neighbour list's query radius; a touching neighbour for the
+    // first step of the colour search and for the support search; the colour search's reach
+    // from a ball it found; how far under the top edge a ball is held by it.
+    static constexpr float kLinkRadius = 0.5f;
+    static constexpr float kNearReach = 0.9f;
+    static constexpr float kColorReach = 1.0f;
+    static constexpr float kHeldByTop = 0.5f;
 
     // Flight.
     bool newBall = false;   // loaded in the launcher, may be fired
@@ -77,7 +87,7 @@ class ball : public engine::Behaviour {
     bool NotSorting = false; // keeps its drawing order when written into a cell
     int32_t HitBug = 0;
 
-    bool Destroyed() const { return destroyed_; }
+    [[nodiscard]] bool Destroyed() const { return destroyed_; }
     // True also switches off the square box (the picture goes when the ball bursts).
     void setDestroyed(bool on);
     int32_t HitBug1() const { return HitBug; }
@@ -113,8 +123,10 @@ class ball : public engine::Behaviour {
     engine::SpriteRenderer* sprite() const { return sprite_; }
     engine::RigidBody* body() const;
 
-    static ball* of(const engine::GameObject* o) { return o ? o->getComponent<ball>() : nullptr; }
-    static bool isBallName(const engine::GameObject& o);
+    [[nodiscard]] static ball* of(const engine::GameObject* o) {
+        return o ? o->getComponent<ball>() : nullptr;
+    }
+    [[nodiscard]] static bool isBallName(const engine::GameObject& o);
 
     void awake() override;
     void update() override;
@@ -126,6 +138,7 @@ class ball : public engine::Behaviour {
     void speedBand();
     void limits();
     void catchFirstTouch();
+    [[nodiscard]] static Grid* nearestFreeCell(engine::Vec2 at, float radius);
     void contactRules(engine::GameObject& other);
     void colorSearch(engine::GameObject& from, BallList& group);
     void startWobble(float f, engine::Vec3 reference);
@@ -145,8 +158,8 @@ class ball : public engine::Behaviour {
     bool releaseLatched_ = false;
     engine::Vec2 latchedPoint_{};
     int64_t releaseFrame_ = -1;
-    uint64_t wobbleTween_ = 0;
-    uint64_t animTween_ = 0;
+    engine::TweenId wobbleTween_ = 0;
+    engine::TweenId animTween_ = 0;
     engine::BoxCollider* box_ = nullptr;
     engine::CircleCollider* circle_ = nullptr;
     engine::SpriteRenderer* sprite_ = nullptr;

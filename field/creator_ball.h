@@ -42,8 +42,8 @@ class creatorBall : public engine::Behaviour {
     bool loaded = false;  // the level loaded and the field was built
 
     // Level loading.
-    bool LoadLevel();
-    bool LoadDataFromLocal(int currentLevel);
+    [[nodiscard]] bool LoadLevel();
+    [[nodiscard]] bool LoadDataFromLocal(int currentLevel);
     bool ProcessGameDataFromString(std::string_view mapText, std::string_view source = "level");
 
     // Balls.
@@ -55,7 +55,7 @@ class creatorBall : public engine::Behaviour {
     void createMesh();
     void AddMesh();
     void LoadMap(const std::array<int32_t, LevelData::kCells>& codes);
-    Grid* GetSquare(int row, int col) const;
+    [[nodiscard]] Grid* GetSquare(int row, int col) const;
     void OffGridColliders();
     void EnableGridColliders();
     // The world position of a cell as the layout gives it.

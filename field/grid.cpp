@@ -89,6 +89,7 @@ void Grid::start() {
             : n == "boxSecond" ? Role::Second
             : n == "boxFirst"  ? Role::First
                                : Role::Cell;
+    if (role_ == Role::Cell) skipUpdates(); // a cell's update has nothing to do
 }
 
 void Grid::update() {

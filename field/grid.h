@@ -25,7 +25,7 @@ class Grid : public engine::Behaviour {
     int32_t createIndex = 1; // guide balls made on level 2
     engine::Ref<engine::GameObject> boxFirst, boxSecond;
 
-    engine::GameObject* Busy() const { return busy.get(); }
+    [[nodiscard]] engine::GameObject* Busy() const { return busy.get(); }
     // Writing a ball sorts it by the cell's height (lower cells draw on top) and records the
     // cell in the ball, unless the ball asks not to be sorted.
     void setBusy(engine::GameObject* ball);
@@ -34,7 +34,7 @@ class Grid : public engine::Behaviour {
     engine::GameObject* fireBallColorCheck();
     // The colour rule for a drawn colour: the colour to make, with the miss counters updated.
     BallColor pickColor(BallColor drawn);
-    static bool colorDicCheck(BallColor c);
+    [[nodiscard]] static bool colorDicCheck(BallColor c);
     // The occupancy scan: every cell ("Mesh") takes the field balls found within radius of
     // its centre (the last one found wins); with copyOffset the balls take the row shift.
     static void takeBallsInCells(engine::Scene& scene, float radius, bool copyOffset);

@@ -69,6 +69,8 @@ class LevelControl {
     virtual engine::GameObject* createFirstBall(engine::Vec3 position) = 0;
     virtual engine::GameObject* createFirstBall(engine::Vec3 position, BallColor color) = 0;
     virtual engine::GameObject* topBorderObject() const = 0;
+    // Places the guide's hand for the level and the guide step.
+    virtual void guideAnimation() = 0;
     // The behaviour that owns the controller's timers.
     virtual engine::Behaviour& behaviour() = 0;
 

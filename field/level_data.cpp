@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/report.h"
 #include "engine/core/resources.h"
 
 namespace field {
@@ -139,7 +140,10 @@ struct Parser {
     bool fail(const Line& l, std::string what) {
         result.ok = false;
         result.line = l.number;
-        result.error = "line " + std::to_string(l.number) + " \"" + std::string(trim(l.text)) + "\": " + what;
+        // The line is echoed with its control bytes escaped: a message must show what is there,
+        // not let a stray byte do something on screen or in the log.
+        result.error =
+            "line " + std::to_string(l.number) + " \"" + engine::escapeControls(trim(l.text)) + "\": " + what;
         return false;
     }
 
@@ -167,7 +171,7 @@ struct Parser {
                                (n == 1 ? " number" : " numbers separated by \"/\""));
         for (std::string_view p : pieces) {
             auto v = parseInt(p);
-            if (!v) return fail(l, "\"" + std::string(trim(p)) + "\" is not a whole number");
+            if (!v) return fail(l, "\"" + engine::escapeControls(trim(p)) + "\" is not a whole number");
             out.push_back(*v);
         }
         return true;
@@ -194,7 +198,8 @@ struct Parser {
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             char first = tokens[i].front();
             if (first < '0' || first > '9')
-                return fail(l, "\"" + std::string(trim(tokens[i])) + "\" is not a map code (0 to 7)");
+                return fail(l,
+                            "\"" + engine::escapeControls(trim(tokens[i])) + "\" is not a map code (0 to 7)");
             int32_t c = first - '0';
             std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(values.maxCols) + i;
             if (index >= LevelData::map.size())
@@ -231,6 +236,11 @@ struct Parser {
             if (v[0] != static_cast<int32_t>(LIMIT::MOVES))
                 engine::Log::warn("level line {}: limit type {} is unknown; moves are used", l.number, v[0]);
             values.limitType = LIMIT::MOVES;
+            // The moves counter is a float and the head-up display an int: far below where
+            // either stops working (2^24 moves), a level may ask for up to kMaxMoves.
+            if (v[1] > LevelData::kMaxMoves)
+                return fail(l, "a level may ask for at most " + std::to_string(LevelData::kMaxMoves) +
+                                   " moves, not " + std::to_string(v[1]));
             LevelData::setLimitAmount(static_cast<float>(v[1]));
         } else if (startsWith(l.text, "COLOR LIMIT ")) {
             if (!numbers(l, "COLOR LIMIT", 1, v)) return false;
@@ -269,8 +279,28 @@ LevelParseResult parseLevelText(std::string_view text, LevelFileValues& values) 
     LevelData::map.fill(0);
     LevelData::colorsDict.clear();
     Parser p{values, {}};
-    for (const Line& l : splitLines(text))
+    std::vector<Line> lines = splitLines(text);
+    bool blank = std::all_of(lines.begin(), lines.end(), [](const Line& l) { return trim(l.text).empty(); });
+    if (blank) {
+        p.result = {false, 0, "the level file is empty"};
+        return p.result;
+    }
+    for (const Line& l : lines)
         if (!p.line(l)) return p.result;
+    // Whole-level checks: a level without balls would be won at once, a turning level without
+    // its centre ball could never be won.
+    auto broken = [&](std::string what) {
+        p.result.ok = false;
+        p.result.line = lines.empty() ? 0 : lines.back().number;
+        p.result.error = std::move(what);
+        return p.result;
+    };
+    const auto& map = LevelData::map;
+    if (std::all_of(map.begin(), map.end(), [](int32_t c) { return c == 0; }))
+        return broken("the level has no balls: its map has no row with a ball code (1 to 7)");
+    if (LevelData::mode == ModeGame::Rounded &&
+        std::find(map.begin(), map.end(), static_cast<int32_t>(BallColor::centerball)) == map.end())
+        return broken("a Rounded level (MODE 1) needs its centre ball: map code 7");
     if (LevelData::colorsDict.empty()) fillColors();
     return p.result;
 }

@@ -18,6 +18,8 @@ class LevelData {
     static constexpr int kColumns = 11;
     static constexpr int kRows = 70;
     static constexpr int kCells = kColumns * kRows;
+    // The most moves a level may ask for.
+    static constexpr int32_t kMaxMoves = 9999;
 
     // Map codes, row-major: row r (0 = top), column c is element r * 11 + c.
     static inline std::array<int32_t, kCells> map{};
@@ -32,10 +34,12 @@ class LevelData {
     static float LimitAmount() { return limitAmount_; }
     static void setLimitAmount(float v) { limitAmount_ = v < 0 ? 0.f : v; }
 
-    static int32_t code(int row, int col) { return map[static_cast<std::size_t>(row * kColumns + col)]; }
-    static bool hasColor(BallColor c);
+    [[nodiscard]] static int32_t code(int row, int col) {
+        return map[static_cast<std::size_t>(row * kColumns + col)];
+    }
+    [[nodiscard]] static bool hasColor(BallColor c);
     // A colour of colorsDict under a uniformly drawn key; nullopt when there is none.
-    static std::optional<BallColor> randomColor();
+    [[nodiscard]] static std::optional<BallColor> randomColor();
 
     // The target of any level, read from its MODE lines without building it. Like a load,
     // it empties colorsDict and leaves the mode it read in `mode`.
@@ -63,7 +67,7 @@ struct LevelParseResult {
 
 // Parses a level text into LevelData and `values`. A bad line stops the load there; the
 // values stored by earlier lines stay.
-LevelParseResult parseLevelText(std::string_view text, LevelFileValues& values);
+[[nodiscard]] LevelParseResult parseLevelText(std::string_view text, LevelFileValues& values);
 
 // The resource name of a level: "Levels/12".
 std::string levelResourceName(int levelNumber);

@@ -21,13 +21,13 @@ inline constexpr float kPlainSize = 0.7f;   // a field ball's picture; a bigger 
 inline constexpr float kCenterSize = 0.98f; // the centre ball's picture
 
 // Touching distance for a ball whose picture is this wide.
-constexpr float touchFor(float pictureSize) {
+[[nodiscard]] constexpr float touchFor(float pictureSize) {
     return kTouch * pictureSize / kPlainSize;
 }
 
 // The fraction of the segment a → b at which a point moving along it first comes within r
 // of c: 0 when a already is, none when it never does.
-std::optional<float> touchFraction(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, float r);
+[[nodiscard]] std::optional<float> touchFraction(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, float r);
 
 struct Touch {
     float fraction = 0;                 // along the segment
@@ -36,6 +36,6 @@ struct Touch {
 
 // The first touch of a shot whose centre moves from a to b in the game scene: field balls
 // (layer "Ball", not being removed, their own behaviour off) and, when topStops, the top edge.
-std::optional<Touch> firstTouch(engine::Vec2 a, engine::Vec2 b, bool topStops);
+[[nodiscard]] std::optional<Touch> firstTouch(engine::Vec2 a, engine::Vec2 b, bool topStops);
 
 } // namespace field::shot

@@ -18,8 +18,8 @@ enum class BallColor : int32_t {
 };
 
 // "blue" … "centerball"; empty for a number that names no colour.
-std::string_view colorName(BallColor c);
-std::optional<BallColor> colorFromName(std::string_view name);
+[[nodiscard]] std::string_view colorName(BallColor c);
+[[nodiscard]] std::optional<BallColor> colorFromName(std::string_view name);
 // The five colours a player can match, in their numeric order.
 inline constexpr BallColor kPlainColors[] = {BallColor::blue, BallColor::green, BallColor::red,
                                              BallColor::violet, BallColor::yellow};

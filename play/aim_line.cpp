@@ -55,21 +55,24 @@ struct Layers {
 void firstRun(Vec2 o, Vec2 d, std::array<Vec2, 3>& w, bool& wall, bool& hitBall) {
     Layers l;
     wall = hitBall = false;
-    for (const engine::RayHit& h : engine::Physics::segmentCastAll(o, o + d * DrawLine::kReach)) {
+    const Vec2 end = o + d * DrawLine::kReach;
+    auto ends = [&](const engine::RayHit& h) {
         const GameObject& obj = *h.object;
-        if (isSideWall(obj, l.border)) {
-            w[1] = h.point;
-            w[2] = h.point + Vec2{-d.x, d.y} * 100;
+        return isSideWall(obj, l.border) || obj.layer() == l.ball ||
+               (obj.layer() == l.border && obj.name() == "TopBorder");
+    };
+    if (auto h = engine::Physics::segmentCastFirst(o, end, 0xffffffffu, ends)) {
+        if (isSideWall(*h->object, l.border)) {
+            w[1] = h->point;
+            w[2] = h->point + Vec2{-d.x, d.y} * 100;
             wall = true;
-            return;
-        }
-        if (obj.layer() == l.ball || (obj.layer() == l.border && obj.name() == "TopBorder")) {
-            w[1] = w[2] = h.point;
+        } else {
+            w[1] = w[2] = h->point;
             hitBall = true;
-            return;
         }
-        w[1] = w[2] = o + d * DrawLine::kReach;
+        return;
     }
+    if (engine::Physics::segmentCastFirst(o, end)) w[1] = w[2] = end;
 }
 
 // The line ends where the shot will be caught: at its first touch of the field along the
@@ -107,20 +110,19 @@ ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
         float best = std::numeric_limits<float>::infinity();
         // The centre line: walls, the top edge and balls (for the shot itself, only the walls:
         // what stops it is the flight's touch rule below).
-        for (const engine::RayHit& h : engine::Physics::segmentCastAll(pos, pos + dir * kFar, mask)) {
+        auto ends = [&](const engine::RayHit& h) {
             const GameObject& obj = *h.object;
-            if (isSideWall(obj, l.border)) {
-                if (leg > 0 && h.distance < 1e-3f) continue; // the wall just left
-                float t = h.distance - (r > 0 ? r / std::max(std::abs(dir.x), 1e-3f) : 0.f);
+            if (isSideWall(obj, l.border)) return !(leg > 0 && h.distance < 1e-3f); // not the wall just left
+            return r <= 0 && (obj.name() == "TopBorder" || isFieldBall(obj, l.ball));
+        };
+        if (auto h = engine::Physics::segmentCastFirst(pos, pos + dir * kFar, mask, ends)) {
+            if (isSideWall(*h->object, l.border)) {
+                float t = h->distance - (r > 0 ? r / std::max(std::abs(dir.x), 1e-3f) : 0.f);
                 best = std::max(t, 0.f);
                 kind = Kind::Wall;
-                break;
-            }
-            if (r > 0) continue;
-            if (obj.name() == "TopBorder" || isFieldBall(obj, l.ball)) {
-                best = h.distance;
+            } else {
+                best = h->distance;
                 kind = Kind::Stop;
-                break;
             }
         }
         if (r > 0) {

@@ -38,7 +38,7 @@ struct ShotPrediction {
 // The aim line's prediction for a shot, from the game scene's physics. The waypoints follow
 // the aim line's own rule (a 10-unit segment through every collider); the path follows the
 // shot on to where it stops, across up to four rebounds.
-ShotPrediction predictShot(engine::Vec2 from, engine::Vec2 direction, float ballRadius = 0);
+[[nodiscard]] ShotPrediction predictShot(engine::Vec2 from, engine::Vec2 direction, float ballRadius = 0);
 
 // One dot of the aim line: it marches from its place toward the next dot's place and jumps
 // back, so the line seems to flow; the last dot of a run (no next place) hides itself.

@@ -17,7 +17,7 @@ class AnimationManager : public engine::Behaviour {
     static constexpr int32_t kFiveBallsPrice = 90;
     static constexpr int32_t kColorBallPrice = 150;
     static constexpr int32_t kFireBallPrice = 280;
-    static int32_t price(progress::BoostType type);
+    [[nodiscard]] static int32_t price(progress::BoostType type);
 
     void FiveBallsBoost();
     void ColorBallBoost();
@@ -28,6 +28,15 @@ class AnimationManager : public engine::Behaviour {
     void BuyGems();
     // A press on the swap button; only the object named "Change" swaps.
     void Change(const engine::GameObject& pressed);
+
+    // The start page's play button "pagePlay": level 1 at once on the first launch (with the
+    // guide), the map otherwise.
+    void Play();
+    // The settings button: shows the window if hidden, hides it if shown; during the level-2
+    // guide it only ends the guide.
+    void ShowSettings(engine::GameObject* window);
+    // The info button: "Tutorial" on the start page, "PreTutorial" in a level.
+    void Info();
 
     // The continue of the out-of-moves window after its video: five more moves for no gold,
     // and play goes on.

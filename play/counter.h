@@ -29,9 +29,9 @@ class Counter : public engine::Behaviour {
     static std::string GetTarget();
     static std::string targetText(int32_t target);
     // The target of the level: its mode in the game scene, the one picked on the map there.
-    static int32_t currentTarget();
+    [[nodiscard]] static int32_t currentTarget();
     // What the counter on an object of this name shows now.
-    static std::string textFor(const std::string& name);
+    [[nodiscard]] static std::string textFor(const std::string& name);
 
     bool alerting() const { return red_; }
     bool pulsing() const { return pulse_ && engine::Tween::active(pulse_); }

@@ -99,7 +99,7 @@ void GamePlay::onDestroy() {
 
 void GamePlay::resetStatics() {
     Instance = nullptr;
-    endPlayAgain = isNewGuanka = false;
+    endPlayAgain = isNewGuanka = mapContinueGame = false;
     logEvent = nullptr;
 }
 

@@ -24,6 +24,9 @@ class GamePlay : public engine::Behaviour, public field::LevelStatus {
 
     static inline bool endPlayAgain = false; // a replay after a lost level
     static inline bool isNewGuanka = false;  // the last win was the level's first
+    // Set by the reward windows on their way out: the map opens the next level's info window
+    // by itself.
+    static inline bool mapContinueGame = false;
 
     // How long the win sequence waits for the last falling balls before it goes on anyway.
     static constexpr double kFallWaitLimit = 15;

@@ -317,9 +317,19 @@ void mainscript::setComboCount(int32_t v) {
 }
 
 void mainscript::GetColorsInGame() {
-    colorsDict.clear();
     GameObject* container = Balls.get();
-    if (!container) return;
+    ColorsSource& src = colorsSource_;
+    if (container && src.container == container && src.hierarchy == engine::Transform::hierarchyEpoch() &&
+        src.tags == engine::GameObject::tagEpoch() && src.built == colorsDict)
+        return;
+    src.container = container;
+    src.hierarchy = engine::Transform::hierarchyEpoch();
+    src.tags = engine::GameObject::tagEpoch();
+    colorsDict.clear();
+    if (!container) {
+        src.built.clear();
+        return;
+    }
     for (GameObject* child : container->transform().children()) {
         const std::string& tag = child->tag();
         if (tag == "centerball" || tag == "empty" || tag == "Ball") continue;
@@ -327,6 +337,7 @@ void mainscript::GetColorsInGame() {
         if (!c || static_cast<int>(*c) >= 7) continue;
         if (std::find(colorsDict.begin(), colorsDict.end(), *c) == colorsDict.end()) colorsDict.push_back(*c);
     }
+    src.built = colorsDict;
 }
 
 void mainscript::SetColorsForNewBall() {

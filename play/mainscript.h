@@ -65,14 +65,14 @@ class mainscript : public engine::Behaviour, public field::LevelControl {
     void ChangeBoost();
     // Places and animates the guide's hand for the level and the guide step; ends the
     // level-2 guide.
-    void guideAnimation();
+    void guideAnimation() override;
     void stopGuideAnimation();
 
     // Sends the critters away when the combo breaks (set by the critters' scene part).
     static inline std::function<void()> DestroyBugs;
 
-    field::creatorBall* creator() const;
-    field::Grid* catapult() const;
+    [[nodiscard]] field::creatorBall* creator() const;
+    [[nodiscard]] field::Grid* catapult() const;
     engine::GameObject* topBorderObject() const override;
     engine::Behaviour& behaviour() override { return *this; }
 
@@ -93,6 +93,14 @@ class mainscript : public engine::Behaviour, public field::LevelControl {
     void applyBoost(progress::BoostType type);
     void hideHand();
     static bool burstsPlaying(const engine::GameObject& container);
+
+    // What the colour table was last built from: it is built again only when a ball came,
+    // went or changed colour (or someone else changed the table).
+    struct ColorsSource {
+        engine::Ref<engine::GameObject> container;
+        uint64_t hierarchy = 0, tags = 0;
+        std::vector<field::BallColor> built;
+    } colorsSource_;
 
     int32_t TargetCounter_ = 0;
     int32_t ComboCount_ = 0;

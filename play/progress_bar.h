@@ -24,6 +24,7 @@ class ProgressBarScript : public engine::Behaviour {
     // Siblings of the bar, each with an image.
     engine::Ref<engine::GameObject> star1Position, star2Position, star3Position;
     std::string starWon = "star", starToWin = "star_empty";
+    int32_t starNumber = 0; // stars flown to the bar so far (the balance display's star flights)
 
     // The bar's fill for a fraction of the third threshold scaled as the controller gives
     // it (0.8 at three stars); never beyond the bar's end.

@@ -21,6 +21,6 @@ std::string dateTimeText(DateTime t);
 // The text form of the zero date-time (0001-01-01 00:00:00), which reads as "never".
 std::string zeroDateTimeText();
 // Reads a text made by dateTimeText in the same locale; nullopt for anything else.
-std::optional<DateTime> parseDateTimeText(std::string_view text);
+[[nodiscard]] std::optional<DateTime> parseDateTimeText(std::string_view text);
 
 } // namespace progress

@@ -50,16 +50,16 @@ struct KeyInfo {
 // The whole table, in a fixed order.
 std::span<const KeyInfo> keyTable();
 // The entry of a key (the per-level keys included); null for a key the game does not use.
-const KeyInfo* findKey(std::string_view key);
+[[nodiscard]] const KeyInfo* findKey(std::string_view key);
 
 // Reads through the process-wide settings store with the table's default. A key of another
 // type, or one the game does not use, reads as the plain default (and is logged).
-int32_t readInt(std::string_view key);
-float readFloat(std::string_view key);
-std::string readString(std::string_view key);
+[[nodiscard]] int32_t readInt(std::string_view key);
+[[nodiscard]] float readFloat(std::string_view key);
+[[nodiscard]] std::string readString(std::string_view key);
 
 // The level to play: the stored "OpenLevel"; missing, 0 or negative (logged) plays level 1.
 // The one reader of that key.
-int32_t openLevel();
+[[nodiscard]] int32_t openLevel();
 
 } // namespace progress

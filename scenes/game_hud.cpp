@@ -28,6 +28,8 @@ const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
 const Color kBar = Color::rgba8(0x12, 0x18, 0x3C, 215);
 const Color kCaption = Color::rgba8(0xB8, 0xC8, 0xFF);
 const Color kGold = Color::rgba8(0xFF, 0xD8, 0x4A);
+constexpr float kScoreX = 18;    // the score and its bar
+constexpr float kBarWidth = 230; // the score bar
 
 // A label whose figure follows the game: the counter picks it by the object's name.
 ui::Text* counter(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
@@ -78,9 +80,9 @@ void topBar(engine::Scene& s, GameObject* hud) {
     counter(s, "Target", bar, {-150, 0}, {70, 40}, 28, engine::text::HAlign::Left);
 
     // The score and its bar with the three star marks.
-    counter(s, "Score", bar, {45, 16}, {220, 34}, 28);
-    GameObject* track = image(s, "ProgressBar", bar, {45, -18}, {250, 18}, "bar_back");
-    GameObject* fill = image(s, "Fill", track, {0, 0}, {250, 18}, "bar_fill");
+    counter(s, "Score", bar, {kScoreX, 16}, {220, 34}, 28);
+    GameObject* track = image(s, "ProgressBar", bar, {kScoreX, -18}, {kBarWidth, 18}, "bar_back");
+    GameObject* fill = image(s, "Fill", track, {0, 0}, {kBarWidth, 18}, "bar_fill");
     auto* fillImage = fill->getComponent<ui::Image>();
     fillImage->type = ui::Image::Type::Filled;
     fillImage->fillMethod = ui::Image::FillMethod::Horizontal;
@@ -89,19 +91,30 @@ void topBar(engine::Scene& s, GameObject* hud) {
     slider->fillImage = fillImage;
     GameObject* marks[3];
     for (int i = 0; i < 3; ++i)
-        marks[i] = image(s, "Star" + std::to_string(i + 1), bar, {45, -18}, {34, 34}, "star_empty");
+        marks[i] = image(s, "Star" + std::to_string(i + 1), bar, {kScoreX, -18}, {34, 34}, "star_empty");
     auto* progressBar = track->addComponent<play::ProgressBarScript>();
     progressBar->star1Position = marks[0];
     progressBar->star2Position = marks[1];
     progressBar->star3Position = marks[2];
 
     // The gold; a tap asks for more.
-    GameObject* gold = image(s, "Gold", bar, {272, 0}, {150, 50}, "", Color{0, 0, 0, 0}, true);
+    GameObject* gold = image(s, "Gold", bar, {218, 0}, {150, 50}, "", Color{0, 0, 0, 0}, true);
     image(s, "Coin", gold, {-50, 0}, {44, 44}, "coin");
     counter(s, "Gems", gold, {20, 0}, {90, 38}, 27, engine::text::HAlign::Left)->color = kGold;
     engine::Ref<play::AnimationManager> ref(hud->getComponent<play::AnimationManager>());
     gold->addComponent<ui::Button>()->onClick.add([ref] {
         if (ref) ref->BuyGems();
+    });
+
+    // The settings window; during the level-2 guide the button ends the guide instead.
+    GameObject* settings =
+        image(s, "setBut", bar, {322, 0}, {64, 64}, "button_round_blue", Color::white(), true);
+    image(s, "setButIcon", settings, {0, 1}, {40, 40}, "icon_settings");
+    engine::Ref<GameObject> canvasRef(hud->transform().parent() ? &hud->transform().parent()->gameObject()
+                                                                : nullptr);
+    settings->addComponent<ui::Button>()->onClick.add([ref, canvasRef] {
+        GameObject* c = canvasRef.get();
+        if (ref) ref->ShowSettings(c ? c->findChild("NewGameSet") : nullptr);
     });
 }
 

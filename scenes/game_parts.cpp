@@ -15,6 +15,7 @@
 #include "field/field_layers.h"
 #include "field/pot.h"
 #include "play/aim_line.h"
+#include "play/key_aim.h"
 #include "play/mainscript.h"
 
 namespace scenes {
@@ -83,13 +84,15 @@ void buildPot(engine::Scene& s, GameObject* canvas, const P::PotSpec& spec, int 
     pot->addComponent<engine::BoxCollider>(Vec2{0.85f, 0.78f}, Vec2{0, -0.07f});
 
     // The label on the pale plate of the pot's belly.
-    float plateY = -0.125f * P::kPotSize;
-    GameObject* labelObj =
-        engine::ui::createUiObject(s, "PotLabel" + std::to_string(index + 1), canvas,
-                                   {spec.x * kCanvasScale, plateY * kCanvasScale}, {40, 16});
-    auto* text = labelObj->addComponent<engine::ui::Text>("", 14.f);
+    // The plate is 0.6 × 0.3 of the pot, its centre 0.1375 below the pot's: the label fills
+    // it, so that it reads at the size the pots are shown.
+    float plateY = -0.1375f * P::kPotSize;
+    GameObject* labelObj = engine::ui::createUiObject(s, "PotLabel" + std::to_string(index + 1), canvas,
+                                                      {spec.x * kCanvasScale, plateY * kCanvasScale},
+                                                      {0.58f * kCanvasScale, 0.28f * kCanvasScale});
+    auto* text = labelObj->addComponent<engine::ui::Text>("", 24.f);
     text->setAlignment(engine::text::HAlign::Center, engine::text::VAlign::Middle);
-    text->setBestFit(true, 8.f, 14.f);
+    text->setBestFit(true, 12.f, 24.f);
     text->color = kInk;
     text->raycastTarget = false;
 
@@ -141,6 +144,7 @@ void buildAimLine(engine::Scene& s) {
     GameObject* aim = s.create("AimLine");
     aim->transform().setPosition(at);
     aim->addComponent<play::DrawLine>();
+    aim->addComponent<play::KeyAim>(); // the keyboard and the gamepad aim through the same line
 }
 
 } // namespace scenes

@@ -12,15 +12,18 @@
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
 #include "field/grid.h"
+#include "map/settings_windows.h"
 #include "play/development_keys.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
 #include "progress/menu_star.h"
 #include "scenes/effects.h"
 #include "scenes/game_hud.h"
-#include "scenes/language_chooser.h"
 #include "scenes/game_parts.h"
+#include "scenes/language_chooser.h"
 #include "scenes/layout.h"
+#include "scenes/map_windows.h"
+#include "scenes/reward_windows.h"
 #include "scenes/scenes.h"
 
 namespace scenes {
@@ -162,6 +165,12 @@ void buildGame(engine::Scene& s) {
     buildPotsAndCritters(s);
     buildAimLine(s);
     buildHud(s, canvas, *controller);
+    buildRewardWindows(s, canvas);
+    buildInfoWindow(s, canvas, true);
+    GameObject* settings = buildSettingsWindow(s, canvas);
+    GameObject* energy = buildEnergyWindow(s, canvas);
+    settings->getComponent<map::NewGameSet>()->physicalObject = energy;
+    buildPreTutorialWindow(s, canvas);
     buildLanguageChooser(s, canvas);
     bridge::createBridge(s, canvas);
 #ifdef QUILLORY_DEVELOPMENT

@@ -1,11 +1,10 @@
 #include "scenes/scenes.h"
 
-#include <fmt/format.h>
-
 #include "bridge/cross_android_object.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/report.h"
 #include "engine/core/templates.h"
@@ -28,9 +27,11 @@
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
+#include "scenes/app_scenes.h"
 #include "scenes/effects.h"
 #include "scenes/layout.h"
 #include "scenes/loading_screen.h"
+#include "scenes/reward_windows.h"
 #include "startup/ui_wait_script.h"
 
 namespace scenes {
@@ -49,6 +50,7 @@ engine::AudioSource* sourceOn(const char* name) {
 
 void defineTemplates() {
     field::defineFieldTemplates();
+    defineRewardTemplates();
     engine::Templates::define("Particles/BubbleExplosion", [](engine::Scene& s) {
         GameObject* o = s.create("BubbleExplosion");
         auto* sprite = o->addComponent<engine::SpriteRenderer>("burst", Vec2{0.9f, 0.9f});
@@ -114,35 +116,6 @@ void wireSound() {
     };
 }
 
-// Until the menus are built, the menu and the map lead straight into a level.
-void buildPlaceholder(engine::Scene& s, const char* title, const char* next, bool loadingScreen = false) {
-    GameObject* appState = s.create("MenuStar");
-    GameObject* camera = s.create("Main Camera");
-    camera->transform().setPosition({0, 0, -10});
-    GameObject* background = s.create("Background", camera);
-    background->transform().setLocalPosition({0, 0, 20});
-    background->addComponent<engine::SpriteRenderer>(std::string(next) == "game" ? "bg_map" : "bg_menu",
-                                                     Vec2{8.2f, 14.6f});
-    GameObject* canvas = s.create("Canvas");
-    canvas->addComponent<engine::ui::Canvas>(10);
-    GameObject* label = engine::ui::createUiObject(s, "Title", canvas, {0, 0}, {640, 200});
-    auto* text = label->addComponent<engine::ui::Text>(std::string(title) + "\nTap to play", 40.f);
-    text->setAlignment(engine::text::HAlign::Center, engine::text::VAlign::Middle);
-
-    struct TapToGo : engine::Behaviour {
-        std::string next;
-        void update() override {
-            if (engine::Input::pointerUp()) engine::Engine::get().loadScene(next);
-        }
-    };
-    auto* holder = appState->addComponent<progress::MenuStar>();
-    camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
-    camera->addComponent<TapToGo>()->next = next;
-    GameObject* loading = loadingScreen ? buildLoadingScreen(s) : nullptr;
-    if (loading) holder->wait = loading->getComponent<startup::UIWaitScript>();
-    bridge::createBridge(s, canvas, loading);
-}
-
 // A boost count: the scene's inventory, or the stored value when there is none.
 int32_t boost(const progress::InitScript* inv, int32_t progress::InitScript::*count, std::string_view key) {
     return inv ? inv->*count : progress::readInt(key);
@@ -157,9 +130,10 @@ void registerAll() {
     progress::MenuStar::translate = i18n::MutableLanguage::translateLanguage;
     engine::Engine& e = engine::Engine::get();
     e.registerScene("game", buildGame);
-    e.registerScene("menu", [](engine::Scene& s) { buildPlaceholder(s, "Quillory 2021", "newMap", true); });
-    e.registerScene("newMap", [](engine::Scene& s) { buildPlaceholder(s, "Level map", "game"); });
+    e.registerScene("menu", buildMenu);
+    e.registerScene("newMap", buildMap);
     engine::Report::setSection("game", gameReport);
+    engine::Report::setSection("map", mapReport);
     i18n::installLanguageRuntime();
     engine::Report::setSection("loading", loadingReport);
 }
@@ -195,21 +169,30 @@ std::string gameReport() {
             if (o->layer() == field::layers::Ball && !o->pendingDestroy() && field::ball::of(o.get()))
                 ++balls;
     const std::string& error = field::creatorBall::loadError;
-    return fmt::format(
-        "{{\"status\": {}, \"score\": {}, \"moves\": {}, \"level\": {}, \"balls\": {}, \"shots\": {}, "
-        "\"mode\": {}, \"stars\": {}, \"combo\": {}, \"targets\": {}, \"gold\": {}, \"lives\": {}, "
-        "\"boosts\": {{\"FiveBallsBoost\": {}, \"ColorBallBoost\": {}, \"FireBallBoost\": {}}}, "
-        "\"bonusBalls\": {}, \"error\": {}}}",
-        engine::jsonString(std::string(field::gameStateName(play::GamePlay::GameStatus()))),
-        mainscript::score, static_cast<int>(field::LevelData::LimitAmount()),
-        ms ? ms->currentLevel : progress::openLevel(), balls, mainscript::shots,
-        engine::jsonString(std::string(field::modeName(field::LevelData::mode))), ms ? ms->stars : 0,
-        ms ? ms->ComboCount() : 0, ms ? ms->TargetCounter1() : 0, progress::MenuStar::Gems,
-        progress::MenuStar::Lifes, boost(inv, &InitScript::FiveBallsBoost, progress::keys::FiveBallsBoost),
-        boost(inv, &InitScript::ColorBallBoost, progress::keys::ColorBallBoost),
-        boost(inv, &InitScript::FireBallBoost, progress::keys::FireBallBoost),
-        play::GamePlay::Instance ? play::GamePlay::Instance->bonusBalls : 0,
-        error.empty() ? std::string("null") : engine::jsonString(error));
+    engine::JsonObject boosts;
+    boosts.add("FiveBallsBoost", boost(inv, &InitScript::FiveBallsBoost, progress::keys::FiveBallsBoost))
+        .add("ColorBallBoost", boost(inv, &InitScript::ColorBallBoost, progress::keys::ColorBallBoost))
+        .add("FireBallBoost", boost(inv, &InitScript::FireBallBoost, progress::keys::FireBallBoost));
+    engine::JsonObject o;
+    o.add("status", field::gameStateName(play::GamePlay::GameStatus()))
+        .add("score", mainscript::score)
+        .add("moves", static_cast<int>(field::LevelData::LimitAmount()))
+        .add("level", ms->currentLevel)
+        .add("balls", balls)
+        .add("shots", mainscript::shots)
+        .add("mode", field::modeName(field::LevelData::mode))
+        .add("stars", ms->stars)
+        .add("combo", ms->ComboCount())
+        .add("targets", ms->TargetCounter1())
+        .add("gold", progress::MenuStar::Gems)
+        .add("lives", progress::MenuStar::Lifes)
+        .add("boosts", boosts)
+        .add("bonusBalls", play::GamePlay::Instance ? play::GamePlay::Instance->bonusBalls : 0);
+    if (error.empty())
+        o.add("error", nullptr);
+    else
+        o.add("error", error);
+    return o.str();
 }
 
 } // namespace scenes

@@ -43,6 +43,13 @@ class Behaviour : public Component {
         return Scheduler::invoke(this, delay, std::move(fn));
     }
 
+  protected:
+    // Takes the behaviour off a callback's list for good: one that knows it has nothing more
+    // to do there costs nothing per frame.
+    void skipUpdates() { noOverride(kUpdate); }
+    void skipFixedUpdates() { noOverride(kFixedUpdate); }
+    void skipLateUpdates() { noOverride(kLateUpdate); }
+
   private:
     friend class Scene;
     enum Callback { kUpdate, kFixedUpdate, kLateUpdate, kCallbacks };

@@ -28,7 +28,7 @@ struct Record {
 
 struct State {
     std::vector<std::unique_ptr<Record>> records;
-    CoroutineId nextId = 1;
+    uint64_t nextId = 1;
     Record* current = nullptr;
     int depth = 0;
 };
@@ -164,7 +164,7 @@ Wait waitUntil(std::function<bool()> pred) {
 CoroutineId Scheduler::start(Behaviour* owner, Task task) {
     State& s = state();
     auto rec = std::make_unique<Record>();
-    rec->id = s.nextId++;
+    rec->id = CoroutineId::fromValue(s.nextId++);
     rec->owner = owner;
     rec->ownerKey = owner;
     rec->root = task.release();
@@ -182,7 +182,7 @@ CoroutineId Scheduler::start(Behaviour* owner, Task task) {
 CoroutineId Scheduler::invoke(Behaviour* owner, double delay, std::function<void()> fn) {
     State& s = state();
     auto rec = std::make_unique<Record>();
-    rec->id = s.nextId++;
+    rec->id = CoroutineId::fromValue(s.nextId++);
     rec->owner = owner;
     rec->ownerKey = owner;
     rec->call = std::move(fn);

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/typed_id.h"
+
 namespace engine {
 
 class Behaviour;
@@ -62,7 +64,7 @@ class Task {
     std::coroutine_handle<promise_type> handle_;
 };
 
-using CoroutineId = uint64_t;
+using CoroutineId = TypedId<struct CoroutineTag>;
 
 enum class WaitKind { None, Seconds, RealSeconds, Frame, EndOfFrame, PhysicsStep, Until };
 

@@ -13,9 +13,9 @@ uint32_t nextComponentClass() {
     return ++next;
 }
 std::vector<std::ptrdiff_t>& castRow(uint32_t target) {
-    static std::vector<std::vector<std::ptrdiff_t>> rows;
-    if (rows.size() <= target) rows.resize(target + 1);
-    return rows[target];
+    static std::vector<std::unique_ptr<std::vector<std::ptrdiff_t>>> rows;
+    while (rows.size() <= target) rows.push_back(std::make_unique<std::vector<std::ptrdiff_t>>());
+    return *rows[target];
 }
 } // namespace detail
 
@@ -130,6 +130,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = np;
     if (np) np->transform_.children_.push_back(&owner_);
+    ++hierarchyEpoch_;
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
@@ -156,6 +157,7 @@ void Transform::setSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), &owner_), sib.end());
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, &owner_);
+    ++hierarchyEpoch_;
     touch();
 }
 

@@ -60,6 +60,8 @@ class Transform {
     // Grows whenever any transform in the process changes; lets systems skip work.
     static uint64_t epoch() { return epoch_; }
     static void touch() { ++epoch_; }
+    // Grows whenever any object gains, loses or reorders children.
+    static uint64_t hierarchyEpoch() { return hierarchyEpoch_; }
 
     // The objects whose pose may have changed (their own or a parent's position, rotation,
     // scale or parent, their layer, or marked for destruction) since the physics world last
@@ -84,6 +86,7 @@ class Transform {
     Vec2 localScale_{1, 1};
     uint64_t notedAt_ = 0; // the change list's round this object was put on, 0 when off it
     static inline uint64_t epoch_ = 1;
+    static inline uint64_t hierarchyEpoch_ = 1;
 };
 
 // Component lookup by type without a dynamic_cast per component: every concrete component
@@ -98,7 +101,11 @@ template <class T> uint32_t componentClass() {
 // The offset from a Component to its T part, or kNotA; kUnknown until asked.
 inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
 inline constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN + 1;
-std::vector<std::ptrdiff_t>& castRow(uint32_t target);
+std::vector<std::ptrdiff_t>& castRow(uint32_t target); // stays where it is
+template <class T> std::vector<std::ptrdiff_t>& castRowOf() {
+    static std::vector<std::ptrdiff_t>& row = castRow(componentClass<T>());
+    return row;
+}
 } // namespace detail
 
 class Component : public Object {
@@ -142,7 +149,7 @@ template <class T> T* componentCast(Component* c) {
         if (!c) return nullptr;
         uint32_t cls = c->componentClass();
         if (cls == 0) return dynamic_cast<T*>(c);
-        auto& row = detail::castRow(detail::componentClass<T>());
+        auto& row = detail::castRowOf<T>();
         if (row.size() <= cls) row.resize(cls + 1, detail::kUnknown);
         std::ptrdiff_t off = row[cls];
         if (off == detail::kUnknown) {
@@ -166,7 +173,13 @@ class GameObject : public Object {
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t) {
+        if (t == tag_) return;
+        tag_ = std::move(t);
+        ++tagEpoch_;
+    }
+    // Grows whenever any object's tag changes.
+    static uint64_t tagEpoch() { return tagEpoch_; }
     int layer() const { return layer_; }
     void setLayer(int layer);
     Transform& transform() { return transform_; }
@@ -239,6 +252,7 @@ class GameObject : public Object {
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     void* physicsRecord_ = nullptr;
+    static inline uint64_t tagEpoch_ = 1;
 };
 
 } // namespace engine

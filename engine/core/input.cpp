@@ -1,9 +1,19 @@
 #include "engine/core/input.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 namespace {
+constexpr int kControls = 4;
+constexpr float kStickDeadZone = 0.2f;
+
 struct State {
     std::vector<PointerEvent> queue;
+    std::vector<std::pair<Input::Control, bool>> controlQueue;
+    bool controlHeld[kControls] = {};
+    bool controlPressed[kControls] = {};
+    float stick = 0, stickQueued = 0;
     int backQueued = 0;
     bool down = false, up = false, held = false, back = false;
     bool claimed = false;
@@ -57,6 +67,31 @@ void Input::beginFrame() {
     }
     s.queue.erase(s.queue.begin(), s.queue.begin() + static_cast<long>(used));
     if (s.up && s.claimed) s.releaseClaimed = true;
+    for (bool& p : s.controlPressed) p = false;
+    for (auto [c, down] : s.controlQueue) {
+        auto i = static_cast<std::size_t>(c);
+        if (down && !s.controlHeld[i]) s.controlPressed[i] = true;
+        s.controlHeld[i] = down;
+    }
+    s.controlQueue.clear();
+    s.stick = s.stickQueued;
+}
+
+void Input::pushControl(Control c, bool down) {
+    st().controlQueue.emplace_back(c, down);
+}
+void Input::setStick(float x) {
+    st().stickQueued = std::isfinite(x) && std::fabs(x) >= kStickDeadZone ? std::clamp(x, -1.f, 1.f) : 0.f;
+}
+bool Input::controlHeld(Control c) {
+    return st().controlHeld[static_cast<std::size_t>(c)];
+}
+bool Input::controlPressed(Control c) {
+    return st().controlPressed[static_cast<std::size_t>(c)];
+}
+float Input::turn() {
+    float keys = (controlHeld(Control::Right) ? 1.f : 0.f) - (controlHeld(Control::Left) ? 1.f : 0.f);
+    return std::clamp(keys + st().stick, -1.f, 1.f);
 }
 
 void Input::reset() {

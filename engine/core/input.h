@@ -49,6 +49,19 @@ class Input {
     static void claimPointer();
     static bool pointerClaimed();
 
+    // Keys and gamepad buttons the game plays with besides the pointer: turning the aim left and
+    // right (arrow keys, the pad's left and right), shooting (Space, Enter, A) and the swap
+    // (Tab, X). The back key (Escape, B) is pushBack(). Applied at the next frame, like the
+    // pointer.
+    enum class Control { Left, Right, Shoot, Swap };
+    static void pushControl(Control c, bool down);
+    // The gamepad's left stick across, -1 (left) to 1 (right); small values count as none.
+    static void setStick(float x);
+    static bool controlHeld(Control c);
+    static bool controlPressed(Control c); // went down this frame
+    // How the aim is being turned this frame: -1 (left) to 1 (right), keys and stick together.
+    static float turn();
+
     // Hears every outside event as it arrives (the engine reports pause and focus here too).
     static inline std::function<void(const OutsideEvent&)> listener;
 

@@ -2,6 +2,7 @@
 // Every engine object (game objects and their components) has a slot in one process-wide
 // handle table. A Ref<T> names a slot and the generation it was taken at, so a handle to a
 // destroyed object reads as null instead of dangling.
+#include <cassert>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -26,8 +27,30 @@ class Object {
 // The table behind the handles.
 class Handles {
   public:
-    static Object* resolve(uint32_t slot, uint32_t generation);
-    static std::size_t live();
+    static Object* resolve(uint32_t slot, uint32_t generation) {
+        const Table& t = table();
+        if (slot >= t.slots.size()) return nullptr;
+        const Slot& s = t.slots[slot];
+        return s.generation == generation ? s.obj : nullptr;
+    }
+    static std::size_t live() { return table().live; }
+
+  private:
+    friend class Object;
+    struct Slot {
+        Object* obj = nullptr;
+        uint32_t generation = 0;
+    };
+    struct Table {
+        std::vector<Slot> slots{Slot{}}; // slot 0 is never used
+        std::vector<uint32_t> free;
+        std::size_t live = 0;
+    };
+    // Never destroyed: objects still alive at exit deregister after static destructors ran.
+    static Table& table() {
+        static Table* t = new Table;
+        return *t;
+    }
 };
 
 template <class T> class Ref {
@@ -47,8 +70,17 @@ template <class T> class Ref {
         if (gen_ == 0) return nullptr;
         return static_cast<T*>(Handles::resolve(slot_, gen_));
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through a handle to a destroyed object is a bug: debug builds stop there.
+    T* operator->() const {
+        T* p = get();
+        assert(p && "a handle to a destroyed object was dereferenced");
+        return p;
+    }
+    T& operator*() const {
+        T* p = get();
+        assert(p && "a handle to a destroyed object was dereferenced");
+        return *p;
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool alive() const { return get() != nullptr; }
     void reset() { slot_ = gen_ = 0; }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -18,7 +19,14 @@ class Report {
     }
 };
 
-// JSON string literal for text (quotes, backslashes and control characters escaped).
+// JSON string literal for text (quotes, backslashes and control characters escaped). The result
+// is valid UTF-8 whatever the bytes: a byte that is not part of a well-formed UTF-8 sequence
+// comes out as U+FFFD.
 std::string jsonString(const std::string& text);
+
+// Text from outside (a level file's line, a name in a script) made fit for a message: control
+// characters, invisible format characters (U+FEFF, bidi controls, zero widths) and bytes that are
+// not UTF-8 are written as escapes ("\x01", "\u{FEFF}"); everything else stays as it is.
+std::string escapeControls(std::string_view text);
 
 } // namespace engine

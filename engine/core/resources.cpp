@@ -1,5 +1,6 @@
 #include "engine/core/resources.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,8 +15,12 @@ std::filesystem::path& dir() {
         std::error_code ec;
         auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
         if (!ec) {
+            // Built: the source tree's data/ above the program.
             for (auto p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
                 if (std::filesystem::is_directory(p / "data" / "Levels", ec)) return p / "data";
+            // Installed: <prefix>/games/quillory reads <prefix>/share/games/quillory.
+            auto installed = exe.parent_path().parent_path() / "share" / "games" / "quillory";
+            if (std::filesystem::is_directory(installed / "Levels", ec)) return installed;
         }
 #ifdef QUILLORY_DATA_DIR
         return std::filesystem::path(QUILLORY_DATA_DIR);
@@ -29,6 +34,7 @@ std::filesystem::path& dir() {
 
 void Resources::setDataDir(std::filesystem::path d) {
     dir() = std::move(d);
+    ++generation_;
 }
 const std::filesystem::path& Resources::dataDir() {
     return dir();
@@ -53,6 +59,8 @@ std::optional<std::string> Resources::loadText(std::string_view name) {
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::nullopt; // opens, but reads as nothing
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream ss;
@@ -66,10 +74,53 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 #include "engine/core/report.h"
 
 namespace engine {
+namespace {
+
+// Length of the well-formed UTF-8 sequence at s[i] (1 to 4), or 0 when the byte starts none.
+std::size_t utf8SequenceAt(std::string_view s, std::size_t i, uint32_t* codePoint) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    if (c < 0x80) {
+        *codePoint = c;
+        return 1;
+    }
+    std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (n == 0 || c > 0xF4 || i + n > s.size()) return 0;
+    uint32_t cp = c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (byte(i + k) & 0x3F);
+    }
+    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0; // overlong, surrogate
+    *codePoint = cp;
+    return n;
+}
+
+bool invisibleFormat(uint32_t cp) {
+    return cp == 0xFEFF || cp == 0x00AD || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+           (cp >= 0x2060 && cp <= 0x2069) || (cp >= 0x80 && cp <= 0x9F);
+}
+
+} // namespace
+
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
+    for (std::size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        std::size_t n = utf8SequenceAt(text, i, &cp);
+        if (n == 0) {
+            out += "\\uFFFD"; // not UTF-8
+            ++i;
+            continue;
+        }
+        if (n > 1) {
+            out.append(text, i, n);
+            i += n;
+            continue;
+        }
+        ++i;
+        switch (cp) {
         case '"':
             out += "\\\"";
             break;
@@ -86,15 +137,43 @@ std::string jsonString(const std::string& text) {
             out += "\\t";
             break;
         default:
-            if (c < 0x20) {
+            if (cp < 0x20) {
                 char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
                 out += buf;
             } else {
-                out += static_cast<char>(c);
+                out += static_cast<char>(cp);
             }
         }
     }
     return out + "\"";
 }
+
+std::string escapeControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    char buf[16];
+    for (std::size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        std::size_t n = utf8SequenceAt(text, i, &cp);
+        if (n == 0) {
+            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(text[i]));
+            out += buf;
+            ++i;
+        } else if (cp < 0x20 || cp == 0x7F) {
+            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(cp));
+            out += buf;
+            ++i;
+        } else if (invisibleFormat(cp)) {
+            std::snprintf(buf, sizeof buf, "\\u{%04X}", static_cast<unsigned>(cp));
+            out += buf;
+            i += n;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
 } // namespace engine

@@ -94,16 +94,27 @@ void Scene::relist(Behaviour* b) {
         CallbackList& l = lists_[k];
         // Sorted by seq; a walk in progress keeps its place.
         auto pos = std::lower_bound(l.items.begin(), l.items.end(), b->seq_,
-                                    [](const Behaviour* x, uint64_t seq) { return x->seq_ < seq; });
-        std::ptrdiff_t i = pos - l.items.begin();
+                                    [](const CallbackList::Entry& e, uint64_t seq) { return e.seq < seq; });
+        bool here = pos != l.items.end() && pos->seq == b->seq_;
         if (want) {
-            l.items.insert(pos, b);
-            if (l.at >= 0 && i <= l.at) ++l.at;
-        } else if (pos != l.items.end() && *pos == b) {
-            l.items.erase(pos);
-            if (l.at >= 0 && i <= l.at) --l.at;
+            if (here) {
+                pos->b = b; // back in its old place
+            } else {
+                std::ptrdiff_t i = pos - l.items.begin();
+                l.items.insert(pos, {b, b->seq_});
+                if (l.at >= 0 && i <= l.at) ++l.at;
+            }
+        } else if (here) {
+            pos->b = nullptr; // many leave at once when objects die: closed up later in one pass
+            l.holes = true;
         }
     }
+}
+
+void Scene::CallbackList::closeUp() {
+    if (!holes || at >= 0) return;
+    holes = false;
+    std::erase_if(items, [](const Entry& e) { return e.b == nullptr; });
 }
 
 void Scene::destroy(GameObject* obj, double delay) {
@@ -157,10 +168,11 @@ template <class F> void Scene::eachLive(F&& f) {
 template <class F> void Scene::runList(int which, F&& f) {
     CallbackList& l = lists_[which];
     if (l.at >= 0) return; // not re-entered
+    l.closeUp();
     ++iterating_;
     for (l.at = 0; l.at < static_cast<std::ptrdiff_t>(l.items.size()); ++l.at) {
-        Behaviour* b = l.items[static_cast<std::size_t>(l.at)];
-        if (b->gameObject().pendingDestroy()) continue;
+        Behaviour* b = l.items[static_cast<std::size_t>(l.at)].b;
+        if (!b || b->gameObject().pendingDestroy()) continue;
         f(b);
     }
     l.at = -1;
@@ -252,6 +264,7 @@ void Scene::destroyNow(std::vector<GameObject*> victims) {
         if (p && !p->pendingDestroy_) {
             auto& sib = p->transform_.children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+            ++Transform::hierarchyEpoch_;
         }
         for (auto& c : o->components_) delist(c.get());
     }

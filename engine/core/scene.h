@@ -84,8 +84,14 @@ class Scene {
     // Per callback: the started, live behaviours that override it, in list order, and the
     // index of the one being called (-1 when the list is not being walked).
     struct CallbackList {
-        std::vector<Behaviour*> items;
+        struct Entry {
+            Behaviour* b; // null where one was taken off (closed up when no walk is on)
+            uint64_t seq;
+        };
+        std::vector<Entry> items;
         std::ptrdiff_t at = -1;
+        bool holes = false;
+        void closeUp();
     };
     CallbackList lists_[3];
     std::vector<Ref<Behaviour>> pendingStart_;

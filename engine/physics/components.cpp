@@ -27,13 +27,12 @@ bool validNonNegative(float v, const char* what) {
 
 // ---- RigidBody ----
 
-RigidBody::RigidBody() : impl_(new Impl) {}
+RigidBody::RigidBody() : impl_(std::make_unique<Impl>()) {}
 
 RigidBody::~RigidBody() {
     // Normally onDestroy has already let go; this covers a component never woken or a
     // scene torn down in an unusual order.
     if (impl_->rec) onDestroy();
-    delete impl_;
 }
 
 void RigidBody::awake() {
@@ -43,7 +42,7 @@ void RigidBody::awake() {
         Log::warn("physics: \"{}\" has a second RigidBody; only the first one moves it", gameObject().path());
         return;
     }
-    r.rigid = this;
+    setRigid(r, this);
     impl_->rec = &r;
     enqueue(&r);
 }
@@ -64,7 +63,7 @@ void RigidBody::onDestroy() {
         impl_->s.velocity = fromB2(r->body->GetLinearVelocity());
         impl_->s.angularVelocity = r->body->GetAngularVelocity();
     }
-    r->rigid = nullptr;
+    setRigid(*r, nullptr);
     impl_->rec = nullptr;
     enqueue(r);
     dropRecordIfEmpty(r);
@@ -171,11 +170,11 @@ void RigidBody::setBullet(bool on) {
 
 // ---- Collider ----
 
-Collider::Collider(Shape shape) : impl_(new Impl), shape_(shape), id_(++state().nextColliderId) {}
+Collider::Collider(Shape shape)
+    : impl_(std::make_unique<Impl>()), shape_(shape), id_(++state().nextColliderId) {}
 
 Collider::~Collider() {
     if (impl_->rec) onDestroy();
-    delete impl_;
 }
 
 void Collider::awake() {

@@ -6,6 +6,9 @@
 // not carry its children's colliders. As in Box2D, contacts (solid or trigger) need a dynamic
 // body on at least one side: static and kinematic colliders never report each other.
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -51,10 +54,10 @@ class RigidBody : public Component {
     void onDestroy() override;
 
     struct Impl;
-    Impl* impl() const { return impl_; }
+    Impl* impl() const { return impl_.get(); }
 
   private:
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 class Collider : public Component {
@@ -84,7 +87,7 @@ class Collider : public Component {
     void onDestroy() override;
 
     struct Impl;
-    Impl* impl() const { return impl_; }
+    Impl* impl() const { return impl_.get(); }
 
   protected:
     explicit Collider(Shape shape);
@@ -94,7 +97,7 @@ class Collider : public Component {
     bool trigger_ = false;
     float bounciness_ = 0;
     float friction_ = 0.4f;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 
   private:
     Shape shape_;
@@ -151,13 +154,19 @@ class Physics {
     // Every enabled collider on the layers of mask whose shape overlaps the circle, the
     // querying object's own included; ordered by when their objects joined the physics world
     // (the order a scene builds them in), then by collider creation.
-    static std::vector<Collider*> overlapCircle(Vec2 center, float radius, uint32_t layerMask = 0xffffffffu);
+    [[nodiscard]] static std::vector<Collider*> overlapCircle(Vec2 center, float radius,
+                                                              uint32_t layerMask = 0xffffffffu);
     // Every collider the segment from a to b crosses, nearest first (ties in collider
     // creation order). A collider holding a is hit at fraction 0 with the normal against
     // the segment.
-    static std::vector<RayHit> segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask = 0xffffffffu);
-    static std::vector<RayHit> rayCastAll(Vec2 origin, Vec2 direction, float distance,
-                                          uint32_t layerMask = 0xffffffffu);
+    [[nodiscard]] static std::vector<RayHit> segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask = 0xffffffffu);
+    // The hit segmentCastAll would list first among those `accept` takes (all of them when it
+    // is empty), found without gathering and sorting the rest; none when no hit is taken.
+    [[nodiscard]] static std::optional<RayHit>
+    segmentCastFirst(Vec2 a, Vec2 b, uint32_t layerMask = 0xffffffffu,
+                     const std::function<bool(const RayHit&)>& accept = {});
+    [[nodiscard]] static std::vector<RayHit> rayCastAll(Vec2 origin, Vec2 direction, float distance,
+                                                        uint32_t layerMask = 0xffffffffu);
 
     // Brings every moved transform into the physics world (runs before steps and queries).
     static void sync();

@@ -83,6 +83,29 @@ class StartQuery : public b2QueryCallback {
     std::vector<CastHit>& hits_;
 };
 
+// The nearest accepted hit; each accepted hit clips the ray to itself, so farther colliders are
+// never tested. Ties go to the collider made first, as in segmentCastAll.
+class FirstQuery : public b2RayCastCallback {
+  public:
+    FirstQuery(uint32_t mask, float length, const std::function<bool(const RayHit&)>& accept)
+        : mask_(mask), length_(length), accept_(accept) {}
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        Collider* c = colliderOf(f);
+        if (!accepts(c, mask_)) return -1;
+        RayHit hit{c, &c->gameObject(), fromB2(point), fromB2(normal), fraction, fraction * length_};
+        if (accept_ && !accept_(hit)) return -1;
+        if (!best || fraction < best->hit.fraction || (fraction == best->hit.fraction && c->id() < best->id))
+            best = CastHit{c->id(), hit};
+        return best->hit.fraction;
+    }
+    std::optional<CastHit> best;
+
+  private:
+    uint32_t mask_;
+    float length_;
+    const std::function<bool(const RayHit&)>& accept_;
+};
+
 } // namespace
 
 std::vector<Collider*> Physics::overlapCircle(Vec2 center, float radius, uint32_t layerMask) {
@@ -133,6 +156,35 @@ std::vector<RayHit> Physics::segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask) 
         out.push_back(h.hit);
     }
     return out;
+}
+
+std::optional<RayHit> Physics::segmentCastFirst(Vec2 a, Vec2 b, uint32_t layerMask,
+                                                const std::function<bool(const RayHit&)>& accept) {
+    if (!finite(a) || !finite(b)) {
+        Log::warn("physics: segment cast from ({}, {}) to ({}, {}) ignored", a.x, a.y, b.x, b.y);
+        return std::nullopt;
+    }
+    sync();
+    Vec2 d = b - a;
+    float length = d.length();
+    FirstQuery first(layerMask, length, accept);
+    if (length > b2_epsilon) world().RayCast(&first, toB2(a), toB2(b));
+    // Colliders holding the start come at fraction 0, after any ray hit there of the same collider.
+    std::vector<CastHit> starts;
+    if (first.best) starts.push_back(*first.best);
+    StartQuery start(a, length > b2_epsilon ? -d / length : Vec2{}, layerMask, starts);
+    b2AABB box;
+    box.lowerBound = {a.x - b2_epsilon, a.y - b2_epsilon};
+    box.upperBound = {a.x + b2_epsilon, a.y + b2_epsilon};
+    world().QueryAABB(&start, box);
+    std::optional<CastHit> best = first.best;
+    for (std::size_t i = first.best ? 1 : 0; i < starts.size(); ++i) {
+        if (accept && !accept(starts[i].hit)) continue;
+        if (!best || best->hit.fraction > 0 || starts[i].id < best->id) best = starts[i];
+    }
+    if (!best) return std::nullopt;
+    best->hit.distance = best->hit.fraction * length;
+    return best->hit;
 }
 
 std::vector<RayHit> Physics::rayCastAll(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {

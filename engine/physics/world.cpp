@@ -30,12 +30,20 @@ void refilter(BodyRec& r) {
     for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
 }
 
-// Moves an existing body to the transform's pose and layer.
-void place(BodyRec& r, const Pose& p) {
+// Moves an existing body to the transform's pose and layer. A static body may be left where
+// it is for now (`defer`): it is placed before anything could see it (flushDeferred).
+void place(BodyRec& r, const Pose& p, bool defer = false) {
     if (p.position.x != r.pose.position.x || p.position.y != r.pose.position.y || p.angle != r.pose.angle) {
-        r.body->SetTransform(p.position, p.angle);
-        r.bodyPosition = p.position;
-        r.bodyAngle = p.angle;
+        if (defer && r.kind == Kind::Static) {
+            if (!r.deferred) {
+                r.deferred = true;
+                state().deferred.push_back(&r);
+            }
+        } else {
+            r.body->SetTransform(p.position, p.angle);
+            r.bodyPosition = p.position;
+            r.bodyAngle = p.angle;
+        }
     }
     r.pose = p;
     if (r.layer != r.object->layer()) {
@@ -148,7 +156,7 @@ void reconcile(BodyRec& r) {
 }
 
 // One record whose transform may have moved: place it, or queue it when it needs more.
-void rescan(BodyRec& r) {
+void rescan(BodyRec& r, bool defer) {
     if (r.dead || r.queued) return;
     if (!r.body) {
         if (r.badPose) enqueue(&r);
@@ -164,16 +172,16 @@ void rescan(BodyRec& r) {
         enqueue(&r);
         return;
     }
-    place(r, p);
+    place(r, p, defer);
 }
 
 // The transforms that changed since the last look: every record in their subtrees, placed in
 // the order the records joined (the order a full scan would place them in, so Box2D sees the
 // same moves in the same order).
-void scanMoved(State& s) {
+void scanMoved(State& s, bool defer) {
     Transform::Changes changes = Transform::takeChanges();
     if (changes.overflowed) {
-        for (auto& up : s.recs) rescan(*up);
+        for (auto& up : s.recs) rescan(*up, defer);
         return;
     }
     if (changes.objects.empty()) return;
@@ -197,17 +205,47 @@ void scanMoved(State& s) {
     if (moved.size() * 8 > s.recs.size()) {
         // Much of the world moved (a scrolling parent): the records' own order is cheaper than a sort.
         for (auto& up : s.recs)
-            if (up->scanRound == s.scanRound) rescan(*up);
+            if (up->scanRound == s.scanRound) rescan(*up, defer);
         return;
     }
     std::sort(moved.begin(), moved.end(),
               [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
-    for (BodyRec* r : moved) rescan(*r);
+    for (BodyRec* r : moved) rescan(*r, defer);
+}
+
+// Static bodies left behind by the moves of a step without dynamic bodies (static bodies
+// touch nothing but dynamic ones): they go where their transforms say, in the order the
+// records joined, as the moves would have placed them.
+void flushDeferred(State& s) {
+    if (s.deferred.empty()) return;
+    std::sort(s.deferred.begin(), s.deferred.end(),
+              [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
+    for (BodyRec* r : s.deferred) {
+        if (!r->deferred) continue;
+        r->deferred = false;
+        if (r->dead || !r->body || r->kind != Kind::Static) continue;
+        const Pose& p = r->pose;
+        if (p.position.x != r->bodyPosition.x || p.position.y != r->bodyPosition.y ||
+            p.angle != r->bodyAngle) {
+            r->body->SetTransform(p.position, p.angle);
+            r->bodyPosition = p.position;
+            r->bodyAngle = p.angle;
+        }
+    }
+    s.deferred.clear();
+}
+
+bool anyDynamicBody(const State& s) {
+    for (const BodyRec* r : s.rigids)
+        if (r->body && r->kind == Kind::Dynamic) return true;
+    return false;
 }
 
 void compact(State& s) {
     if (!s.anyDead) return;
     s.anyDead = false;
+    s.deferred.erase(std::remove_if(s.deferred.begin(), s.deferred.end(), [](BodyRec* r) { return r->dead; }),
+                     s.deferred.end());
     s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(), [](BodyRec* r) { return r->dead; }),
                   s.queue.end());
     s.recs.erase(std::remove_if(s.recs.begin(), s.recs.end(), [](auto& r) { return r->dead; }), s.recs.end());
@@ -217,8 +255,8 @@ void compact(State& s) {
 // go on the change list like any other, and the next sync finds them already in place (their
 // children's colliders still need placing).
 void writeBack(State& s) {
-    for (auto& up : s.recs) {
-        BodyRec& r = *up;
+    for (BodyRec* rp : s.rigids) {
+        BodyRec& r = *rp;
         if (r.dead || !r.body || r.kind == Kind::Static) continue;
         b2Vec2 pos = r.body->GetPosition();
         float angle = r.body->GetAngle();
@@ -354,6 +392,16 @@ BodyRec& recordFor(GameObject& obj) {
     return *raw;
 }
 
+void setRigid(BodyRec& rec, RigidBody* rigid) {
+    auto& list = state().rigids;
+    auto pos = std::lower_bound(list.begin(), list.end(), rec.order,
+                                [](const BodyRec* r, uint64_t order) { return r->order < order; });
+    bool listed = pos != list.end() && *pos == &rec;
+    if (rigid && !listed) list.insert(pos, &rec);
+    if (!rigid && listed) list.erase(pos);
+    rec.rigid = rigid;
+}
+
 void enqueue(BodyRec* rec) {
     if (!rec || rec->dead || rec->queued) return;
     rec->queued = true;
@@ -467,7 +515,9 @@ namespace engine {
 
 using namespace physics;
 
-void Physics::sync() {
+namespace physics {
+// Brings Box2D up to the scene; with `deferStatic`, moved static bodies may wait.
+void syncWorld(bool deferStatic) {
     State& s = state();
     world();
     compact(s);
@@ -476,7 +526,7 @@ void Physics::sync() {
         for (auto& r : s.recs)
             if (!r->dead) refilter(*r);
     }
-    scanMoved(s);
+    scanMoved(s, deferStatic);
     // Reconciling touches no transform.
     for (std::size_t i = 0; i < s.queue.size(); ++i) {
         BodyRec* r = s.queue[i];
@@ -484,6 +534,12 @@ void Physics::sync() {
         if (!r->dead) reconcile(*r);
     }
     s.queue.clear();
+    if (!deferStatic || anyDynamicBody(s)) flushDeferred(s);
+}
+} // namespace physics
+
+void Physics::sync() {
+    syncWorld(false);
 }
 
 void Physics::step(float dt) {
@@ -492,9 +548,9 @@ void Physics::step(float dt) {
         return;
     }
     State& s = state();
-    sync();
-    for (auto& up : s.recs) {
-        BodyRec& r = *up;
+    syncWorld(true);
+    for (BodyRec* rp : s.rigids) {
+        BodyRec& r = *rp;
         if (r.dead || !r.rigid) continue;
         RigidState& rs = r.rigid->impl()->s;
         if (r.body && r.kind == Kind::Dynamic && (rs.pendingForce.x != 0 || rs.pendingForce.y != 0))

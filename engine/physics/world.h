@@ -54,6 +54,7 @@ struct BodyRec {
     float bodyAngle = 0;
     int layer = 0;          // the layer the contact filter sees
     uint64_t scanRound = 0; // the last change scan that found it
+    bool deferred = false;  // static, and not yet moved to pose
     bool queued = false;
     bool dead = false;
     bool badPose = false;
@@ -85,7 +86,9 @@ struct State {
     bool filtersDirty = false;
     std::vector<std::unique_ptr<BodyRec>> recs; // in the order objects joined; dead ones compacted
     std::unordered_map<const GameObject*, BodyRec*> byObject;
-    std::vector<BodyRec*> queue; // records to reconcile at the next sync
+    std::vector<BodyRec*> queue;    // records to reconcile at the next sync
+    std::vector<BodyRec*> rigids;   // the records with a RigidBody, in the order they joined
+    std::vector<BodyRec*> deferred; // static bodies whose placing waits (see syncWorld)
     bool anyDead = false;
     uint64_t scanRound = 0;
     uint64_t nextOrder = 0;
@@ -100,12 +103,16 @@ b2World& world(); // made on first use
 
 // Records.
 BodyRec& recordFor(GameObject& obj);
+void setRigid(BodyRec& rec, RigidBody* rigid);
 void enqueue(BodyRec* rec);
 void dropRecordIfEmpty(BodyRec* rec);
 // Box2D state for one record.
 void destroyBody(BodyRec& rec);
 void destroyFixture(Collider& c);
 void applyMass(BodyRec& rec);
+// Brings Box2D up to the scene before a step (moved static bodies may wait while no dynamic
+// body could touch them) or before a query (everything placed).
+void syncWorld(bool deferStatic);
 // Drops the world with every body in it (the records stay, to be rebuilt on demand).
 void dropWorld();
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -21,6 +23,9 @@ bool Platform::init(bool headless) {
         Log::error("SDL could not start: {}", SDL_GetError());
         return false;
     }
+    // Gamepads for a player at the window (each one plugged in is announced as added).
+    if (!headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::debug("no gamepads: {}", SDL_GetError());
     Engine::get().headless = headless;
     static bool registered = false;
     if (!registered) {
@@ -37,6 +42,42 @@ void Platform::shutdown() {
     Renderer::close();
     SDL_Quit();
 }
+
+namespace {
+
+std::optional<Input::Control> controlForKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_LEFT:
+        return Input::Control::Left;
+    case SDLK_RIGHT:
+        return Input::Control::Right;
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Input::Control::Shoot;
+    case SDLK_TAB:
+        return Input::Control::Swap;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Input::Control> controlForButton(uint8_t button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return Input::Control::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return Input::Control::Right;
+    case SDL_CONTROLLER_BUTTON_A:
+        return Input::Control::Shoot;
+    case SDL_CONTROLLER_BUTTON_X:
+        return Input::Control::Swap;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 bool Platform::pumpEvents() {
     Engine& e = Engine::get();
@@ -61,6 +102,33 @@ bool Platform::pumpEvents() {
             if (ev.key.repeat) break;
             if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) Input::pushBack();
             if (ev.key.keysym.sym == SDLK_F11) Renderer::toggleFullscreen();
+            if (auto c = controlForKey(ev.key.keysym.sym)) Input::pushControl(*c, true);
+            break;
+        case SDL_KEYUP:
+            if (auto c = controlForKey(ev.key.keysym.sym)) Input::pushControl(*c, false);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which))
+                Log::debug("gamepad: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(ev.cdevice.which))
+                SDL_GameControllerClose(pad);
+            Input::setStick(0);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+            if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+                if (down) Input::pushBack();
+            } else if (auto c = controlForButton(ev.cbutton.button)) {
+                Input::pushControl(*c, down);
+            }
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                Input::setStick(static_cast<float>(ev.caxis.value) / 32767.f);
             break;
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
@@ -74,11 +142,19 @@ bool Platform::pumpEvents() {
                 e.setApplicationFocus(true);
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
                 e.setApplicationPaused(true);
+                Renderer::setVisible(false); // nothing to draw for
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
                 e.setApplicationPaused(false);
+                Renderer::setVisible(true);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+                Renderer::invalidate();
                 break;
             default:
                 break;

@@ -5,7 +5,7 @@ namespace engine {
 class Platform {
   public:
     // Headless runs use SDL's dummy video and audio drivers and never touch a display.
-    static bool init(bool headless);
+    [[nodiscard]] static bool init(bool headless);
     static void shutdown();
     // Turns the window's events into input, pause and focus; false once the player quits.
     static bool pumpEvents();

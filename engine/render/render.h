@@ -2,6 +2,7 @@
 // The world renderer: an orthographic camera and sprites sorted by sorting layer, order in
 // layer, then depth. Textures come from SVG or PNG art under data/art/, rasterised at the
 // size the screen needs.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 namespace engine {
+
+class DrawList;
 
 class Camera : public Component {
   public:
@@ -72,22 +75,42 @@ class Textures {
     static void clear();
 };
 
+// Whether the name OpenGL gives its rasteriser (GL_RENDERER) is one that draws on the CPU.
+bool isSoftwareRasteriser(const std::string& glRenderer);
+
 // The drawing target: a window or an off-screen software frame of 720 × 1280 canvas pixels.
 class Renderer {
   public:
-    static bool openWindow(int w, int h, const std::string& title);
-    static bool openOffscreen(int w = 720, int h = 1280);
+    [[nodiscard]] static bool openWindow(int w, int h, const std::string& title);
+    [[nodiscard]] static bool openOffscreen(int w = 720, int h = 1280);
     static void close();
     static SDL_Renderer* sdl();
     static bool isOpen();
     static bool offscreen();
-    // Draws the scene's world and then every registered overlay (the UI canvases).
+    // Draws the scene's world and then every registered overlay (the UI canvases): records the
+    // frame, compares it with the one before and draws only what changed (nothing when the
+    // frame is the same; in a software window only the changed areas).
     static void drawFrame();
+    // The list the frame is being recorded into (for recorded overlays while they run).
+    static DrawList& drawList();
+    // Shows the frame if anything was drawn since the last present.
     static void present();
-    static bool savePng(const std::string& file);
+    // The window's pixels were lost (exposed, resized): the next frame is drawn in full.
+    static void invalidate();
+    // A hidden or minimised window is not drawn.
+    static void setVisible(bool visible);
+    static bool visible();
+    struct Stats {
+        uint64_t drawn = 0, partial = 0, skipped = 0;
+    };
+    static Stats stats();
+    [[nodiscard]] static bool savePng(const std::string& file);
     static void toggleFullscreen();
-    // Overlays are drawn after the world, in the order of their priority.
-    static void setOverlay(const std::string& name, int priority, std::function<void(SDL_Renderer*)> fn);
+    // Overlays are drawn after the world, in the order of their priority. A recorded overlay
+    // draws into drawList(); any other draws on the renderer itself, and while there is one
+    // every frame is drawn in full.
+    static void setOverlay(const std::string& name, int priority, std::function<void(SDL_Renderer*)> fn,
+                           bool recorded = false);
     // Called before the renderer is destroyed, so caches can drop what they made with it.
     static void setCloseHook(const std::string& name, std::function<void(SDL_Renderer*)> fn);
     static void install(); // registers the render stage

@@ -61,7 +61,7 @@ struct Record {
 
 struct State {
     std::vector<std::unique_ptr<Record>> records;
-    TweenId next = 1;
+    uint64_t next = 1;
 };
 State& st() {
     static State s;
@@ -76,7 +76,7 @@ Record* find(TweenId id) {
 
 TweenBuilder add(Kind k, GameObject* obj, float duration) {
     auto r = std::make_unique<Record>();
-    r->id = st().next++;
+    r->id = TweenId::fromValue(st().next++);
     r->kind = k;
     r->target = obj;
     r->hasTarget = obj != nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/core/math.h"
+#include "engine/core/typed_id.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ float ease(Ease e, float t);
 
 enum class LoopMode { None, PingPong, Restart };
 
-using TweenId = uint64_t;
+using TweenId = TypedId<struct TweenTag>;
 
 // A handle for setting up a tween just made; settings apply before its first step.
 class TweenBuilder {

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/render.h"
 #include "engine/ui/rect_transform.h"
 
@@ -147,8 +148,6 @@ void Image::draw(const DrawContext& ctx) {
         tex = Textures::get(ctx.renderer, sprite_, std::max(1, static_cast<int>(std::ceil(pw))),
                             std::max(1, static_cast<int>(std::ceil(ph))));
         if (!tex) return;
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
     }
     SDL_Color col = toSdl(c);
     auto vert = [&](float x, float y, float u, float v) {
@@ -158,7 +157,7 @@ void Image::draw(const DrawContext& ctx) {
     SDL_Vertex v[4] = {vert(q.x, q.y + q.h, u0, v0), vert(q.x + q.w, q.y + q.h, u1, v0),
                        vert(q.x + q.w, q.y, u1, v1), vert(q.x, q.y, u0, v1)};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(ctx.renderer, tex, v, 4, idx, 6);
+    ctx.list->geometry(tex, v, 4, idx, 6);
 }
 
 } // namespace engine::ui

@@ -8,15 +8,20 @@
 
 struct SDL_Renderer;
 
+namespace engine {
+class DrawList;
+}
+
 namespace engine::ui {
 
 class RectTransform;
 
 // How a graphic is being drawn this time.
 struct DrawContext {
-    SDL_Renderer* renderer = nullptr;
-    Affine screenFromLocal; // the object's space to the 720 × 1280 screen
-    float pixelScale = 1;   // output pixels per screen unit
+    SDL_Renderer* renderer = nullptr; // makes the textures
+    DrawList* list = nullptr;         // takes what is drawn
+    Affine screenFromLocal;           // the object's space to the 720 × 1280 screen
+    float pixelScale = 1;             // output pixels per screen unit
     Color tint = Color::white();
 };
 

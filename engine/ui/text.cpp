@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/render.h"
 #include "engine/text/atlas.h"
 #include "engine/ui/canvas.h"
@@ -16,7 +17,9 @@ float g_rasterScale = 1;
 }
 
 void Text::setRasterScale(float s) {
-    g_rasterScale = std::clamp(std::round(s * 4) / 4, 0.25f, 8.f); // quarter steps: few re-rasterisations
+    // The output's own scale (to 1/64): glyphs and pen positions fall on its real pixels; a
+    // coarser step would lay them out for another size and letters drift apart.
+    g_rasterScale = std::clamp(std::round(s * 64) / 64, 0.25f, 8.f);
 }
 float Text::rasterScale() {
     return g_rasterScale;
@@ -61,7 +64,7 @@ float Text::pixelScale() const {
     Camera* cam = Camera::main();
     if (!canvas || canvas->mode != Canvas::Mode::World || !cam) return g_rasterScale;
     float s = g_rasterScale * cam->pixelsPerUnit() * std::fabs(canvas->transform().lossyScale().y);
-    return std::clamp(std::round(s * 8) / 8, 0.25f, 8.f);
+    return std::clamp(std::round(s * 64) / 64, 0.25f, 8.f);
 }
 
 const text::TextMesh& Text::mesh() {
@@ -83,14 +86,14 @@ Vec2 Text::preferredSize() {
 void Text::draw(const DrawContext& ctx) {
     const text::TextMesh& m = mesh();
     if (m.vertices.empty() || ctx.tint.a <= 0) return;
-    Affine a = ctx.screenFromLocal;
-    // Unscaled, unturned labels land on whole pixels so glyphs stay sharp.
-    if (a.b == 0 && a.c == 0 && std::fabs(std::fabs(a.a) - 1) < 1e-4f &&
-        std::fabs(std::fabs(a.d) - 1) < 1e-4f) {
-        float ps = std::max(ctx.pixelScale, 1e-3f);
-        a.tx = std::round(a.tx * ps) / ps;
-        a.ty = std::round(a.ty * ps) / ps;
-    }
+    const Affine& a = ctx.screenFromLocal;
+    // Unturned labels put every glyph corner on a whole output pixel, so each glyph image
+    // lands one to one. A hair past the pixel edge: the output scale can turn an exact pixel
+    // into 57.99999, which the triangle fill would round down to the pixel before, and letters
+    // would drift apart at any scale but 1.
+    const bool snap = a.b == 0 && a.c == 0;
+    const float ps = std::max(ctx.pixelScale, 1e-3f);
+    auto toPixel = [ps](float v) { return (std::round(v * ps) + 1.f / 64) / ps; };
     auto mul = [](uint8_t v, float t) {
         return static_cast<Uint8>(std::clamp(static_cast<float>(v) * t + 0.5f, 0.f, 255.f));
     };
@@ -108,6 +111,7 @@ void Text::draw(const DrawContext& ctx) {
             for (int k = 0; k < 4; ++k) {
                 const text::TextVertex& v = m.vertices[q * 4 + static_cast<std::size_t>(k)];
                 Vec2 p = a.apply(v.position);
+                if (snap) p = {toPixel(p.x), toPixel(p.y)};
                 verts.push_back({{p.x, p.y},
                                  {mul(v.color.r, ctx.tint.r), mul(v.color.g, ctx.tint.g),
                                   mul(v.color.b, ctx.tint.b), mul(v.color.a, ctx.tint.a)},
@@ -117,7 +121,7 @@ void Text::draw(const DrawContext& ctx) {
         }
         SDL_Texture* tex = atlas.texture(ctx.renderer, page);
         if (!tex) continue;
-        SDL_RenderGeometry(ctx.renderer, tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
+        ctx.list->geometry(tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
                            static_cast<int>(idx.size()));
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/render.h"
 #include "engine/text/atlas.h"
 #include "engine/ui/button.h"
@@ -172,16 +173,33 @@ GameObject* Ui::raycast(Vec2 screen) {
     return hit;
 }
 
+namespace {
+// A path "Window/Button" names an object whose own name is the last part and whose ancestors
+// carry the other parts in that order, with any objects between them
+// ("NewMenuComplete/dismissView" finds NewMenuComplete/panel/dismissView).
+bool pathNames(const GameObject& o, std::string_view path) {
+    std::size_t end = path.size();
+    std::size_t cut = path.rfind('/');
+    if (cut == std::string_view::npos || path.substr(cut + 1) != o.name()) return false;
+    end = cut;
+    for (const Transform* t = o.transform().parent(); t && end != std::string_view::npos; t = t->parent()) {
+        std::size_t start = path.rfind('/', end == 0 ? 0 : end - 1);
+        std::size_t from = start == std::string_view::npos ? 0 : start + 1;
+        if (end > 0 && path.substr(from, end - from) == t->gameObject().name()) {
+            if (start == std::string_view::npos) return true;
+            end = start;
+        }
+    }
+    return false;
+}
+} // namespace
+
 std::optional<Vec2> Ui::locate(std::string_view name) {
     std::optional<Vec2> at;
     const bool isPath = name.find('/') != std::string_view::npos;
     walkAll([&](GameObject& o, const Affine& m, const Clip&) {
         bool match = o.name() == name;
-        if (!match && isPath) {
-            std::string p = o.path();
-            match = p.size() >= name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0 &&
-                    (p.size() == name.size() || p[p.size() - name.size() - 1] == '/');
-        }
+        if (!match && isPath) match = pathNames(o, name);
         if (!match) return;
         Rect r = rectOf(o);
         at = m.apply({r.x + r.w / 2, r.y + r.h / 2});
@@ -264,11 +282,18 @@ void Ui::draw(SDL_Renderer* r) {
         if (g_lastRenderer) atlas.forgetRenderer(g_lastRenderer); // gone with its textures
         g_lastRenderer = r;
     }
+    // A cleared atlas puts other glyphs where the last frame's were: draw everything anew.
+    static uint64_t atlasGeneration = 0;
+    if (atlas.generation() != atlasGeneration) {
+        atlasGeneration = atlas.generation();
+        Renderer::invalidate();
+    }
     float sx = 1, sy = 1;
     SDL_RenderGetScale(r, &sx, &sy);
     const float pixelScale = std::max({sx, sy, 0.01f});
     Text::setRasterScale(pixelScale);
 
+    DrawList& list = Renderer::drawList();
     bool clipping = false;
     walkAll([&](GameObject& o, const Affine& m, const Clip& clip) {
         bool any = false;
@@ -280,22 +305,17 @@ void Ui::draw(SDL_Renderer* r) {
                         static_cast<int>(std::ceil(clip.x1 - std::floor(clip.x0))),
                         static_cast<int>(std::ceil(clip.y1 - std::floor(clip.y0)))};
             if (rc.w <= 0 || rc.h <= 0) return;
-            SDL_RenderSetClipRect(r, &rc);
+            list.setClip(&rc);
             clipping = true;
         } else if (clipping) {
-            SDL_RenderSetClipRect(r, nullptr);
+            list.setClip(nullptr);
             clipping = false;
         }
-        DrawContext ctx{r, m, pixelScale, tintOf(o)};
+        DrawContext ctx{r, &list, m, pixelScale, tintOf(o)};
         for (auto& c : o.components())
             if (auto* g = componentCast<Graphic>(c.get()); g && g->enabled()) g->draw(ctx);
     });
-    if (clipping) SDL_RenderSetClipRect(r, nullptr);
-
-    // A software renderer may be destroyed and another made at the same address before the
-    // next frame; its page textures are cheap to make again, so none is kept.
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) atlas.releaseTextures(r);
+    if (clipping) list.setClip(nullptr);
 }
 
 void Ui::install() {
@@ -304,7 +324,8 @@ void Ui::install() {
         routePointer();
     });
     Engine::get().setHook(Engine::Stage::SceneUnload, "ui", [] { resetPointer(); });
-    Renderer::setOverlay("ui", kOverlayPriority, [](SDL_Renderer* r) { draw(r); });
+    Renderer::setOverlay(
+        "ui", kOverlayPriority, [](SDL_Renderer* r) { draw(r); }, true);
     Input::locateByName = [](std::string_view name) { return locate(name); };
     Renderer::setCloseHook("glyphs", [](SDL_Renderer* r) { text::GlyphAtlas::get().forgetRenderer(r); });
 }

@@ -43,6 +43,7 @@ TEST(OptionsTest, MistakesGiveOneClearLine) {
         {{"--level", "2", "--level-file", "x"}, "not both"},
         {{"--replay", "r.rec", "--level", "3"}, "does not take --level"},
         {{"--replay", "r.rec", "--headless", "--seconds", "3"}, "does not take --seconds"},
+        {{"--replay", "r.rec", "--frames", "3"}, "need --headless"},
         {{"--replay", "r.rec", "--record", "again.rec"}, "does not take --record"},
         {{"--replay", "r.rec", "--host", "h.txt"}, "does not take --host"},
         {{"--record"}, "--record needs a value"},

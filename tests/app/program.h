@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace test {
 
@@ -30,6 +31,31 @@ inline RunResult runProgram(const std::string& args, bool withErrors = false) {
     return r;
 }
 
+// Standard output and standard error apart, for checking what a run said on each.
+struct SplitRun {
+    int rc;
+    std::string out, err;
+};
+inline SplitRun runProgramSplit(const std::string& args) {
+    namespace fs = std::filesystem;
+    fs::path errFile = fs::temp_directory_path() / ("quillory-stderr-" + std::to_string(getpid()) + ".txt");
+    std::string cmd = std::string(QUILLORY_BINARY) + " " + args + " 2>" + errFile.string();
+    SplitRun out{-1, {}, {}};
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.out.append(buf, n);
+        int status = pclose(p);
+        out.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream e(errFile, std::ios::binary);
+    std::stringstream s;
+    s << e.rdbuf();
+    out.err = s.str();
+    fs::remove(errFile);
+    return out;
+}
+
 inline std::string readText(const std::filesystem::path& file) {
     std::ifstream f(file, std::ios::binary);
     std::stringstream s;
@@ -44,7 +70,7 @@ class ProgramTest : public ::testing::Test {
     void SetUp() override {
         auto* t = ::testing::UnitTest::GetInstance();
         std::string name = std::string(t->current_test_info()->test_suite_name()) + "-" +
-                           std::to_string(t->random_seed()) + "-" + t->current_test_info()->name();
+                           std::to_string(getpid()) + "-" + t->current_test_info()->name();
         for (char& c : name)
             if (c == '/') c = '_';
         dir = std::filesystem::temp_directory_path() / ("quillory-" + name);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include "app/recorder.h"
 #include "app/recording.h"
@@ -24,7 +25,11 @@ Recording sample() {
     r.window = true;
     r.seed = 18446744073709551615ull;
     r.clock = 1766536512;
-    r.options = {{"level", "3"}, {"window", "450x800"}, {"debug-physics", ""}};
+    r.options = {{"level", "3"},
+                 {"window", "450x800"},
+                 {"debug-physics", ""},
+                 {"level-file", "my levels/a b.txt"},
+                 {"host", "\"odd\nname\" "}};
     r.files = {{"level-file", "MODE 0\nLIMIT 0/3\n"}, {"host", "no final newline\n\n  spaced"}};
     r.settings = {
         {"Gems", int32_t{-5}}, {"Volume", 0.1f}, {"Name \"quoted\"", std::string("two\nlines\t\\ \x01")}};
@@ -42,6 +47,7 @@ Recording sample() {
     r.events.push_back({Kind::FocusLost, {}});
     r.frames[2].events = 4;
     r.frames[4].events = 2;
+    r.frames[4].rasterScale = r.frames[5].rasterScale = 0.75f;
     r.frames[0].events = 2;
     r.notes = {{2, "tap Change"}};
     r.watchFrom = 3;
@@ -71,6 +77,7 @@ TEST(RecordingText, ReadsBackWhatWasWritten) {
         EXPECT_EQ(p.frames[i].objects, r.frames[i].objects);
         EXPECT_EQ(p.frames[i].figures, r.frames[i].figures);
         EXPECT_EQ(p.frames[i].events, r.frames[i].events);
+        EXPECT_EQ(p.frames[i].rasterScale, r.frames[i].rasterScale);
     }
     ASSERT_EQ(p.events.size(), r.events.size());
     for (std::size_t i = 0; i < r.events.size(); ++i) {
@@ -124,6 +131,7 @@ TEST(RecordingText, ADamagedTextNamesWhatIsWrong) {
         {replaceLine("watch-from", "watch-from 99"), "past the last frame"},
         {replaceLine("recorded", "recorded by hand"), "recorded window"},
         {replaceLine("clock", "# no clock"), "clock line is missing"},
+        {replaceLine("option level ", "option host \"unended"), "not a whole quoted text"},
     };
     for (const Case& c : cases) {
         auto parsed = app::parseRecording(c.text);
@@ -183,7 +191,8 @@ TEST_F(RecorderTest, KeepsOutsideEventsWithTheFrameThatTookThem) {
 }
 
 TEST_F(RecorderTest, SavesTheWholeRunAndMarksItsLastMinute) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "quillory-recorder-test";
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quillory-recorder-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     app::Recorder rec(Recording{}, dir);
     steps(70 * 60);

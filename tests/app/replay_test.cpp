@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <unistd.h>
 
 #include "tests/app/program.h"
 
@@ -72,6 +73,15 @@ TEST_F(ReplayTest, ChangedInputIsFoundAtItsFrame) {
         << r.out;
 }
 
+// A developer looks at any frame: the replay stops there and dumps it.
+TEST_F(ReplayTest, StopsAtAFrameToLookAtIt) {
+    fs::path rec = recordShots();
+    RunResult r = runProgram("--replay " + rec.string() + " --headless --frames 200 --dump -", true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("\"frame\": 200,"), std::string::npos);
+    EXPECT_NE(r.out.find("frames 1 to 200 of 300 played as recorded"), std::string::npos) << r.out;
+}
+
 TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
     std::string text = readText(recordShots());
     struct Case {
@@ -105,6 +115,32 @@ TEST_F(ReplayTest, ARecordingOfAnotherBuildSaysSoAndPlaysOn) {
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("recorded with version 2020.9 0ld"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("played as recorded"), std::string::npos) << r.out;
+}
+
+// The recordings of real play are the bot's games played by the game from a script: the script
+// must give the game the bot played, boost tap and gold included.
+TEST_F(ReplayTest, TheBotsScriptPlaysTheBotsGame) {
+    fs::path script = dir / "bot.txt", profile = dir / "gold";
+    std::string cmd = std::string(QUILLORY_BOT_SCRIPT) + " --level 6 --seed 1 --gold 1000 --profile " +
+                      profile.string() + " --tap-at 5.1 FireBallButton > " + script.string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string text = readText(script);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m,
+                                  std::regex("^# the bot's game of level 6, seed 1: (win|loss) in ([0-9]+) "
+                                             "moves, score ([0-9]+)")))
+        << text;
+    EXPECT_NE(text.find(" tap FireBallButton\n"), std::string::npos);
+    RunResult r = runProgram("--headless --level 6 --seed 1 --profile " + profile.string() + " --script " +
+                             script.string() + " --seconds 25 --dump -");
+    EXPECT_NE(r.out.find(std::string("\"status\": \"") + (m.str(1) == "win" ? "Win" : "GameOver") + "\""),
+              std::string::npos)
+        << r.out.substr(r.out.find("\"game\""), 400);
+    EXPECT_NE(r.out.find("\"score\": " + m.str(3) + ","), std::string::npos);
+    // The fire ball was bought: less gold than at the start, whatever the win paid.
+    std::smatch gold;
+    ASSERT_TRUE(std::regex_search(r.out, gold, std::regex("\"gold\": ([0-9]+),")));
+    EXPECT_LT(std::stoi(gold.str(1)), 1000);
 }
 
 // Recordings of real play: a change of the rules shows here as a replay whose figures (the
@@ -143,13 +179,16 @@ INSTANTIATE_TEST_SUITE_P(Replays, ShippedReplay, ::testing::ValuesIn(shippedRepl
     return name;
 });
 
-// The command that runs a program with a window under Xvfb. The X11 and D-Bus libraries behind
-// a real window keep some memory to the end, so the sanitizer build checks leaks only in the
-// headless runs.
+// The command that runs a program with a window under Xvfb. Each test looks for a free display
+// from a number of its own, so that tests running at the same time do not race for one. The X11
+// and D-Bus libraries behind a real window keep some memory to the end, so the sanitizer build
+// checks leaks only in the headless runs.
 std::string underXvfb(const std::string& command) {
+    static int calls = 0;
+    int from = 100 + (static_cast<int>(getpid()) * 13 + 37 * ++calls) % 800;
     return "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-           "xvfb-run -a -s '-screen 0 800x900x24' " +
-           command;
+           "xvfb-run -a -n " +
+           std::to_string(from) + " -s '-screen 0 800x900x24' " + command;
 }
 
 bool installed(const char* program) {
@@ -200,16 +239,47 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
     EXPECT_EQ(r.rc, 0) << r.out;
 }
 
-// The window plays a recording on its own time steps, and the viewer's input does not reach it.
-TEST_F(ReplayTest, AWindowReplaysAHeadlessRecording) {
+// The loading screen lays its texts out at the size the window draws them; a replay without a
+// window lays them out the same.
+TEST_F(ReplayTest, AWindowsTextLayoutReplaysHeadless) {
     if (!installed("xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
-    fs::path rec = dir / "short.rec";
-    ASSERT_EQ(runProgram("--headless --level 3 --seconds 1.5 --seed 3 --record " + rec.string()).rc, 0);
-    std::string cmd = underXvfb(std::string(QUILLORY_BINARY) + " --replay " + rec.string() + " > " +
-                                (dir / "out.txt").string() + " 2>&1");
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << readText(dir / "out.txt");
-    EXPECT_NE(readText(dir / "out.txt").find("90 frames played as recorded"), std::string::npos)
-        << readText(dir / "out.txt");
+    fs::path rec = dir / "menu.rec";
+    std::string run = std::string(QUILLORY_BINARY) + " --window 450x800 --profile " +
+                      (dir / "profile").string() + " --record " + rec.string() +
+                      " 2>/dev/null & sleep 3; kill -TERM $!; wait $!";
+    ASSERT_EQ(std::system(underXvfb("sh -c '" + run + "'").c_str()), 0);
+    // 450 window pixels for 720 screen pixels: texts at a smaller size than headless.
+    EXPECT_TRUE(std::regex_search(readText(rec), std::regex("\nframe 1 [^\n]* scale 0\\.[0-9]+\n")));
+    RunResult r = runProgram("--replay " + rec.string() + " --headless", true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+}
+
+// The window plays a recording on its own time steps; the viewer pauses it, plays a few frames
+// one at a time and lets it go on, and the viewer's clicks do not reach the game.
+TEST_F(ReplayTest, AWindowReplayPausesAndStepsAndKeepsTheViewersInputOut) {
+    if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    fs::path rec = dir / "short.rec", out = dir / "out.txt", viewer = dir / "viewer.sh";
+    ASSERT_EQ(runProgram("--headless --level 3 --seconds 2 --seed 3 --record " + rec.string()).rc, 0);
+    std::ofstream(viewer) << "#!/bin/sh\n"
+                             "\"$1\" --replay \"$2\" >\"$3\" 2>&1 &\n"
+                             "replay=$!\n"
+                             "for i in $(seq 100); do\n"
+                             "  w=$(xdotool search --name 'Quillory 2021' 2>/dev/null | head -n 1)\n"
+                             "  [ -n \"$w\" ] && break; sleep 0.05\n"
+                             "done\n"
+                             "xdotool key --window $w space; sleep 0.2\n"
+                             "xdotool key --window $w Right Right Right\n"
+                             "xdotool mousemove --window $w 225 400 click 1; sleep 3\n"
+                             "kill -0 $replay || exit 3\n" // still there, paused past the recording's end
+                             "xdotool key --window $w space\n"
+                             "wait $replay\n";
+    std::string cmd = underXvfb("sh " + viewer.string() + " " + std::string(QUILLORY_BINARY) + " " +
+                                rec.string() + " " + out.string());
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << readText(out);
+    std::string said = readText(out);
+    EXPECT_NE(said.find("replay paused at frame"), std::string::npos) << said;
+    EXPECT_NE(said.find("replay goes on at frame"), std::string::npos) << said;
+    EXPECT_NE(said.find("120 frames played as recorded"), std::string::npos) << said;
 }
 
 } // namespace

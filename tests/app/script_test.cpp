@@ -64,8 +64,8 @@ TEST_F(ScriptPlayTest, TapPressesAndReleasesOnTheNamedObject) {
     step();
     EXPECT_TRUE(Input::pointerUp());
     Input::locateByName = nullptr;
-    ASSERT_FALSE(Log::recent().empty());
-    EXPECT_NE(Log::recent().back().find("Nowhere"), std::string::npos);
+    // A name no UI object has stops the run with one line.
+    EXPECT_NE(player.error().find("no UI object named \"Nowhere\""), std::string::npos) << player.error();
 }
 
 } // namespace

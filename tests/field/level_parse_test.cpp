@@ -28,7 +28,8 @@ constexpr const char* kLevel = "MODE 1\n"
                                "COLOR LIMIT 4\n"
                                "STARS 1000/2500/4000\n"
                                "5 1 5 3\n"
-                               "0 0 2 2 2 2 2 2 2 2 4\n";
+                               "0 0 2 2 2 2 2 2 2 2 4\n"
+                               "0 0 0 0 0 7\n";
 
 TEST_F(LevelParse, KeyLinesAndRows) {
     auto r = parse(kLevel);
@@ -59,7 +60,7 @@ TEST_F(LevelParse, CarriageReturnsRunsOfSpacesAndEmptyLinesChangeNothing) {
     auto plainColors = LevelData::colorsDict;
     LevelData::reset();
     auto r = parse("\xEF\xBB\xBFMODE 1\r\n\r\nSIZE 11/70\r\nLIMIT 0/30\r\n\nCOLOR LIMIT 4\r\n"
-                   "STARS 1000/2500/4000\r\n5   1 5  3\r\n  0 0 2 2 2 2 2 2 2 2 4  \r\n\r\n");
+                   "STARS 1000/2500/4000\r\n5   1 5  3\r\n  0 0 2 2 2 2 2 2 2 2 4  \r\n0 0 0 0 0 7\r\n\r\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(LevelData::map, plainMap);
     EXPECT_EQ(LevelData::colorsDict, plainColors);
@@ -137,7 +138,7 @@ TEST_F(LevelParse, MapWithoutColoursIsFilledFromColorLimit) {
 
 TEST_F(LevelParse, AFileOverwritesOnlyTheValuesItGivesAndClearsTheMap) {
     ASSERT_TRUE(parse(kLevel).ok);
-    ASSERT_TRUE(parse("SIZE 11/70\n3 3\n").ok);
+    ASSERT_TRUE(parse("SIZE 11/70\n3 3\n0 7\n").ok);
     EXPECT_EQ(LevelData::mode, ModeGame::Rounded); // no MODE line: the earlier value stays
     EXPECT_EQ(LevelData::star3, 4000);
     EXPECT_EQ(LevelData::code(0, 0), 3);
@@ -182,14 +183,52 @@ TEST_F(LevelParse, ValuesBeforeAFailureStayAndTooManyRowsFail) {
     EXPECT_EQ(LevelData::mode, ModeGame::Rounded);
     EXPECT_EQ(LevelData::LimitAmount(), 25.f);
 
-    std::string text = "SIZE 11/70\n";
+    std::string text = "MODE 0\nSIZE 11/70\n";
     for (int i = 0; i < 70; ++i) text += "1 1 1 1 1 1 1 1 1 1 1\n";
     ASSERT_TRUE(parse(text).ok);
     EXPECT_EQ(LevelData::code(69, 10), 1);
     r = parse(text + "2\n");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.line, 72);
+    EXPECT_EQ(r.line, 73);
     EXPECT_NE(r.error.find("more than 70 map rows"), std::string::npos);
+}
+
+// Levels that would be won at once or never, and move counts no counter can hold, are broken
+// levels with a message, not a game.
+TEST_F(LevelParse, LevelsThatCannotBePlayedAreBroken) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"empty file", "", "the level file is empty"},
+        {"blank file", "  \r\n\t\n\n", "the level file is empty"},
+        {"byte order mark only", "\xEF\xBB\xBF\n", "the level file is empty"},
+        {"header without a map", "MODE 0\nSIZE 11/70\nLIMIT 0/20\n", "has no balls"},
+        {"map of empty cells", "MODE 0\nSIZE 11/70\n0 0 0 0\n0 0\n", "has no balls"},
+        {"Rounded without its centre ball", "MODE 1\nSIZE 11/70\n1 2 3 4\n", "needs its centre ball"},
+        {"moves beyond the counter", "SIZE 11/70\nLIMIT 0/33554432\n1\n", "at most 9999 moves"},
+        {"moves at the int limit", "SIZE 11/70\nLIMIT 0/2147483647\n1\n", "at most 9999 moves"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelData::reset();
+        values = {};
+        auto r = parse(c.text);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+    }
+    LevelData::reset();
+    ASSERT_TRUE(parse("SIZE 11/70\nLIMIT 0/9999\n1\n").ok);
+    EXPECT_EQ(LevelData::LimitAmount(), 9999.f);
+}
+
+TEST_F(LevelParse, ErrorsShowControlBytesEscaped) {
+    auto r = parse("SIZE 11/70\n1 \x01\xEF\xBB\xBFx\x7F\xFF 3\n");
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("\\x01\\u{FEFF}x\\x7F\\xFF"), std::string::npos) << r.error;
+    for (unsigned char ch : r.error) EXPECT_TRUE(ch >= 0x20 && ch != 0x7F && ch < 0x80) << r.error;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/log.h"
+
 #define FUZZ_CHECK(cond)                                                                                     \
     do {                                                                                                     \
         if (!(cond)) {                                                                                       \
@@ -10,3 +12,12 @@
             std::abort();                                                                                    \
         }                                                                                                    \
     } while (0)
+
+// Bad input is reported in the log, line after line: a harness keeps it off standard error.
+inline void quietLog() {
+    static const bool done = [] {
+        engine::Log::setQuiet(true);
+        return true;
+    }();
+    (void)done;
+}

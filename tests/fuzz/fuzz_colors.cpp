@@ -14,11 +14,7 @@
 using startup::ColorAlgorithmConversion;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static bool quiet = [] {
-        engine::Log::setQuiet(true); // every bad colour string is reported
-        return true;
-    }();
-    (void)quiet;
+    quietLog();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::text::Rgba rgb{}, rgba{};
     ColorAlgorithmConversion::HexToColor(text, rgb, ColorAlgorithmConversion::ColorType::RGB);

@@ -9,11 +9,7 @@
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static bool quiet = [] {
-        engine::Log::setQuiet(true); // bad input is reported in the log, line after line
-        return true;
-    }();
-    (void)quiet;
+    quietLog();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     auto parsed = bridge::parseHostScript(text);
     if (auto* err = std::get_if<std::string>(&parsed)) {

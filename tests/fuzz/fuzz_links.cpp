@@ -11,11 +11,7 @@
 #include "startup/textlink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static bool quiet = [] {
-        engine::Log::setQuiet(true); // bad input is reported in the log, line after line
-        return true;
-    }();
-    (void)quiet;
+    quietLog();
     if (size > 4096) return 0; // long texts only make the layout slower, not different
     std::string_view text(reinterpret_cast<const char*>(data), size);
     static auto& label = *new startup::Textlink(); // outside any scene, never destroyed

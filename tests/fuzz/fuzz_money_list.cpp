@@ -10,11 +10,7 @@
 #include "progress/money_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static bool quiet = [] {
-        engine::Log::setQuiet(true); // bad input is reported in the log, line after line
-        return true;
-    }();
-    (void)quiet;
+    quietLog();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     auto entries = progress::splitMoneyList(text);
     FUZZ_CHECK(!entries.empty());

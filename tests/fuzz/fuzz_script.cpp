@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     auto parsed = app::parseScript(text);
     if (auto* err = std::get_if<std::string>(&parsed)) {
         FUZZ_CHECK(err->rfind("script line ", 0) == 0);
-        FUZZ_CHECK(err->find('\n') == std::string::npos);
+        for (unsigned char c : *err) FUZZ_CHECK(c >= 0x20 && c != 0x7F); // bytes of the script escaped
         return 0;
     }
     const auto& events = std::get<std::vector<app::ScriptEvent>>(parsed);

@@ -118,8 +118,8 @@ TEST_F(GamePlayThrough, ARoundedLevelIsWonWhenTheCentreBallIsFree) {
 TEST_F(GamePlayThrough, TheLastMoveLosesOnlyAfterItsShotIsHandled) {
     // Alternating colours: whatever its colour, the shot meets at most one ball of it.
     play(level({"3 1 3 1 3 1 3 1 3 1 3"}, 0, 1));
-    engine::GameObject* window = scene().create("MenuGameOver", scene().find("Canvas"));
-    window->setActive(false);
+    engine::GameObject* window = scene().find("Canvas")->findChild("MenuGameOver");
+    ASSERT_NE(window, nullptr);
     shootAt({0, 2});
     ASSERT_TRUE(runUntil([&] { return field::LevelData::LimitAmount() == 0; }, 3));
     EXPECT_EQ(status(), GameState::Playing); // the after-shot sequence still runs

@@ -93,6 +93,9 @@ std::optional<engine::Vec2> predictRest(const FieldModel& field, engine::Vec2 fr
 // The shot at p touches the field ball at q (the flight's rule; the field's turn does not
 // matter).
 bool touchesAt(engine::Vec2 p, engine::Vec2 q, float rotation);
+// The point a finger is released at to shoot along d from `from`: on the screen, inside the
+// band where the shot listens, above the line a release must pass; none when there is none.
+std::optional<engine::Vec2> releasePoint(engine::Vec2 from, engine::Vec2 d);
 // The cell a ball at rest at `at` is pulled into.
 std::optional<engine::Vec2> cellFor(const FieldModel& field, engine::Vec2 at);
 

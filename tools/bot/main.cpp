@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/json.h"
 #include "tools/bot/bot.h"
 #include "tools/bot/options.h"
 
@@ -76,16 +77,25 @@ int main(int argc, char** argv) {
     bool belowMin = false;
     if (all.games > 1) {
         for (auto& [level, t] : perLevel) {
-            std::printf("{\"summary\": {\"level\": %s, \"games\": %d, \"wins\": %d, \"errors\": %d, "
-                        "\"average_moves\": %.1f, \"average_score\": %.0f, \"average_stars\": %.2f}}\n",
-                        level ? std::to_string(level).c_str() : "null", t.games, t.wins, t.errors,
-                        t.moves / t.games, t.score / t.games, t.stars / t.games);
+            engine::JsonObject summary;
+            summary.add("level", level ? std::optional<int>(level) : std::nullopt)
+                .add("games", t.games)
+                .add("wins", t.wins)
+                .add("errors", t.errors)
+                .addRaw("average_moves", engine::json::fixed(t.moves / t.games, 1))
+                .addRaw("average_score", engine::json::fixed(t.score / t.games, 0))
+                .addRaw("average_stars", engine::json::fixed(t.stars / t.games, 2));
+            std::printf("%s\n", engine::JsonObject().add("summary", summary).str().c_str());
             if (o.minWins && t.wins < *o.minWins) belowMin = true;
         }
-        std::printf(
-            "{\"summary\": {\"games\": %d, \"wins\": %d, \"errors\": %d, \"simulated_seconds\": %.0f, "
-            "\"wall_seconds\": %.2f, \"times_real_time\": %.0f}}\n",
-            all.games, all.wins, all.errors, gameSeconds, wall, wall > 0 ? gameSeconds / wall : 0.0);
+        engine::JsonObject summary;
+        summary.add("games", all.games)
+            .add("wins", all.wins)
+            .add("errors", all.errors)
+            .addRaw("simulated_seconds", engine::json::fixed(gameSeconds, 0))
+            .addRaw("wall_seconds", engine::json::fixed(wall, 2))
+            .addRaw("times_real_time", engine::json::fixed(wall > 0 ? gameSeconds / wall : 0.0, 0));
+        std::printf("%s\n", engine::JsonObject().add("summary", summary).str().c_str());
     } else if (o.minWins && all.wins < *o.minWins) {
         belowMin = true;
     }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/glyph_paths/glyph_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,7 +41,8 @@ struct Logo {
 
 // Latin-script languages show the Latin logo ("logo").
 const Logo kLogos[] = {
-    {"logo_ja", "クイロリー", "opentype/noto/NotoSansCJK-Bold.ttc", 0, "ja", HB_SCRIPT_KATAKANA, HB_DIRECTION_LTR},
+    {"logo_ja", "クイロリー", "opentype/noto/NotoSansCJK-Bold.ttc", 0, "ja", HB_SCRIPT_KATAKANA,
+     HB_DIRECTION_LTR},
     {"logo_ko", "퀼로리", "opentype/noto/NotoSansCJK-Bold.ttc", 1, "ko", HB_SCRIPT_HANGUL, HB_DIRECTION_LTR},
     {"logo_zh_hant", "奎洛莉", "opentype/noto/NotoSansCJK-Bold.ttc", 3, "zh-Hant", HB_SCRIPT_HAN,
      HB_DIRECTION_LTR},
@@ -75,43 +78,6 @@ constexpr double kBoxLeft = 44, kBoxRight = 676, kBoxTop = 34, kBoxBottom = 256;
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "quillory-logos: %s\n", why.c_str());
     std::exit(1);
-}
-
-struct PathWriter {
-    std::ostringstream d;
-    double ox = 0, oy = 0, scale = 1; // font units to logo pixels: x*s+ox, oy-y*s
-    void point(const FT_Vector* v) {
-        d << ' ' << std::lround((static_cast<double>(v->x) * scale + ox) * 10) / 10.0 << ' '
-          << std::lround((oy - static_cast<double>(v->y) * scale) * 10) / 10.0;
-    }
-};
-
-int moveTo(const FT_Vector* to, void* user) {
-    auto* w = static_cast<PathWriter*>(user);
-    w->d << (w->d.tellp() > 0 ? " Z M" : "M");
-    w->point(to);
-    return 0;
-}
-int lineTo(const FT_Vector* to, void* user) {
-    auto* w = static_cast<PathWriter*>(user);
-    w->d << " L";
-    w->point(to);
-    return 0;
-}
-int conicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
-    auto* w = static_cast<PathWriter*>(user);
-    w->d << " Q";
-    w->point(c);
-    w->point(to);
-    return 0;
-}
-int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-    auto* w = static_cast<PathWriter*>(user);
-    w->d << " C";
-    w->point(c1);
-    w->point(c2);
-    w->point(to);
-    return 0;
 }
 
 struct Glyph {
@@ -161,7 +127,8 @@ std::string draw(const Logo& logo, FT_Library lib, const fs::path& fonts) {
     double pen = 0;
     FT_BBox all{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
     for (unsigned i = 0; i < n; ++i) {
-        if (FT_Load_Glyph(face, info[i].codepoint, FT_LOAD_NO_SCALE)) fail("glyph missing in " + fontFile.string());
+        if (FT_Load_Glyph(face, info[i].codepoint, FT_LOAD_NO_SCALE))
+            fail("glyph missing in " + fontFile.string());
         if (info[i].codepoint == 0) fail(std::string("the font lacks a letter of ") + logo.title);
         Glyph g;
         g.x = pen + pos[i].x_offset;
@@ -187,16 +154,9 @@ std::string draw(const Logo& logo, FT_Library lib, const fs::path& fonts) {
     const double top = (kBoxTop + kBoxBottom - h * s) / 2 + static_cast<double>(all.yMax) * s;
     const double y0 = top - static_cast<double>(all.yMax) * s, y1 = top - static_cast<double>(all.yMin) * s;
 
-    FT_Outline_Funcs funcs{moveTo, lineTo, conicTo, cubicTo, 0, 0};
     std::vector<std::string> paths;
     for (Glyph& g : glyphs) {
-        PathWriter pw;
-        pw.scale = s;
-        pw.ox = left + g.x * s;
-        pw.oy = top - g.y * s;
-        FT_Outline_Decompose(&g.outline, &funcs, &pw);
-        pw.d << " Z";
-        paths.push_back(pw.d.str());
+        paths.push_back(tools::outlinePath(g.outline, s, left + g.x * s, top - g.y * s));
         FT_Outline_Done(lib, &g.outline);
     }
     hb_buffer_destroy(buf);
@@ -235,7 +195,8 @@ std::string draw(const Logo& logo, FT_Library lib, const fs::path& fonts) {
     layer(ink.c_str());
     o << "  </g>\n  <g>\n";
     for (std::size_t k = 0; k < order.size(); ++k)
-        o << "    <path d=\"" << paths[order[k]] << "\" fill=\"url(#letter" << k % std::size(kPaints) << ")\"/>\n";
+        o << "    <path d=\"" << paths[order[k]] << "\" fill=\"url(#letter" << k % std::size(kPaints)
+          << ")\"/>\n";
     o << "  </g>\n";
     return o.str();
 }
@@ -271,8 +232,8 @@ int main(int argc, char** argv) {
         if (!only.empty() && only != logo.name) continue;
         std::string svg = head;
         std::size_t open = svg.find('>', svg.find("<svg"));
-        svg.insert(open + 1, std::string("\n  <!-- Quillory 2021: the logo in the letters of \"") + logo.language +
-                                 "\", drawn by tools/logos from the Latin logo -->");
+        svg.insert(open + 1, std::string("\n  <!-- Quillory 2021: the logo in the letters of \"") +
+                                 logo.language + "\", drawn by tools/logos from the Latin logo -->");
         svg += draw(logo, lib, fonts);
         svg += ribbon;
         fs::path file = art / (std::string(logo.name) + ".svg");

@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     double wallStart = engine::Platform::now();
     for (long i = 0; i < frames; ++i) {
         player.deliver(engine::Time::time + kFrame);
+        if (!player.error().empty()) return usage(*o.script + ": " + player.error());
         e.frame(kFrame);
         if (o.live) {
             double due = wallStart + static_cast<double>(i + 1) * kFrame;

@@ -163,6 +163,33 @@ TEST_F(ObjectsTest, UpdatesRunInCreationOrderWhileBehavioursComeAndGoMidFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "d", "e"}));
 }
 
+struct OnceThenQuiet : Behaviour {
+    int updates = 0;
+    void update() override {
+        if (++updates == 2) skipUpdates();
+    }
+};
+
+TEST_F(ObjectsTest, ABehaviourCanLeaveTheUpdatesAndEpochsTellOfNewChildrenAndTags) {
+    auto* b = scene().create("b")->addComponent<OnceThenQuiet>();
+    steps(5);
+    EXPECT_EQ(b->updates, 2);
+
+    GameObject* box = scene().create("box");
+    uint64_t h = Transform::hierarchyEpoch(), t = GameObject::tagEpoch();
+    GameObject* ball = scene().create("ball", box);
+    EXPECT_GT(Transform::hierarchyEpoch(), h);
+    h = Transform::hierarchyEpoch();
+    ball->setTag("red");
+    EXPECT_GT(GameObject::tagEpoch(), t);
+    t = GameObject::tagEpoch();
+    ball->setTag("red"); // the same tag: nothing changed
+    EXPECT_EQ(GameObject::tagEpoch(), t);
+    destroy(ball);
+    step();
+    EXPECT_GT(Transform::hierarchyEpoch(), h);
+}
+
 struct Tappable {
     virtual ~Tappable() = default;
     virtual int taps() const = 0;
@@ -187,6 +214,27 @@ TEST_F(ObjectsTest, ComponentLookupFindsTheFirstOfAClassItsSubclassesAndInterfac
         EXPECT_EQ(o->getComponent<Behaviour>(), nullptr);
         EXPECT_EQ(o->getComponents<Component>().size(), 3u);
     }
+}
+
+#ifndef NDEBUG
+TEST_F(ObjectsTest, ReachingThroughADeadHandleStopsADebugBuild) {
+    Ref<GameObject> ref = scene().create("gone");
+    destroy(ref.get());
+    step();
+    EXPECT_FALSE(ref);
+    EXPECT_DEATH((void)ref->name(), "destroyed object");
+}
+#endif
+
+TEST(TypedIdTest, IdsOfOneKindCompareAndClear) {
+    CoroutineId a = CoroutineId::fromValue(3), none = 0;
+    EXPECT_TRUE(a);
+    EXPECT_FALSE(none);
+    EXPECT_NE(a, none);
+    a = 0;
+    EXPECT_EQ(a, none);
+    static_assert(!std::is_convertible_v<uint64_t, CoroutineId>);
+    static_assert(!std::is_convertible_v<CoroutineId, uint64_t>);
 }
 
 TEST(RandomTest, RangesAndRounding) {

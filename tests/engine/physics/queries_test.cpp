@@ -239,6 +239,44 @@ TEST_F(QueriesTest, CollidersFollowGrandparentsNewParentsAndFloodsOfMoves) {
     EXPECT_TRUE(Physics::overlapCircle({1, 5}, 0.01f).empty());
 }
 
+TEST_F(QueriesTest, FirstHitIsTheFirstOfEveryHitThatTheFilterTakes) {
+    // A hex field of balls on two layers, boxes, and starts inside shapes.
+    for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 8; ++col)
+            ball("b", {col * 0.67f + (row % 2) * 0.335f - 2.5f, row * 0.58f}, 0.3f,
+                 (row + col) % 3 == 0 ? 1 : 0);
+    box("wall", {-3.5f, 1.5f}, {0.4f, 6});
+    box("top", {0, 3.6f}, {8, 0.3f}, 1);
+    std::vector<std::pair<Vec2, Vec2>> segments;
+    for (int i = 0; i < 40; ++i) {
+        float a = (10 + i * 4.f) * kDeg2Rad;
+        Vec2 from{-0.2f + 0.05f * static_cast<float>(i % 5), -1.5f + (i % 7 == 0 ? 1.5f : 0)};
+        segments.push_back({from, from + Vec2{std::cos(a), std::sin(a)} * 8});
+    }
+    segments.push_back({{0.35f, 0}, {0.35f, 0}}); // a point inside a ball
+    auto onLayer1 = [](const RayHit& h) { return h.object->layer() == 1; };
+    auto farOnly = [](const RayHit& h) { return h.distance > 1.5f; };
+    for (auto [a, b] : segments)
+        for (uint32_t mask : {0xffffffffu, 1u})
+            for (const std::function<bool(const RayHit&)>& accept :
+                 {std::function<bool(const RayHit&)>{}, std::function<bool(const RayHit&)>(onLayer1),
+                  std::function<bool(const RayHit&)>(farOnly)}) {
+                std::optional<RayHit> want;
+                for (const RayHit& h : Physics::segmentCastAll(a, b, mask))
+                    if (!accept || accept(h)) {
+                        want = h;
+                        break;
+                    }
+                std::optional<RayHit> got = Physics::segmentCastFirst(a, b, mask, accept);
+                ASSERT_EQ(got.has_value(), want.has_value());
+                if (!got) continue;
+                EXPECT_EQ(got->collider, want->collider);
+                EXPECT_EQ(got->fraction, want->fraction);
+                EXPECT_EQ(got->distance, want->distance);
+                EXPECT_EQ(got->point, want->point);
+            }
+}
+
 TEST_F(QueriesTest, BadQueriesAreRefusedWithAWarning) {
     ball("ball", {0, 0});
     const float nan = std::nanf("");

@@ -87,3 +87,33 @@ TEST_F(RenderTest, MissingArtIsReportedOnceAndDrawsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// F11 fills the display by really resizing the window, and a second F11 gives the window its
+// size back; the frame follows (checked by hand on bare X, which has no full-screen-aware
+// window manager: xvfb-run with xdotool key F11).
+TEST(FullScreen, FillsTheDisplayAndComesBack) {
+    ASSERT_TRUE(Platform::init(true));
+    ASSERT_TRUE(Renderer::openWindow(450, 800, "full screen"));
+    SDL_Window* w = SDL_RenderGetWindow(Renderer::sdl());
+    ASSERT_NE(w, nullptr);
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &display), 0);
+    auto size = [&] {
+        int x = 0, y = 0;
+        SDL_GetWindowSize(w, &x, &y);
+        return std::pair{x, y};
+    };
+    Renderer::toggleFullscreen();
+    EXPECT_EQ(size(), (std::pair{display.w, display.h}));
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(Renderer::sdl(), &ow, &oh);
+    EXPECT_EQ(std::pair(ow, oh), (std::pair{display.w, display.h})) << "the frame follows the window";
+    Renderer::toggleFullscreen();
+    EXPECT_EQ(size(), (std::pair{450, 800}));
+    Renderer::close();
+    Platform::shutdown();
+}
+
+} // namespace

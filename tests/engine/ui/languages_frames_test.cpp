@@ -243,3 +243,38 @@ TEST_F(LanguageFrames, HardScriptsCloseUp) {
 }
 
 } // namespace
+
+// A row of equal letters drawn into a frame of another size than the canvas: every gap
+// between two letters is the same to a pixel, whatever the scale (no letter drifts off).
+TEST_F(LanguageFrames, LettersKeepTheirSpacingAtAnyFrameSize) {
+    GameObject* p = page();
+    Text* t = label(p, "Row", {0, 0}, {700, 80}, "IIIIIIIIIIIIIIIIIIII", 30);
+    t->color = Color::white();
+    for (auto [w, h] : {std::pair{900, 700}, std::pair{450, 800}, std::pair{1280, 1024}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", w, h));
+        Renderer::close();
+        ASSERT_TRUE(Renderer::openOffscreen(w, h));
+        Renderer::drawFrame();
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_RenderReadPixels(Renderer::sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
+        // Columns with ink across the label's middle band.
+        std::vector<bool> ink(static_cast<std::size_t>(w), false);
+        for (int y = h / 2 - 6; y <= h / 2 + 6; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto* q = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+                if (q[0] > 110) ink[static_cast<std::size_t>(x)] = true;
+            }
+        SDL_FreeSurface(s);
+        std::vector<int> starts;
+        for (int x = 1; x < w; ++x)
+            if (ink[static_cast<std::size_t>(x)] && !ink[static_cast<std::size_t>(x - 1)])
+                starts.push_back(x);
+        ASSERT_EQ(starts.size(), 20u);
+        int lo = 1 << 20, hi = 0;
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            lo = std::min(lo, starts[i] - starts[i - 1]);
+            hi = std::max(hi, starts[i] - starts[i - 1]);
+        }
+        EXPECT_LE(hi - lo, 1) << "letter steps from " << lo << " to " << hi << " pixels";
+    }
+}

@@ -1,0 +1,170 @@
+// The start of the guides (the start page's play button), the settings and info buttons,
+// and the tip windows.
+#include "play/guide.h"
+
+#include <algorithm>
+
+#include "engine/audio/clips.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/store/settings_store.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "field/level_data.h"
+#include "field/sound.h"
+#include "play/animation_manager.h"
+#include "play/game_play.h"
+#include "play/mainscript.h"
+#include "progress/keys.h"
+#include "progress/menu_star.h"
+
+namespace play {
+
+using engine::GameObject;
+using field::GameState;
+using progress::MenuStar;
+
+void modalWindow(bool shown) {
+    if (mainscript* ms = mainscript::Instance) ms->hasMask = shown;
+    field::Sound::play(engine::clips::kClick);
+}
+
+bool showCanvasChild(std::string_view name, bool shown) {
+    if (!engine::Engine::get().hasActiveScene()) return false;
+    GameObject* canvas = engine::currentScene().find("Canvas");
+    GameObject* child = canvas ? canvas->findChild(name) : nullptr;
+    if (!child) {
+        engine::Log::warn("the scene has no \"{}\" under \"Canvas\"", name);
+        return false;
+    }
+    child->setActive(shown);
+    return true;
+}
+
+// ---- The buttons ----
+
+// The start page's play button: the very first game goes straight into level 1 with the
+// guide; every later one opens the map.
+void AnimationManager::Play() {
+    field::Sound::play(engine::clips::kClick);
+    if (MenuStar::guideShowL1) {
+        auto& store = engine::SettingsStore::instance();
+        store.setInt(progress::keys::OpenLevel, 1);
+        store.setInt(progress::keys::guideShowL1, 1);
+        store.save();
+        engine::Engine::get().loadScene("game");
+    } else {
+        engine::Engine::get().loadScene("newMap");
+    }
+}
+
+// The settings button: during the level-2 guide it only ends the guide.
+void AnimationManager::ShowSettings(GameObject* window) {
+    if (MenuStar::guideShowL2) {
+        if (mainscript* ms = mainscript::Instance)
+            ms->stopGuideAnimation();
+        else
+            MenuStar::guideShowL2 = false;
+        return;
+    }
+    field::Sound::play(engine::clips::kClick);
+    if (window) window->setActive(!window->activeSelf());
+}
+
+void AnimationManager::Info() {
+    const std::string& scene = engine::currentScene().name();
+    showCanvasChild(scene == "map" || scene == "menu" ? "Tutorial" : "PreTutorial", true);
+}
+
+// ---- The tip windows ----
+
+namespace {
+// The status a tip window gives back when it closes: play goes on, unless the level ended
+// or has not started while the window was up.
+void resumePlay() {
+    GameState s = GamePlay::GameStatus();
+    if (s == GameState::Playing || s == GameState::Tutorial || s == GameState::PreTutorial)
+        GamePlay::setGameStatus(GameState::Playing);
+}
+} // namespace
+
+void PreTutorial::onEnable() {
+    modalWindow(true);
+    auto mode = static_cast<std::size_t>(field::LevelData::mode);
+    if (engine::ui::Image* img = picture.get(); img && mode < pictures.size()) {
+        img->setSprite(pictures[mode]);
+        img->setNativeSize();
+    }
+    field::Sound::play(engine::clips::swish(0));
+}
+
+void PreTutorial::onDisable() {
+    if (mainscript* ms = mainscript::Instance) ms->hasMask = false;
+}
+
+void PreTutorial::Stop() {
+    field::Sound::play(engine::clips::swish(1));
+    resumePlay();
+    modalWindow(false);
+    gameObject().setActive(false);
+}
+
+int Tutorial::tipIndex(int level) {
+    if (level >= 1 && level <= 8) return level - 1;
+    switch (level) {
+    case 11:
+        return 8;
+    case 15:
+        return 9;
+    case 17:
+        return 10;
+    case 26:
+        return 11;
+    case 41:
+        return 12;
+    default:
+        return -1;
+    }
+}
+
+int Tutorial::levelShown() {
+    if (mainscript* ms = mainscript::Instance) return ms->currentLevel;
+    MenuStar* app = MenuStar::Instance;
+    return (app ? app->maxLevel : progress::readInt(progress::keys::maxLevel)) + 1;
+}
+
+void Tutorial::onEnable() {
+    if (!filled) {
+        filled = true;
+        int i = tipIndex(levelShown());
+        if (i < 0 || static_cast<std::size_t>(i) >= labels.size() ||
+            static_cast<std::size_t>(i) >= pictures.size()) {
+            if (GamePlay::Instance) resumePlay();
+            filled = false; // nothing was chosen: a later showing looks again
+            gameObject().setActive(false);
+            return;
+        }
+        const std::string& key = labels[static_cast<std::size_t>(i)];
+        if (engine::ui::Text* t = label.get()) {
+            std::string text = MenuStar::translate ? MenuStar::translate(key) : std::string();
+            t->setText(text.empty() ? key : text);
+        }
+        if (engine::ui::Image* img = picture.get()) img->setSprite(pictures[static_cast<std::size_t>(i)]);
+    }
+    modalWindow(true);
+}
+
+void Tutorial::onDisable() {
+    if (mainscript* ms = mainscript::Instance) ms->hasMask = false;
+}
+
+void Tutorial::Stop() {
+    field::Sound::play(engine::clips::swish(1));
+    resumePlay();
+    modalWindow(false);
+    gameObject().setActive(false);
+}
+
+} // namespace play

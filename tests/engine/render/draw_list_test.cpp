@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+using namespace engine;
+
+namespace {
+
+// A software target of the canvas size, a picture to copy, and random frames drawn on it.
+class DrawListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < pic->h; ++y)
+            for (int x = 0; x < pic->w; ++x) {
+                auto* p = static_cast<Uint8*>(pic->pixels) + y * pic->pitch + x * 4;
+                p[0] = static_cast<Uint8>(x * 7);
+                p[1] = static_cast<Uint8>(y * 11);
+                p[2] = static_cast<Uint8>((x ^ y) * 5);
+                p[3] = static_cast<Uint8>(128 + (x + y) % 128);
+            }
+        texture = SDL_CreateTextureFromSurface(renderer, pic);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(pic);
+    }
+    void TearDown() override {
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // One drawing step of a frame, replayed into a list.
+    using Item = std::function<void(DrawList&)>;
+    std::vector<Item> randomItems(std::mt19937& rng, int n) {
+        std::uniform_real_distribution<float> pos(-100, 800), size(5, 300);
+        std::uniform_int_distribution<int> kind(0, 4), byte(0, 255);
+        std::vector<Item> out;
+        for (int i = 0; i < n; ++i) {
+            SDL_FRect r{pos(rng), pos(rng) * 1.6f, size(rng), size(rng)};
+            SDL_Color c{static_cast<Uint8>(byte(rng)), static_cast<Uint8>(byte(rng)),
+                        static_cast<Uint8>(byte(rng)), static_cast<Uint8>(100 + byte(rng) % 156)};
+            SDL_Texture* tex = texture;
+            switch (kind(rng)) {
+            case 0:
+                out.push_back([=](DrawList& l) { l.fillRect(r, c); });
+                break;
+            case 1:
+                out.push_back([=](DrawList& l) { l.copy(tex, r, 0, SDL_FLIP_NONE, c); });
+                break;
+            case 2:
+                out.push_back([=](DrawList& l) { l.copy(tex, r, 30, SDL_FLIP_HORIZONTAL, c); });
+                break;
+            case 3:
+                out.push_back([=](DrawList& l) {
+                    SDL_Vertex v[3] = {{{r.x, r.y}, c, {0, 0}},
+                                       {{r.x + r.w, r.y + r.h / 3}, c, {1, 0}},
+                                       {{r.x + r.w / 2, r.y + r.h}, c, {0.5f, 1}}};
+                    int idx[3] = {0, 1, 2};
+                    l.geometry(tex, v, 3, idx, 3);
+                });
+                break;
+            default:
+                out.push_back([=](DrawList& l) {
+                    SDL_Rect clip{static_cast<int>(r.x), static_cast<int>(r.y), 120, 90};
+                    l.setClip(&clip);
+                    l.fillRect({r.x - 20, r.y - 20, r.w, r.h}, c);
+                    l.setClip(nullptr);
+                });
+                break;
+            }
+        }
+        return out;
+    }
+    static void record(DrawList& l, const std::vector<Item>& items) {
+        l.reset();
+        l.clear({20, 30, 60, 255});
+        for (const Item& it : items) it(l);
+    }
+    std::vector<Uint8> pixels() {
+        auto* p = static_cast<Uint8*>(surface->pixels);
+        return {p, p + surface->pitch * surface->h};
+    }
+    // Pixels that differ by more than `tolerance` in any channel.
+    static int differing(const std::vector<Uint8>& a, const std::vector<Uint8>& b, int tolerance) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); i += 4)
+            for (int k = 0; k < 4; ++k)
+                if (std::abs(a[i + k] - b[i + k]) > tolerance) {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+};
+
+TEST_F(DrawListTest, ChangedAreasRedrawnOverTheLastFrameMatchTheWholeFrameDrawnAnew) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<Item>&, std::vector<Item>&)> change;
+    };
+    const Case cases[] = {
+        {"one moved", [](auto& items, auto& extra) { items[5] = extra[0]; }},
+        {"one gone", [](auto& items, auto&) { items.erase(items.begin() + 7); }},
+        {"one more", [](auto& items, auto& extra) { items.insert(items.begin() + 3, extra[1]); }},
+        {"two swapped", [](auto& items, auto&) { std::swap(items[2], items[20]); }},
+        {"several apart",
+         [](auto& items, auto& extra) {
+             items[1] = extra[2];
+             items[15] = extra[3];
+             items.back() = extra[4];
+         }},
+        {"nothing", [](auto&, auto&) {}},
+    };
+    std::mt19937 rng(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Item> items = randomItems(rng, 40), extra = randomItems(rng, 5);
+        DrawList before, after;
+        record(before, items);
+        before.play(renderer);
+        c.change(items, extra);
+        record(after, items);
+        auto damage = after.damageSince(before);
+        EXPECT_LE(damage.size(), 6u);
+        EXPECT_EQ(damage.empty(), after.sameAs(before));
+        for (const SDL_FRect& d : damage) after.play(renderer, &d);
+        std::vector<Uint8> patched = pixels();
+        after.play(renderer);
+        std::vector<Uint8> fresh = pixels();
+        // Scaled copies cut at a clip sample their texels from a rounded start: a texel's
+        // step at most, along the edges of a changed area.
+        EXPECT_LE(differing(patched, fresh, 0), 720 * 8) << "pixels off anywhere";
+        EXPECT_EQ(differing(patched, fresh, 160), 0) << "pixels far off";
+    }
+}
+
+TEST_F(DrawListTest, TheSameFrameIsTheSameListAndAnyChangeShowsInItsOwnArea) {
+    DrawList a, b;
+    auto frame = [&](DrawList& l, float x, Uint8 alpha) {
+        l.reset();
+        l.clear({0, 0, 0, 255});
+        l.fillRect({10, 10, 50, 50}, {255, 0, 0, 255});
+        l.copy(texture, {x, 300, 40, 40}, 0, SDL_FLIP_NONE, {255, 255, 255, alpha});
+    };
+    frame(a, 100, 255);
+    frame(b, 100, 255);
+    EXPECT_TRUE(a.sameAs(b));
+    EXPECT_TRUE(b.damageSince(a).empty());
+    frame(b, 200, 255);
+    auto moved = b.damageSince(a);
+    ASSERT_EQ(moved.size(), 2u); // where it was and where it is, apart
+    for (const SDL_FRect& d : moved) {
+        EXPECT_GE(d.y, 295);
+        EXPECT_LE(d.y + d.h, 345);
+    }
+    frame(b, 100, 128); // fainter, in place
+    auto faded = b.damageSince(a);
+    ASSERT_EQ(faded.size(), 1u);
+    EXPECT_NEAR(faded[0].x, 98, 0.5);
+    EXPECT_NEAR(faded[0].w, 44, 0.5);
+}
+
+} // namespace
