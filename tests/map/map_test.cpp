@@ -186,6 +186,12 @@ TEST_F(Map, TheEnergyVideoGivesTwoLivesUntilTheDaysAllowanceIsUsed) {
     EXPECT_EQ(MenuStar::Lifes, 2);
     runFor(1.6);
     EXPECT_FALSE(find("physicalLess/windView")->activeSelf());
+    // Closed while its message is up, the window opens again without it.
+    click("physicalLess/Window/physicalLess");
+    window("physicalLess")->setActive(false);
+    runFor(2);
+    window("physicalLess")->setActive(true);
+    EXPECT_FALSE(find("physicalLess/windView")->activeSelf());
 }
 
 TEST_F(Map, TheBackButtonAndTheBackKeyLeadToTheStartPage) {
