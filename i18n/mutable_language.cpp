@@ -1,5 +1,6 @@
 #include "i18n/mutable_language.h"
 
+#include "i18n/tip_words.h"
 #include "progress/menu_star.h"
 
 namespace i18n {
@@ -14,7 +15,9 @@ TableState MutableLanguage::currentState() {
 }
 
 std::string MutableLanguage::translateLanguage(std::string_view key) {
-    return translate(key, progress::MenuStar::languageIndex, currentState());
+    std::string text = translate(key, progress::MenuStar::languageIndex, currentState());
+    // The tip lines of the first levels have a table of their own.
+    return text.empty() ? tipLine(key, progress::MenuStar::languageIndex) : text;
 }
 
 } // namespace i18n

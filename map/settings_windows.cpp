@@ -57,6 +57,7 @@ void NewGameSet::onEnable() {
     caption(tapText, "Tap to continue");
     caption(lab_privacy, "Privacy Policy");
     caption(lab_team, "Terms of Use");
+    caption(lab_gdpr, "Privacy options");
     engine::Ref<NewGameSet> self(this);
     auto link = [](startup::UnderLineText* u, engine::ui::Text* label, std::function<void()> action) {
         if (u && u->autoLink && label) u->CreateLink(label, std::move(action));

@@ -153,6 +153,8 @@ void Tutorial::onEnable() {
         }
         if (engine::ui::Image* img = picture.get()) img->setSprite(pictures[static_cast<std::size_t>(i)]);
     }
+    if (engine::ui::Text* t = tapText.get(); t && MenuStar::translate)
+        t->setText(MenuStar::translate("Tap to continue"));
     modalWindow(true);
 }
 

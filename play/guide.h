@@ -42,7 +42,8 @@ class Tutorial : public engine::Behaviour {
     std::vector<std::string> pictures;
     engine::Ref<engine::ui::Text> label;
     engine::Ref<engine::ui::Image> picture;
-    bool filled = false; // the first showing in this scene chose the tip
+    engine::Ref<engine::ui::Text> tapText; // "Tap to continue"
+    bool filled = false;                   // the first showing in this scene chose the tip
 
     // The entry of a level's tip, or -1 when the level has none.
     static int tipIndex(int level);

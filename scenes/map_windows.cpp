@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "i18n/tip_words.h"
 #include "map/lives_display.h"
 #include "map/map_windows.h"
 #include "map/new_map.h"
@@ -90,28 +91,11 @@ GameObject* messageBox(engine::Scene& s, GameObject* parent, ui::Text*& text) {
 const std::array<const char*, kTipCount> kTipPictures{
     "tip_aim",    "tip_swap",  "tip_match", "tip_centre", "tip_bounce", "tip_pots", "tip_turning",
     "tip_boosts", "tip_combo", "tip_bonus", "tip_fire",   "tip_colour", "tip_stars"};
-const std::array<const char*, kTipCount> kTipLines{
-    "Drag to aim, lift your finger to shoot",
-    "Tap the green button to swap your two balls",
-    "Match three or more balls of one colour",
-    "Free the big ball in the middle to win",
-    "Bounce your shots off the walls",
-    "Loose balls fall into the pots for extra points",
-    "The field turns: aim for the gaps",
-    "Boosts help: five more moves, the colour ball, the fire ball",
-    "Pop with every shot to wake the critters",
-    "Moves you save become bonus balls",
-    "The fire ball burns through everything in its way",
-    "The colour ball matches the colour it hits",
-    "Score high for all three stars"};
 
 } // namespace
 
 const char* tipPicture(int entry) {
     return entry >= 0 && entry < kTipCount ? kTipPictures[static_cast<std::size_t>(entry)] : "";
-}
-const char* tipLine(int entry) {
-    return entry >= 0 && entry < kTipCount ? kTipLines[static_cast<std::size_t>(entry)] : "";
 }
 
 // ---- Level info ----
@@ -273,8 +257,8 @@ GameObject* buildSettingsWindow(engine::Scene& s, GameObject* canvas) {
     auto link = [&](const std::string& name, Vec2 at,
                     engine::Ref<startup::UnderLineText> map::NewGameSet::*under,
                     engine::Ref<ui::Text> map::NewGameSet::*caption) {
-        GameObject* holder = ui::createUiObject(s, name, p, at, {280, 48});
-        ui::Text* t = label(s, "lab_" + name, holder, {}, {280, 48}, "", 26, false);
+        GameObject* holder = ui::createUiObject(s, name, p, at, {500, 46});
+        ui::Text* t = label(s, "lab_" + name, holder, {}, {500, 46}, "", 26, false);
         t->color = kLink;
         t->raycastTarget = true;
         t->style.bestFit = true;
@@ -283,9 +267,9 @@ GameObject* buildSettingsWindow(engine::Scene& s, GameObject* canvas) {
         set->*caption = t;
         return holder;
     };
-    link("privacy_but", {-150, -280}, &map::NewGameSet::privacy_but, &map::NewGameSet::lab_privacy);
-    link("team_but", {150, -280}, &map::NewGameSet::team_but, &map::NewGameSet::lab_team);
-    link("gdprUnder", {0, -340}, &map::NewGameSet::gdprUnder, &map::NewGameSet::lab_gdpr);
+    link("privacy_but", {0, -258}, &map::NewGameSet::privacy_but, &map::NewGameSet::lab_privacy);
+    link("team_but", {0, -310}, &map::NewGameSet::team_but, &map::NewGameSet::lab_team);
+    link("gdprUnder", {0, -362}, &map::NewGameSet::gdprUnder, &map::NewGameSet::lab_gdpr);
     set->lab_gdpr->setText("Privacy options");
 
     set->tapText = label(s, "tapText", root, {0, -500}, {600, 48}, "", 30, false);
@@ -309,12 +293,12 @@ GameObject* buildTutorialWindow(engine::Scene& s, GameObject* canvas) {
     tip->label = line;
     for (int i = 0; i < kTipCount; ++i) {
         tip->pictures.emplace_back(kTipPictures[static_cast<std::size_t>(i)]);
-        tip->labels.emplace_back(kTipLines[static_cast<std::size_t>(i)]);
+        tip->labels.emplace_back(i18n::tipKey(i));
     }
     GameObject* close = roundIcon(s, "tipClose", p, {262, 300}, 84, "button_round_red", "icon_close");
     onClick(close, tip, [](play::Tutorial& t) { t.Stop(); });
     onClick(root, tip, [](play::Tutorial& t) { t.Stop(); });
-    label(s, "tapText", root, {0, -380}, {600, 48}, "Tap to continue", 30, false);
+    tip->tapText = label(s, "tapText", root, {0, -380}, {600, 48}, "Tap to continue", 30, false);
     return root;
 }
 

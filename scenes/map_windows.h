@@ -28,9 +28,9 @@ engine::GameObject* buildLivesDisplay(engine::Scene& s, engine::GameObject* pare
 // The gold balance, a coin and the count.
 engine::GameObject* buildGoldDisplay(engine::Scene& s, engine::GameObject* parent, engine::Vec2 at);
 
-// The tip pictures and lines of the first levels (levels 1 to 8, 11, 15, 17, 26, 41).
+// The tip pictures of the first levels (levels 1 to 8, 11, 15, 17, 26, 41); their lines are
+// i18n::tipKey.
 const char* tipPicture(int entry);
-const char* tipLine(int entry);
 inline constexpr int kTipCount = 13;
 
 } // namespace scenes

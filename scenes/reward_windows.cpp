@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/core/behaviour.h"
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
 #include "engine/ui/button.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "i18n/multilingua_script.h"
 #include "i18n/text_boxes.h"
+#include "play/mainscript.h"
 #include "progress/menu_star.h"
 #include "progress/windows/balance_display.h"
 #include "progress/windows/cash_out.h"
@@ -74,10 +76,23 @@ GameObject* ribbon(engine::Scene& s, GameObject* panel, float panelHeight) {
     return image(s, "header", panel, {0, panelHeight / 2 - 8}, {580, 135}, "panel_header");
 }
 
+// The ribbon's stars show the stars the level was won with, each time the window is shown.
+class WonStars : public engine::Behaviour {
+  public:
+    std::array<engine::Ref<ui::Image>, 3> stars;
+    void onEnable() override {
+        int won = play::mainscript::Instance ? play::mainscript::Instance->stars : 3;
+        for (int i = 0; i < 3; ++i)
+            if (ui::Image* star = stars[static_cast<std::size_t>(i)].get())
+                star->setSprite(won > i ? "star" : "star_empty");
+    }
+};
+
 void threeStars(engine::Scene& s, GameObject* header) {
-    image(s, "star1", header, {-96, 6}, {78, 78}, "star");
-    image(s, "star2", header, {0, 18}, {100, 100}, "star");
-    image(s, "star3", header, {96, 6}, {78, 78}, "star");
+    auto* won = header->addComponent<WonStars>();
+    won->stars[0] = image(s, "star1", header, {-96, 6}, {78, 78}, "star")->getComponent<ui::Image>();
+    won->stars[1] = image(s, "star2", header, {0, 18}, {100, 100}, "star")->getComponent<ui::Image>();
+    won->stars[2] = image(s, "star3", header, {96, 6}, {78, 78}, "star")->getComponent<ui::Image>();
 }
 
 // A big button with a face, an icon on its left and a caption (or a figure) beside it.

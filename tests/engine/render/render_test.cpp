@@ -117,3 +117,14 @@ TEST(FullScreen, FillsTheDisplayAndComesBack) {
 }
 
 } // namespace
+
+namespace {
+TEST(RendererChoice, OpenGLThatRasterisesOnTheCpuIsToldApart) {
+    for (const char* cpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa X11 swrast",
+                            "Software Rasterizer", "Google SwiftShader"})
+        EXPECT_TRUE(isSoftwareRasteriser(cpu)) << cpu;
+    for (const char* gpu : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce RTX 3060/PCIe/SSE2",
+                            "AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", ""})
+        EXPECT_FALSE(isSoftwareRasteriser(gpu)) << gpu;
+}
+} // namespace
