@@ -139,6 +139,8 @@ void NewMapBut::physicalAction() {
 
 void NewMapPhysical::onEnable() {
     play::modalWindow(true);
+    // A message left up when the window closed (its timer stopped with the window) goes.
+    if (GameObject* box = gameObject().findChild("windView")) box->setActive(false);
     if (auto* t = tapText.get()) t->setText(translate("Tap to continue"));
     if (auto* t = butText.get()) t->setText(translate("Receive"));
     if (auto* t = adCountText.get()) t->setText(translate("Remaining times"));

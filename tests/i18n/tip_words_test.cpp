@@ -19,12 +19,16 @@ TEST(TipWords, EveryLanguageHasItsOwnLineForEveryTip) {
             std::string key(i18n::tipKey(i));
             std::string line = i18n::tipLine(key, n);
             ASSERT_FALSE(line.empty());
-            if (i18n::textLanguage(n) != "en") EXPECT_NE(line, key) << "untranslated: " << key;
+            if (i18n::textLanguage(n) != "en") {
+                EXPECT_NE(line, key) << "untranslated: " << key;
+            }
             lines.insert(line);
         }
         EXPECT_EQ(lines.size(), static_cast<std::size_t>(i18n::kTipLines)); // no tip repeats another
         std::string options = i18n::tipLine(i18n::kPrivacyOptionsKey, n);
-        if (i18n::textLanguage(n) != "en") EXPECT_NE(options, i18n::kPrivacyOptionsKey);
+        if (i18n::textLanguage(n) != "en") {
+            EXPECT_NE(options, i18n::kPrivacyOptionsKey);
+        }
     }
     EXPECT_EQ(i18n::tipLine("Play", 3), ""); // not a tip line
     EXPECT_EQ(i18n::tipKey(13), "");

@@ -24,7 +24,9 @@ TEST_F(Map, OpensOnThePageOfTheHighestLevelWonWithTheNodesAfterWonLevelsOpen) {
         EXPECT_FLOAT_EQ(view().contentPosition().x, -720.f * (c.page - 1));
         EXPECT_TRUE(node(1)->open());
         EXPECT_TRUE(node(std::min(c.maxLevel + 1, 300))->open());
-        if (c.maxLevel < 300) EXPECT_FALSE(node(c.maxLevel + 2)->open());
+        if (c.maxLevel < 300) {
+            EXPECT_FALSE(node(c.maxLevel + 2)->open());
+        }
     }
     // A won level without a star opens nothing.
     progress(0, 5);
@@ -158,7 +160,9 @@ TEST_F(Map, PlaySpendsALifeStoresTheLevelAndStartsTheLevelTwoGuideOnlyOnTheFirst
         EXPECT_EQ(MenuStar::Lifes, 3);
         EXPECT_EQ(store().getInt("OpenLevel"), c.level);
         EXPECT_EQ(MenuStar::guideShowL2, c.guide);
-        if (c.guide) EXPECT_EQ(MenuStar::guideShowL2Step, 1);
+        if (c.guide) {
+            EXPECT_EQ(MenuStar::guideShowL2Step, 1);
+        }
         EXPECT_TRUE(reaches("game"));
     }
 }
@@ -185,6 +189,12 @@ TEST_F(Map, TheEnergyVideoGivesTwoLivesUntilTheDaysAllowanceIsUsed) {
     EXPECT_EQ(text("physicalLess/windView/windText"), "Don't have enough times today");
     EXPECT_EQ(MenuStar::Lifes, 2);
     runFor(1.6);
+    EXPECT_FALSE(find("physicalLess/windView")->activeSelf());
+    // Closed while its message is up, the window opens again without it.
+    click("physicalLess/Window/physicalLess");
+    window("physicalLess")->setActive(false);
+    runFor(2);
+    window("physicalLess")->setActive(true);
     EXPECT_FALSE(find("physicalLess/windView")->activeSelf());
 }
 

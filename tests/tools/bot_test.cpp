@@ -2,11 +2,13 @@
 // shot lands, and whole games played through the player's input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/log.h"
 #include "tools/bot/bot.h"
+#include "tools/bot/casual.h"
 #include "tools/bot/options.h"
 
 namespace {
@@ -34,6 +36,9 @@ TEST(BotOptions, CommandLines) {
         {{"--seeds", "3"}, false, {}, 0}, // no level
         {{"--level", "1", "--level-file", "x.txt"}, false, {}, 0},
         {{"--level", "1", "--frobnicate", "1"}, false, {}, 0},
+        {{"--level", "2", "--player", "casual", "--moves", "400"}, true, {2}, 1},
+        {{"--level", "2", "--player", "clumsy"}, false, {}, 0},
+        {{"--level", "2", "--moves", "0"}, false, {}, 0},
     };
     for (const Case& c : cases) {
         auto r = bot::parseOptions(c.args);
@@ -50,6 +55,32 @@ TEST(BotOptions, CommandLines) {
     }
     auto seeded = std::get<bot::Options>(bot::parseOptions({"--level", "2", "--seed", "7"}));
     EXPECT_EQ(seeded.seeds, std::vector<uint64_t>{7});
+    EXPECT_EQ(seeded.player, bot::Player::Perfect);
+    auto casual =
+        std::get<bot::Options>(bot::parseOptions({"--level", "2", "--player", "casual", "--moves", "9"}));
+    EXPECT_EQ(casual.player, bot::Player::Casual);
+    EXPECT_EQ(casual.moves, 9);
+}
+
+TEST(BotCasualHand, MissesByAFewDegreesAndSometimesTakesTheSecondBest) {
+    bot::CasualHand hand(5), same(5);
+    double sum = 0, sumSquares = 0;
+    int second = 0;
+    const int n = 4000;
+    for (int i = 0; i < n; ++i) {
+        double e = hand.aimError();
+        EXPECT_EQ(e, same.aimError());
+        EXPECT_LE(std::abs(e), bot::CasualHand::kMaxErrorDegrees);
+        sum += e;
+        sumSquares += e * e;
+        bool s = hand.takesSecondBest();
+        EXPECT_EQ(s, same.takesSecondBest());
+        second += s;
+    }
+    EXPECT_NEAR(sum / n, 0.0, 0.2);
+    EXPECT_NEAR(std::sqrt(sumSquares / n), bot::CasualHand::kSpreadDegrees, 0.3);
+    EXPECT_NEAR(static_cast<double>(second) / n, bot::CasualHand::kSecondBestShare, 0.03);
+    EXPECT_NE(bot::CasualHand(6).aimError(), bot::CasualHand(5).aimError());
 }
 
 // Row 0 of a field under a top edge at 5.35: cells 0.67 apart; row 1 shifted by 0.33.
@@ -125,13 +156,19 @@ class BotGame : public ::testing::Test {
     }
 };
 
-TEST_F(BotGame, WinsALevelLandingItsShotsWherePredicted) {
-    std::string t = "MODE 0\nSIZE 11/70\nLIMIT 0/25\nCOLOR LIMIT 3\nSTARS 500/1000/1500\n";
+// Five rows in three colours with the given moves.
+std::string fiveRows(int moves) {
+    std::string t =
+        "MODE 0\nSIZE 11/70\nLIMIT 0/" + std::to_string(moves) + "\nCOLOR LIMIT 3\nSTARS 500/1000/1500\n";
     for (const char* row : {"1 1 1 2 2 2 3 3 3 1 1", "1 1 2 2 2 3 3 3 1 1 1", "3 3 3 1 1 1 2 2 2 3 3",
                             "3 3 1 1 1 2 2 2 3 3 3", "2 2 2 3 3 3 1 1 1 2 2"})
         t += std::string(row) + "\n";
+    return t;
+}
+
+TEST_F(BotGame, WinsALevelLandingItsShotsWherePredicted) {
     bot::GameSpec spec;
-    spec.file = write(t);
+    spec.file = write(fiveRows(25));
     spec.seed = 3;
     bot::GameResult r = bot::playGame(spec);
     EXPECT_TRUE(r.error.empty()) << r.error;
@@ -150,6 +187,26 @@ TEST_F(BotGame, WinsALevelLandingItsShotsWherePredicted) {
     bot::GameResult again = bot::playGame(spec);
     EXPECT_EQ(again.moves, r.moves);
     EXPECT_EQ(again.score, r.score);
+}
+
+TEST_F(BotGame, TheCasualPlayerPlaysItsOwnReproducibleGameWithinTheGivenMoves) {
+    bot::GameSpec spec;
+    spec.file = write(fiveRows(40));
+    spec.seed = 2;
+    spec.player = bot::Player::Casual;
+    bot::GameResult r = bot::playGame(spec);
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(r.win);
+    EXPECT_NE(bot::toJson(r).find("\"player\": \"casual\""), std::string::npos) << bot::toJson(r);
+    bot::GameResult again = bot::playGame(spec);
+    EXPECT_EQ(again.moves, r.moves);
+    EXPECT_EQ(again.score, r.score);
+    // Two moves in place of forty: the field cannot be cleared, and the game ends after them.
+    spec.moves = 2;
+    bot::GameResult cut = bot::playGame(spec);
+    EXPECT_TRUE(cut.error.empty()) << cut.error;
+    EXPECT_FALSE(cut.win);
+    EXPECT_EQ(cut.moves, 2);
 }
 
 TEST_F(BotGame, ALevelThatCannotBeReadIsAnErrorNotAGame) {

@@ -9,8 +9,6 @@
 // printed to stdout. Exits with 1 when a picture cannot be read or comes out empty.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/common/labeller.h"
 
 namespace fs = std::filesystem;
 
@@ -87,58 +87,6 @@ Options parse(int argc, char** argv) {
     if (!o.only.empty() && o.single.empty()) usage("--only needs --single OUT.png");
     return o;
 }
-
-// Labels drawn with FreeType from a system font; silently absent without one.
-class Labeller {
-  public:
-    explicit Labeller(int px) {
-        if (FT_Init_FreeType(&lib_)) return;
-        for (const char* f : {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
-            if (fs::exists(f) && !FT_New_Face(lib_, f, 0, &face_)) break;
-        if (face_) FT_Set_Pixel_Sizes(face_, 0, px);
-    }
-    ~Labeller() {
-        if (face_) FT_Done_Face(face_);
-        if (lib_) FT_Done_FreeType(lib_);
-    }
-    bool ok() const { return face_ != nullptr; }
-    int width(const std::string& text) {
-        int w = 0;
-        for (unsigned char c : text)
-            if (!FT_Load_Char(face_, c, FT_LOAD_DEFAULT)) w += face_->glyph->advance.x >> 6;
-        return w;
-    }
-    // Writes text with its baseline at y, centred on cx, in the colour (r, g, b).
-    void draw(SDL_Surface* dst, const std::string& text, int cx, int y, Uint8 r, Uint8 g, Uint8 b) {
-        if (!face_) return;
-        int x = cx - width(text) / 2;
-        for (unsigned char c : text) {
-            if (FT_Load_Char(face_, c, FT_LOAD_RENDER)) continue;
-            const FT_GlyphSlot gs = face_->glyph;
-            for (unsigned row = 0; row < gs->bitmap.rows; ++row)
-                for (unsigned col = 0; col < gs->bitmap.width; ++col) {
-                    int px = x + gs->bitmap_left + static_cast<int>(col),
-                        py = y - gs->bitmap_top + static_cast<int>(row);
-                    if (px < 0 || py < 0 || px >= dst->w || py >= dst->h) continue;
-                    Uint8 a = gs->bitmap.buffer[row * gs->bitmap.pitch + col];
-                    Uint32* p =
-                        reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + py * dst->pitch) + px;
-                    Uint8 dr, dg, db, da;
-                    SDL_GetRGBA(*p, dst->format, &dr, &dg, &db, &da);
-                    auto mix = [a](Uint8 from, Uint8 to) {
-                        return static_cast<Uint8>((from * (255 - a) + to * a) / 255);
-                    };
-                    *p = SDL_MapRGBA(dst->format, mix(dr, r), mix(dg, g), mix(db, b), 255);
-                }
-            x += gs->advance.x >> 6;
-        }
-    }
-
-  private:
-    FT_Library lib_ = nullptr;
-    FT_Face face_ = nullptr;
-};
 
 // The picture fitted into a w × h box (aspect kept), or null with the reason printed.
 SDL_Surface* rasterise(const fs::path& file, int w, int h) {
@@ -235,7 +183,7 @@ int main(int argc, char** argv) {
     const int cw = o.cell + 2 * pad, ch = o.cell + 2 * pad + label;
     SDL_Surface* sheet = canvas(cols * cw, rows * ch);
     fill(sheet, {0, 0, sheet->w, sheet->h}, 40, 44, 62);
-    Labeller text(13);
+    tools::Labeller text(13);
     for (std::size_t i = 0; i < files.size(); ++i) {
         int cx = static_cast<int>(i % cols) * cw, cy = static_cast<int>(i / cols) * ch;
         SDL_Rect box{cx + pad, cy + pad, o.cell, o.cell};

@@ -333,7 +333,7 @@ std::optional<Vec2> cellFor(const FieldModel& f, Vec2 at) {
     return Index(f).nearestCell(at);
 }
 
-Aim chooseAim(const FieldModel& f, Vec2 from, const std::string& color) {
+Aim chooseAim(const FieldModel& f, Vec2 from, const std::string& color, std::optional<Vec2> avoid) {
     struct Try {
         float angle;
         Key cell;
@@ -350,6 +350,7 @@ Aim chooseAim(const FieldModel& f, Vec2 from, const std::string& color) {
         auto cell = index.nearestCell(*rest);
         if (!cell) return std::nullopt;
         Key k = keyOf(*cell);
+        if (avoid && Vec2::distance(*cell, *avoid) < 0.05f) return std::nullopt;
         if (!cells.count(k)) {
             Outcome o = index.evaluate(*cell, color);
             outcomes[k] = o;

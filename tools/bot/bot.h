@@ -16,11 +16,17 @@ class Scene;
 
 namespace bot {
 
+// Who holds the launcher: the perfect aim, or a casual player whose aim spreads by a few
+// degrees and who sometimes takes the second-best target (what a level is like for people).
+enum class Player { Perfect, Casual };
+
 // What one game is asked to be.
 struct GameSpec {
     std::optional<int> level;                  // a shipped level ("Levels/N")
     std::optional<std::filesystem::path> file; // or a level file from anywhere
     uint64_t seed = 1;
+    Player player = Player::Perfect;
+    std::optional<int> moves; // in place of the level's own move limit
     // Optional: an off-screen picture taken while the finger is held before shot number
     // screenshotShot (1-based), with the aim line showing.
     std::optional<std::filesystem::path> screenshot;
@@ -32,6 +38,7 @@ struct GameResult {
     std::optional<int> level;
     std::string file;
     uint64_t seed = 0;
+    Player player = Player::Perfect;
     bool win = false;
     int moves = 0; // moves used until the level was decided
     int score = 0;
@@ -77,8 +84,10 @@ struct Aim {
     double value = 0;
     bool found = false;
 };
-// Tries a fan of angles from `from`, predicts where each shot lands and picks the best.
-Aim chooseAim(const FieldModel& field, engine::Vec2 from, const std::string& color);
+// Tries a fan of angles from `from`, predicts where each shot lands and picks the best; with
+// `avoid`, the best of the other cells.
+Aim chooseAim(const FieldModel& field, engine::Vec2 from, const std::string& color,
+              std::optional<engine::Vec2> avoid = std::nullopt);
 // Where a shot from `from` along `direction` comes to rest: its first touch of the field.
 std::optional<engine::Vec2> predictRest(const FieldModel& field, engine::Vec2 from, engine::Vec2 direction);
 // The shot at p touches the field ball at q (the flight's rule; the field's turn does not

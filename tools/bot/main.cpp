@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
             spec.level = level;
             spec.file = o.file;
             spec.seed = seed;
+            spec.player = o.player;
+            spec.moves = o.moves;
             spec.verbose = o.verbose;
             // One picture, from the first game.
             if (o.screenshot && all.games == 0) {

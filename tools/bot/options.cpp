@@ -65,6 +65,17 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
             auto n = number<int>(*v);
             if (!n || *n < 0) return "--min-wins wants a count, not \"" + *v + "\"";
             o.minWins = *n;
+        } else if (a == "--player") {
+            if (*v == "perfect")
+                o.player = Player::Perfect;
+            else if (*v == "casual")
+                o.player = Player::Casual;
+            else
+                return "--player is perfect or casual, not \"" + *v + "\"";
+        } else if (a == "--moves") {
+            auto n = number<int>(*v);
+            if (!n || *n < 1 || *n > 9999) return "--moves wants a count from 1, not \"" + *v + "\"";
+            o.moves = *n;
         } else if (a == "--screenshot") {
             o.screenshot = *v;
         } else if (a == "--screenshot-shot") {

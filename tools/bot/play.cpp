@@ -40,6 +40,7 @@
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "scenes/scenes.h"
+#include "tools/bot/casual.h"
 
 namespace bot {
 
@@ -50,6 +51,13 @@ using field::GameState;
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
+
+// v turned by `degrees` counter-clockwise.
+Vec2 turned(Vec2 v, float degrees) {
+    float a = degrees * engine::kDeg2Rad;
+    float c = std::cos(a), s = std::sin(a);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
 
 } // namespace
 
@@ -118,6 +126,7 @@ GameResult playGame(const GameSpec& spec) {
     GameResult r;
     r.level = spec.level;
     r.seed = spec.seed;
+    r.player = spec.player;
     if (spec.file) r.file = spec.file->string();
     prepareGame(spec);
     engine::Engine& e = engine::Engine::get();
@@ -135,6 +144,8 @@ GameResult playGame(const GameSpec& spec) {
         r.error = field::creatorBall::loadError;
         return r;
     }
+    if (spec.moves) field::LevelData::setLimitAmount(static_cast<float>(*spec.moves));
+    CasualHand hand(spec.seed);
     engine::Scene& s = e.scene();
     GameObject* grid = s.find("-Meshes");
     engine::Vec3 lastGrid = grid ? grid->transform().position() : engine::Vec3{};
@@ -248,6 +259,12 @@ GameResult playGame(const GameSpec& spec) {
             aim.direction = {0, 1};
             aim.cell = from;
         }
+        if (spec.player == Player::Casual && aim.found) {
+            if (hand.takesSecondBest())
+                if (Aim other = chooseAim(f, from, loaded->tag(), aim.cell); other.found) aim = other;
+            Vec2 off = turned(aim.direction, static_cast<float>(hand.aimError()));
+            if (releasePoint(from, off)) aim.direction = off;
+        }
         auto release = releasePoint(from, aim.direction);
         if (!release) release = from + Vec2{0, 4};
         ++attempts;
@@ -293,6 +310,7 @@ std::string toJson(const GameResult& r) {
     engine::JsonObject o;
     o.add("level", r.level);
     if (!r.file.empty()) o.add("file", r.file);
+    if (r.player == Player::Casual) o.add("player", "casual");
     o.add("seed", r.seed).add("result", r.win ? "win" : "loss").add("moves", r.moves).add("score", r.score);
     o.add("stars", r.stars).add("shots", r.shots);
     o.addRaw("as_predicted", r.landed ? engine::json::fixed(static_cast<double>(r.predicted) / r.landed, 2)

@@ -1,0 +1,31 @@
+#pragma once
+// Balancing rules: the move limit from the moves the players needed with moves to spare, and
+// the star scores from the casual player's winning scores.
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "tools/levelreport/results.h"
+
+namespace levelreport {
+
+struct MovesChoice {
+    int moves = 0;
+    bool casualShort = false;  // the casual player won too few games even with moves to spare
+    bool perfectShort = false; // the perfect bot won fewer than it must even with moves to spare
+};
+
+// The limit under which the casual player wins about `targetRate` of the games it played with
+// moves to spare, and the perfect bot still wins `perfectWins` of its games (with a move of margin).
+MovesChoice chooseMoves(const std::vector<Game>& casualUnlimited, const std::vector<Game>& perfectUnlimited,
+                        double targetRate, int perfectWins = 8);
+
+// Star scores from winning scores: one star for any win (below the lowest), three for the best
+// fifth, two between; rounded to tidy numbers and strictly rising. Nothing without a win.
+std::optional<std::array<int, 3>> chooseStars(const std::vector<int>& winningScores);
+
+// A score rounded to a number a player reads at a glance (down, or to the nearest).
+int tidyDown(double v);
+int tidyNearest(double v);
+
+} // namespace levelreport
