@@ -255,11 +255,14 @@ int balance(const Options& o) {
             if (!writeLevel(o, e)) return 2;
         }
         const MovesChoice& c = choices[e.level];
-        std::printf("level %3d  aimed %3.0f %%  casual %3.0f %%  moves %3d  stars %d/%d/%d%s%s\n", e.level,
+        std::string stars = "as they were";
+        if (e.params.stars)
+            stars = std::to_string((*e.params.stars)[0]) + "/" + std::to_string((*e.params.stars)[1]) + "/" +
+                    std::to_string((*e.params.stars)[2]);
+        std::printf("level %3d  aimed %3.0f %%  casual %3.0f %%  moves %3d%s  stars %s%s%s\n", e.level,
                     100 * levelgen::targetWinRate(e.level), 100 * winRate(casual[e.level]), c.moves,
-                    e.params.stars ? (*e.params.stars)[0] : 0, e.params.stars ? (*e.params.stars)[1] : 0,
-                    e.params.stars ? (*e.params.stars)[2] : 0, c.casualShort ? "  (casual short)" : "",
-                    c.perfectShort ? "  (PERFECT BOT SHORT)" : "");
+                    keep.count(e.level) ? " (kept)" : "", stars.c_str(),
+                    c.casualShort ? "  (casual short)" : "", c.perfectShort ? "  (PERFECT BOT SHORT)" : "");
     }
     writeManifest(o.manifest, text, chosen);
     return 0;
