@@ -84,7 +84,8 @@ std::vector<engine::Collider*> BallIndex::overlap(Vec2 at, float radius) const {
     int cell = usable_ && radius <= kMaxRadius ? cellAt(at) : -1;
     if (cell < 0 || Vec2::distance(at, cells_[static_cast<std::size_t>(cell)]) > kCentreSlack)
         return engine::Physics::overlapCircle(at, radius, kMask);
-    std::vector<engine::Collider*> candidates = loose_;
+    std::vector<engine::Collider*>& candidates = scratch_;
+    candidates.assign(loose_.begin(), loose_.end());
     int row = cell / creatorBall::columns, col = cell % creatorBall::columns;
     for (int r = std::max(row - 1, 0); r <= std::min(row + 1, rows_ - 1); ++r) {
         for (int k = std::max(col - 1, 0); k <= std::min(col + 1, creatorBall::columns - 1); ++k) {

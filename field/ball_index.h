@@ -37,6 +37,7 @@ class BallIndex {
     std::vector<bool> present_;       // the cell object exists
     std::vector<std::vector<engine::Collider*>> inCell_;
     std::vector<engine::Collider*> loose_;
+    mutable std::vector<engine::Collider*> scratch_; // the candidates of one search
 };
 
 // Links every live field ball of the scene to the balls touching its link circle, as
