@@ -190,6 +190,9 @@ int run(const Options& commandLine) {
         boot.frameHeight = o.windowHeight;
     }
     boot.audio = Audio::deviceFor(o.headless);
+    // A player's run is quiet; the diagnostic lines are for developers who ask for them.
+    boot.log = Log::requested();
+    Log::keepOn(boot.log);
     // Headless runs leave the player's profile alone unless one is named; replays always do.
     std::error_code ec;
     if (replay) {
