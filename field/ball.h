@@ -16,6 +16,7 @@
 
 namespace engine {
 class BoxCollider;
+class Collider;
 class CircleCollider;
 class RigidBody;
 class SpriteRenderer;
@@ -104,6 +105,8 @@ class ball : public engine::Behaviour {
 
     // Matching and falling.
     void connectNearBalls();
+    // Takes the balls whose colliders touch the link circle, as the overlap query lists them.
+    void linkNearBalls(const std::vector<engine::Collider*>& touching);
     void checkNearestColor();
     bool checkNearestBall(BallList& list);
     void StartFall();

@@ -44,9 +44,13 @@ bool isVertical() {
 // ---- Matching ----
 
 void ball::connectNearBalls() {
+    linkNearBalls(
+        engine::Physics::overlapCircle(transform().position().xy(), kLinkRadius, layers::bit(layers::Ball)));
+}
+
+void ball::linkNearBalls(const std::vector<engine::Collider*>& touching) {
     nearBalls.clear();
-    for (engine::Collider* c :
-         engine::Physics::overlapCircle(transform().position().xy(), kLinkRadius, layers::bit(layers::Ball)))
+    for (engine::Collider* c : touching)
         if (nearBalls.size() <= 7) nearBalls.emplace_back(&c->gameObject());
     countNEarBalls = static_cast<int32_t>(nearBalls.size());
 }

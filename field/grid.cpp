@@ -7,7 +7,9 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "field/ball.h"
+#include "field/ball_index.h"
 #include "field/bouncer.h"
+#include "field/creator_ball.h"
 #include "field/field_layers.h"
 #include "field/level_control.h"
 #include "field/level_data.h"
@@ -30,11 +32,11 @@ bool Grid::colorDicCheck(BallColor c) {
 }
 
 void Grid::takeBallsInCells(engine::Scene& scene, float radius, bool copyOffset) {
+    BallIndex index(creatorBall::Instance); // setting a cell's ball moves no collider
     for (engine::GameObject* cell : scene.findAllWithTag("Mesh")) {
         Grid* g = cell->getComponent<Grid>();
         if (!g) continue;
-        for (engine::Collider* c : engine::Physics::overlapCircle(cell->transform().position().xy(), radius,
-                                                                  layers::bit(layers::Ball))) {
+        for (engine::Collider* c : index.overlap(cell->transform().position().xy(), radius)) {
             g->setBusy(&c->gameObject());
             if (copyOffset)
                 if (auto* b = c->gameObject().getComponent<bouncer>()) b->offset = g->offset;

@@ -21,7 +21,7 @@
 #include "field/field_layers.h"
 #include "field/grid.h"
 #include "field/level_data.h"
-#include "field/neighbour_links.h"
+#include "field/ball_index.h"
 #include "field/sound.h"
 #include "play/game_play.h"
 #include "progress/init_script.h"

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <map>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -91,6 +93,15 @@ std::vector<std::string> splitMoneyList(std::string_view text) {
 }
 
 std::vector<std::string> readMoneyList(std::string_view listName) {
+    // Shipped resources do not change while the game runs: every scene that shows money reads
+    // the sixty lists, so each is read once per data directory.
+    static std::map<std::string, std::vector<std::string>, std::less<>> read;
+    static uint64_t readFrom = engine::Resources::generation();
+    if (readFrom != engine::Resources::generation()) {
+        read.clear();
+        readFrom = engine::Resources::generation();
+    }
+    if (auto it = read.find(listName); it != read.end()) return it->second;
     std::string name = "MoneyList/" + std::string(listName);
     auto text = engine::Resources::loadText(name);
     if (!text) text = engine::Resources::loadText(name);
@@ -98,7 +109,7 @@ std::vector<std::string> readMoneyList(std::string_view listName) {
         engine::Log::warn("the currency list {} is missing; its amounts count as 0", name);
         return {};
     }
-    return splitMoneyList(*text);
+    return read.emplace(std::string(listName), splitMoneyList(*text)).first->second;
 }
 
 std::optional<double> parseMoneyAmount(std::string_view entry) {

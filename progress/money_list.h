@@ -15,7 +15,8 @@ namespace progress {
 std::vector<std::string> splitMoneyList(std::string_view text);
 
 // Loads "MoneyList/" + listName (a second attempt when the first fails) and splits it. A list
-// that cannot be loaded is logged and reads as empty.
+// that cannot be loaded is logged and reads as empty. A list read is kept until the data
+// directory changes.
 std::vector<std::string> readMoneyList(std::string_view listName);
 
 // An entry as an amount. The lists are written in one notation for every device: decimal

@@ -2,17 +2,20 @@
 
 #include <string>
 
+#include "engine/core/behaviour.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "i18n/mutable_language.h"
 #include "play/animation_manager.h"
 #include "play/counter.h"
 #include "play/mainscript.h"
 #include "play/progress_bar.h"
 #include "play/target_icon.h"
+#include "progress/menu_star.h"
 #include "scenes/widgets.h"
 
 namespace scenes {
@@ -61,14 +64,32 @@ void boostBadge(engine::Scene& s, GameObject* button, const std::string& counter
     counter(s, counterName, badge, {0, 1}, {34, 30}, 21);
 }
 
+// The head-up "Level" caption in the player's language, which the settings' language chooser can
+// change during a level. (The table has no word for "Moves", whose caption stays as it is.)
+class LevelCaption : public engine::Behaviour {
+  public:
+    void update() override {
+        const int language = progress::MenuStar::languageIndex;
+        if (language == shown_) return;
+        shown_ = language;
+        std::string word = i18n::MutableLanguage::translateLanguage("Level");
+        if (auto* t = gameObject().getComponent<ui::Text>()) t->setText(word.empty() ? "Level" : word);
+    }
+
+  private:
+    int shown_ = -1;
+};
+
 void topBar(engine::Scene& s, GameObject* hud) {
     float y = 640 - hud::kTopBarHeight / 2;
     GameObject* bar = image(s, "TopBar", hud, {0, y}, {720, hud::kTopBarHeight}, "", kBar, true);
     image(s, "TopBarEdge", bar, {0, -hud::kTopBarHeight / 2 + 1}, {720, 2}, "",
           Color::rgba8(0x7C, 0x8C, 0xFF, 160));
 
-    // The level.
-    label(s, "LevelCaption", bar, {-300, 17}, {100, 24}, "Level", 17, false)->color = kCaption;
+    // The level, its caption in the player's language.
+    ui::Text* levelCaption = label(s, "LevelCaption", bar, {-300, 17}, {100, 24}, "Level", 17, false);
+    levelCaption->color = kCaption;
+    levelCaption->gameObject().addComponent<LevelCaption>();
     counter(s, "Level", bar, {-300, -9}, {100, 38}, 32);
 
     // The target: its picture and how much of it is reached.

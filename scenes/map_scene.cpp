@@ -129,6 +129,8 @@ void buildMap(engine::Scene& s) {
     buildLivesDisplay(s, bar, {-100, 0});
     buildGoldDisplay(s, bar, {210, 0});
     // The money balance, shown while the money economy is on.
+    // The player's currency comes from the scene's currency pictures; there is no wallet here.
+    buildCurrencyPictures(s);
     buildBalanceDisplay(s, canvas, 0, 505, nullptr, nullptr);
     GameObject* pagePlate = image(s, "mapPage", canvas, {0, -600}, {170, 54}, "", kBar);
     ui::Text* pageText = label(s, "mapPageText", pagePlate, {}, {150, 44}, "", 28);

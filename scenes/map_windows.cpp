@@ -58,6 +58,20 @@ GameObject* panel(engine::Scene& s, GameObject* root, Vec2 at, Vec2 size, const 
     return p;
 }
 
+// The tap-to-continue line, on the card above its lower edge: a tap on it closes the window just
+// as a tap around the card does.
+ui::Text* tapLine(engine::Scene& s, GameObject* root, GameObject* card, float y, const std::string& text) {
+    ui::Text* t = label(s, "tapText", card, {0, y}, {540, 44}, text, 30, false);
+    t->color = kInk;
+    t->raycastTarget = true;
+    engine::Ref<GameObject> window(root);
+    t->gameObject().addComponent<ui::Button>()->onClick.add([window] {
+        if (GameObject* w = window.get())
+            if (auto* b = w->getComponent<ui::Button>()) b->click();
+    });
+    return t;
+}
+
 GameObject* button(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
                    const std::string& art) {
     GameObject* b = image(s, name, parent, at, size, art, Color::white(), true);
@@ -123,7 +137,7 @@ GameObject* buildInfoWindow(engine::Scene& s, GameObject* canvas, bool inGame) {
 
     GameObject* play = button(s, "readyGoBut", p, {0, -130}, {300, 112}, "button_green");
     info->butText = label(s, "butText", play, {0, 6}, {240, 64}, "Play", 44);
-    info->tapText = label(s, "tapText", root, {0, -380}, {600, 48}, "Tap to continue", 30, false);
+    info->tapText = tapLine(s, root, p, -255, "Tap to continue");
 
     GameObject* close = roundIcon(s, "readyClose", p, {262, 300}, 84, "button_round_red", "icon_close");
     if (inGame) {
@@ -157,7 +171,7 @@ GameObject* buildEnergyWindow(engine::Scene& s, GameObject* canvas) {
     texts->butText = label(s, "butText", video, {30, 6}, {200, 64}, "Receive", 40);
     auto* but = video->addComponent<map::NewMapBut>();
     onClick(video, but, [](map::NewMapBut& b) { b.clickAction(); });
-    texts->tapText = label(s, "tapText", root, {0, -380}, {600, 48}, "Tap to continue", 30, false);
+    texts->tapText = tapLine(s, root, p, -255, "Tap to continue");
 
     ui::Text* msg = nullptr;
     but->windView = messageBox(s, root, msg);
@@ -201,7 +215,7 @@ GameObject* buildRatingWindow(engine::Scene& s, GameObject* canvas) {
 GameObject* buildSettingsWindow(engine::Scene& s, GameObject* canvas) {
     GameObject* root = windowRoot(s, "NewGameSet", canvas);
     auto* set = root->addComponent<map::NewGameSet>();
-    GameObject* p = panel(s, root, {0, 20}, {620, 900});
+    GameObject* p = panel(s, root, {0, 0}, {620, 960});
     image(s, "settingsIcon", p->findChild("Header"), {0, 10}, {92, 92}, "icon_settings");
 
     struct Row {
@@ -267,14 +281,14 @@ GameObject* buildSettingsWindow(engine::Scene& s, GameObject* canvas) {
         set->*caption = t;
         return holder;
     };
-    link("privacy_but", {0, -258}, &map::NewGameSet::privacy_but, &map::NewGameSet::lab_privacy);
-    link("team_but", {0, -310}, &map::NewGameSet::team_but, &map::NewGameSet::lab_team);
-    link("gdprUnder", {0, -362}, &map::NewGameSet::gdprUnder, &map::NewGameSet::lab_gdpr);
+    link("privacy_but", {0, -248}, &map::NewGameSet::privacy_but, &map::NewGameSet::lab_privacy);
+    link("team_but", {0, -293}, &map::NewGameSet::team_but, &map::NewGameSet::lab_team);
+    link("gdprUnder", {0, -338}, &map::NewGameSet::gdprUnder, &map::NewGameSet::lab_gdpr);
     set->lab_gdpr->setText("Privacy options");
 
-    set->tapText = label(s, "tapText", root, {0, -500}, {600, 48}, "", 30, false);
+    set->tapText = tapLine(s, root, p, -392, "");
     onClick(root, set, [](map::NewGameSet& w) { w.setCloseAction(); });
-    GameObject* close = roundIcon(s, "setClose", p, {272, 430}, 84, "button_round_red", "icon_close");
+    GameObject* close = roundIcon(s, "setClose", p, {272, 460}, 84, "button_round_red", "icon_close");
     onClick(close, set, [](map::NewGameSet& w) { w.setCloseAction(); });
     return root;
 }
@@ -298,7 +312,7 @@ GameObject* buildTutorialWindow(engine::Scene& s, GameObject* canvas) {
     GameObject* close = roundIcon(s, "tipClose", p, {262, 300}, 84, "button_round_red", "icon_close");
     onClick(close, tip, [](play::Tutorial& t) { t.Stop(); });
     onClick(root, tip, [](play::Tutorial& t) { t.Stop(); });
-    tip->tapText = label(s, "tapText", root, {0, -380}, {600, 48}, "Tap to continue", 30, false);
+    tip->tapText = tapLine(s, root, p, -255, "Tap to continue");
     return root;
 }
 

@@ -116,10 +116,12 @@ GameObject* tapLine(engine::Scene& s, const std::string& name, GameObject* paren
     return b;
 }
 
-// The small message box of a window, hidden.
-GameObject* messageBox(engine::Scene& s, GameObject* parent, const std::string& name, ui::Text** label) {
-    GameObject* box = image(s, name, parent, {0, 0}, {560, 172}, "panel_message", Color::white(), true);
-    *label = text(s, "windText", box, {0, 0}, boxes::kMessage, "", kInk);
+// The small message box of a window, hidden: light text on the opaque dark box, above the window's own
+// lines.
+GameObject* messageBox(engine::Scene& s, GameObject* parent, const std::string& name, ui::Text** label,
+                       Vec2 at = {0, 0}) {
+    GameObject* box = image(s, name, parent, at, {560, 172}, "panel_message", Color::white(), true);
+    *label = text(s, "windText", box, {0, 0}, boxes::kMessage, "", Color::white());
     box->setActive(false);
     return box;
 }
@@ -255,7 +257,8 @@ GameObject* wallet(engine::Scene& s, GameObject* canvas, i18n::MultilinguaScript
             [](windows::walletMoney& m) { m.dissmissMask(); });
     purse->tapText = tap;
     ui::Text* notice = nullptr;
-    purse->windObject = messageBox(s, w.panel, "windObject", &notice);
+    // Over both the rule line and the levels-left line, so neither shows at the notice's edge.
+    purse->windObject = messageBox(s, w.panel, "windObject", &notice, {0, 15});
     purse->windText = notice;
     return w.root;
 }
@@ -369,7 +372,9 @@ GameObject* buildBalanceDisplay(engine::Scene& s, GameObject* parent, float x, f
     const engine::Vec3 target = windows::MenuPhysicalMoney::kCoinTarget;
     GameObject* layer = ui::createUiObject(s, "moneyLayer", parent, {x - target.x, y - target.y}, {0, 0});
     GameObject* display = ui::createUiObject(s, "MenuPhysicalMoney", layer, {target.x, target.y}, {230, 50});
-    GameObject* bg = image(s, "moneyBg", display, {0, 0}, {230, 50}, "bar_back", Color::white(), true);
+    // Without a wallet to open the bar is a plain figure, not a button.
+    GameObject* bg =
+        image(s, "moneyBg", display, {0, 0}, {230, 50}, "bar_back", Color::white(), walletWindow != nullptr);
     GameObject* coin = image(s, "moneyImage", display, {-92, 0}, {50, 50}, currencyArt(CurrencyArt::Coin, 3));
     ui::Text* label =
         text(s, "moneylText", display, {22, 0}, {170, 44, 28, 14, false, true}, "", Color::white());
@@ -378,8 +383,10 @@ GameObject* buildBalanceDisplay(engine::Scene& s, GameObject* parent, float x, f
     balance->moneyImage = coin;
     balance->moneylText = label;
     balance->moneyBg = bg;
-    engine::Ref<GameObject> purse(walletWindow);
-    onClick(bg, balance, [purse](windows::MenuPhysicalMoney& m) { m.showMoneyView(purse.get()); });
+    if (walletWindow) {
+        engine::Ref<GameObject> purse(walletWindow);
+        onClick(bg, balance, [purse](windows::MenuPhysicalMoney& m) { m.showMoneyView(purse.get()); });
+    }
     if (cards) {
         GameObject* cardBut = image(s, "doubleRewardBut", display, {150, 0}, {56, 56}, "button_round_blue",
                                     Color::white(), true);
@@ -391,12 +398,17 @@ GameObject* buildBalanceDisplay(engine::Scene& s, GameObject* parent, float x, f
     return display;
 }
 
-void buildRewardWindows(engine::Scene& s, GameObject* canvas) {
+i18n::MultilinguaScript* buildCurrencyPictures(engine::Scene& s) {
     GameObject* holder = s.create("Multilingua");
     auto* multilingua = holder->addComponent<i18n::MultilinguaScript>();
     multilingua->moneyImages = pictures(CurrencyArt::Coin);
     multilingua->moneyCountry = pictures(CurrencyArt::Note);
     multilingua->moneyCountry2 = pictures(CurrencyArt::NoteB);
+    return multilingua;
+}
+
+void buildRewardWindows(engine::Scene& s, GameObject* canvas) {
+    i18n::MultilinguaScript* multilingua = buildCurrencyPictures(s);
 
     // The level-end windows first; the money window learns the balance display afterwards.
     goldWindow(s, canvas);

@@ -12,6 +12,9 @@ namespace engine {
 class GameObject;
 class Scene;
 } // namespace engine
+namespace i18n {
+class MultilinguaScript;
+} // namespace i18n
 
 namespace scenes {
 
@@ -30,6 +33,10 @@ void defineRewardTemplates();
 // Builds every window (hidden) and the balance display on the canvas. The balance display is
 // built last, so that the coins flying to it pass in front of the windows.
 void buildRewardWindows(engine::Scene& scene, engine::GameObject* canvas);
+
+// The scene's "Multilingua" holder: the currency pictures of every language, which the balance
+// display, the flights and the wallet take the player's currency from.
+i18n::MultilinguaScript* buildCurrencyPictures(engine::Scene& scene);
 
 // A balance display for any scene: its parent is placed so that the balance stands at `at`
 // (canvas units of the parent); opens `wallet` and `cardWindow` (either may be null).

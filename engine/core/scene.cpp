@@ -92,9 +92,13 @@ void Scene::relist(Behaviour* b) {
         if (want == b->listed_[k]) continue;
         b->listed_[k] = want;
         CallbackList& l = lists_[k];
-        // Sorted by seq; a walk in progress keeps its place.
-        auto pos = std::lower_bound(l.items.begin(), l.items.end(), b->seq_,
-                                    [](const CallbackList::Entry& e, uint64_t seq) { return e.seq < seq; });
+        // Sorted by seq; a walk in progress keeps its place. Behaviours mostly join in the order
+        // they were made, at the end.
+        auto pos =
+            !l.items.empty() && l.items.back().seq < b->seq_
+                ? l.items.end()
+                : std::lower_bound(l.items.begin(), l.items.end(), b->seq_,
+                                   [](const CallbackList::Entry& e, uint64_t seq) { return e.seq < seq; });
         bool here = pos != l.items.end() && pos->seq == b->seq_;
         if (want) {
             if (here) {

@@ -1,5 +1,7 @@
 // Circle overlaps, segment and ray casts, and the collider outlines for debug drawing.
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/physics/world.h"
@@ -17,6 +19,42 @@ bool accepts(const Collider* c, uint32_t mask) {
     return c && ((mask >> c->gameObject().layer()) & 1u) && isLive(*c);
 }
 
+// Whether a circle overlaps the fixture's shape when that is plain from its box, clear of the
+// edge by more than kSure, or nothing when it takes Box2D's exact test to tell.
+std::optional<bool> plainOverlap(Vec2 center, float radius, b2Fixture* f) {
+    constexpr float kSure = 0.01f;
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, xf, 0);
+    float dx = std::max({box.lowerBound.x - center.x, 0.f, center.x - box.upperBound.x});
+    float dy = std::max({box.lowerBound.y - center.y, 0.f, center.y - box.upperBound.y});
+    float toBox = std::sqrt(dx * dx + dy * dy); // never more than to the shape in it
+    if (toBox > radius + kSure) return false;
+    const b2Shape* shape = f->GetShape();
+    if (shape->GetType() == b2Shape::e_circle) {
+        float r = shape->m_radius;
+        b2Vec2 c = b2Mul(xf, static_cast<const b2CircleShape*>(shape)->m_p);
+        float d = std::sqrt((c.x - center.x) * (c.x - center.x) + (c.y - center.y) * (c.y - center.y));
+        if (d < radius + r - kSure) return true;
+        return std::nullopt;
+    }
+    // An unturned box fills its bounding box but for the rounding of its corners (far below kSure).
+    if (shape->GetType() != b2Shape::e_polygon || xf.q.s != 0 || xf.q.c != 1) return std::nullopt;
+    const auto* poly = static_cast<const b2PolygonShape*>(shape);
+    if (poly->m_count != 4) return std::nullopt;
+    float minX = poly->m_vertices[0].x, maxX = minX, minY = poly->m_vertices[0].y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, poly->m_vertices[i].x), maxX = std::max(maxX, poly->m_vertices[i].x);
+        minY = std::min(minY, poly->m_vertices[i].y), maxY = std::max(maxY, poly->m_vertices[i].y);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const b2Vec2& v = poly->m_vertices[i];
+        if ((v.x != minX && v.x != maxX) || (v.y != minY && v.y != maxY)) return std::nullopt;
+    }
+    if (toBox < radius - kSure) return true;
+    return std::nullopt;
+}
+
 struct OverlapHit {
     uint64_t order, id;
     Collider* collider;
@@ -31,7 +69,8 @@ class OverlapQuery : public b2QueryCallback {
     bool ReportFixture(b2Fixture* f) override {
         Collider* c = colliderOf(f);
         if (!accepts(c, mask_)) return true;
-        if (b2TestOverlap(&probe_, 0, f->GetShape(), 0, xf_, f->GetBody()->GetTransform()))
+        std::optional<bool> plain = plainOverlap(fromB2(xf_.p), probe_.m_radius, f);
+        if (plain ? *plain : b2TestOverlap(&probe_, 0, f->GetShape(), 0, xf_, f->GetBody()->GetTransform()))
             hits.push_back({recordOf(f->GetBody())->order, c->id(), c});
         return true;
     }

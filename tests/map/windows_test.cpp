@@ -1,6 +1,7 @@
 // The settings window of the game scene, the rating window and the start page.
 #include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
+#include "engine/ui/graphic.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
 #include "tests/map/map_fixture.h"
@@ -187,6 +188,47 @@ TEST_F(Windows, TheStartPagePlaysLevelOneAtOnceOnTheFirstLaunchAndTheMapLater) {
     open("menu");
     click("Canvas/StartPage/pagePlay");
     EXPECT_TRUE(reaches("newMap"));
+}
+
+// The tap-to-continue line stands on the window's card, and a tap on it closes the window.
+TEST_F(Windows, TheTapLineIsOnTheCardAndClosesTheWindow) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"newMap", "readyToPlay"}, {"newMap", "physicalLess"}, {"menu", "Tutorial"},
+        {"game", "NewGameSet"},    {"game", "readyToPlay"},    {"game", "physicalLess"}};
+    for (auto [sceneName, windowName] : cases) {
+        SCOPED_TRACE(std::string(sceneName) + " " + windowName);
+        open(sceneName);
+        window(windowName)->setActive(true);
+        step();
+        const std::string line = std::string(windowName) + "/Window/tapText";
+        ASSERT_NE(find(line), nullptr);
+        EXPECT_EQ(text(line), "Tap to continue");
+        click(line);
+        step();
+        EXPECT_FALSE(shown(windowName));
+    }
+}
+
+// The map's balance shows the player's own currency and, with no wallet to open, is no button.
+TEST_F(Windows, TheMapBalanceShowsThePlayersCurrency) {
+    store().setInt(progress::keys::Language, 1);
+    open("newMap");
+    step();
+    engine::GameObject* coin = find("moneyLayer/MenuPhysicalMoney/moneyImage");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->getComponent<engine::ui::Image>()->sprite(), "money_coin_jpy");
+    EXPECT_EQ(find("moneyLayer/MenuPhysicalMoney/moneyBg")->getComponent<engine::ui::Button>(), nullptr);
+}
+
+// The head-up "Level" caption is in the player's language.
+TEST_F(Windows, TheLevelCaptionFollowsTheLanguage) {
+    for (auto [language, caption] : {std::pair{3, "Level"}, std::pair{4, "Уровень"}}) {
+        SCOPED_TRACE(language);
+        store().setInt(progress::keys::Language, language);
+        open("game");
+        step();
+        EXPECT_EQ(text("Hud/TopBar/LevelCaption"), caption);
+    }
 }
 
 } // namespace

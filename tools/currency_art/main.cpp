@@ -290,6 +290,52 @@ std::string cardA(const Sign& sign, const Palette& p, const std::string& code) {
     return o.str();
 }
 
+// The part of a circle that lies on a card face (the rounded rectangle inside the card's stroke),
+// as a path: the renderer knows no clip paths, so the decoration is cut to the face here. Both
+// shapes are convex, so their overlap is the boundary points of each inside the other, in order
+// of angle around their middle.
+std::string circleOnFace(double cx, double cy, double r, double x0, double y0, double x1, double y1,
+                         double rr) {
+    constexpr double kPi = 3.14159265358979323846;
+    auto onFace = [&](double x, double y) {
+        double dx = x - std::clamp(x, x0 + rr, x1 - rr), dy = y - std::clamp(y, y0 + rr, y1 - rr);
+        return dx * dx + dy * dy <= rr * rr + 1e-6;
+    };
+    auto inCircle = [&](double x, double y) {
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r + 1e-6;
+    };
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < 720; ++i) {
+        double a = i * kPi / 360;
+        double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+        if (onFace(x, y)) pts.emplace_back(x, y);
+    }
+    // The face's four corner arcs, whose ends are also the ends of its straight sides.
+    const double corners[4][2] = {
+        {x1 - rr, y1 - rr}, {x0 + rr, y1 - rr}, {x0 + rr, y0 + rr}, {x1 - rr, y0 + rr}};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i <= 30; ++i) {
+            double a = (c * 90 + i * 3) * kPi / 180;
+            double x = corners[c][0] + rr * std::cos(a), y = corners[c][1] + rr * std::sin(a);
+            if (inCircle(x, y)) pts.emplace_back(x, y);
+        }
+    if (pts.size() < 3) return "";
+    double mx = 0, my = 0;
+    for (auto& [x, y] : pts) mx += x, my += y;
+    mx /= static_cast<double>(pts.size());
+    my /= static_cast<double>(pts.size());
+    std::sort(pts.begin(), pts.end(), [&](const auto& a, const auto& b) {
+        return std::atan2(a.second - my, a.first - mx) < std::atan2(b.second - my, b.first - mx);
+    });
+    std::ostringstream d;
+    d.setf(std::ios::fixed);
+    d.precision(1);
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        d << (i ? " L" : "M") << pts[i].first << " " << pts[i].second;
+    d << " Z";
+    return d.str();
+}
+
 std::string cardB(const Sign& sign, const Palette& p, const std::string& code) {
     std::ostringstream o;
     o << head(320, 200, "payment card B of " + code);
@@ -298,8 +344,10 @@ std::string cardB(const Sign& sign, const Palette& p, const std::string& code) {
          "fill-opacity=\"0.35\"/>\n"
       << "  <rect x=\"6\" y=\"6\" width=\"308\" height=\"186\" rx=\"22\" fill=\"url(#c)\" stroke=\"#23305E\" "
          "stroke-width=\"5\"/>\n"
-      << "  <circle cx=\"252\" cy=\"150\" r=\"110\" fill=\"" << p.base << "\" fill-opacity=\"0.45\"/>\n"
-      << "  <circle cx=\"292\" cy=\"40\" r=\"60\" fill=\"" << p.light << "\" fill-opacity=\"0.25\"/>\n"
+      << "  <path d=\"" << circleOnFace(252, 150, 110, 8.5, 8.5, 311.5, 189.5, 19.5) << "\" fill=\"" << p.base
+      << "\" fill-opacity=\"0.45\"/>\n"
+      << "  <path d=\"" << circleOnFace(292, 40, 60, 8.5, 8.5, 311.5, 189.5, 19.5) << "\" fill=\"" << p.light
+      << "\" fill-opacity=\"0.25\"/>\n"
       << "  <rect x=\"18\" y=\"14\" width=\"284\" height=\"20\" rx=\"10\" fill=\"#FFFFFF\" "
          "fill-opacity=\"0.15\"/>\n"
       << "  <rect x=\"28\" y=\"42\" width=\"120\" height=\"86\" rx=\"16\" fill=\"" << p.light

@@ -2,7 +2,7 @@
 // gives, on shipped levels of both kinds, at the start, after the opening scroll and after shots.
 #include "tests/scenes/game_fixture.h"
 
-#include "field/neighbour_links.h"
+#include "field/ball_index.h"
 #include "scenes/scenes.h"
 
 namespace {
