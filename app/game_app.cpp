@@ -222,8 +222,8 @@ int run(const Options& commandLine) {
                                                            : o.profile ? std::filesystem::path(*o.profile)
                                                                        : defaultProfileDir());
     std::string start = chooseStartScene(o);
-    if (!e.loadSceneNow(start)) {
-        std::fprintf(stderr, "quillory: no scene named %s\n", start.c_str());
+    if (!e.hasScene(start) || !e.loadSceneNow(start)) {
+        std::fprintf(stderr, "quillory: no scene named \"%s\"\n", start.c_str());
         recorder.reset();
         stopEngine();
         return 2;

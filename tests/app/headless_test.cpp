@@ -1,6 +1,7 @@
 // Runs the real program headless, as a player's bot or CI would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdlib.h>
@@ -47,6 +48,15 @@ TEST_F(HeadlessTest, BadCommandLineOrFilesGiveOneLineAndNonZeroExit) {
     fs::path bad = dir / "bad.txt";
     std::ofstream(bad) << "at 1 fly away\n";
     EXPECT_EQ(runProgram("--headless --script " + bad.string()).rc, 2);
+}
+
+// Each mistake is one line on standard error, and exit code 2.
+TEST_F(HeadlessTest, AnUnknownSceneOrAnUnwritablePictureIsOneLine) {
+    for (const std::string args : {"--scene nope", "--screenshot /nonexistent/x.png"}) {
+        test::SplitRun r = test::runProgramSplit("--headless --frames 2 " + args);
+        EXPECT_EQ(r.rc, 2) << args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+    }
 }
 
 // A player's run says nothing on standard error; QUILLORY_LOG=1 brings the diagnostic lines back.
