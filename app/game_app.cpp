@@ -190,6 +190,9 @@ int run(const Options& commandLine) {
         boot.frameHeight = o.windowHeight;
     }
     boot.audio = Audio::deviceFor(o.headless);
+    // A player's run is quiet; the diagnostic lines are for developers who ask for them.
+    boot.log = Log::requested();
+    Log::keepOn(boot.log);
     // Headless runs leave the player's profile alone unless one is named; replays always do.
     std::error_code ec;
     if (replay) {
@@ -219,8 +222,8 @@ int run(const Options& commandLine) {
                                                            : o.profile ? std::filesystem::path(*o.profile)
                                                                        : defaultProfileDir());
     std::string start = chooseStartScene(o);
-    if (!e.loadSceneNow(start)) {
-        std::fprintf(stderr, "quillory: no scene named %s\n", start.c_str());
+    if (!e.hasScene(start) || !e.loadSceneNow(start)) {
+        std::fprintf(stderr, "quillory: no scene named \"%s\"\n", start.c_str());
         recorder.reset();
         stopEngine();
         return 2;

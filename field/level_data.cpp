@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -195,6 +196,7 @@ struct Parser {
         if (static_cast<int>(tokens.size()) > values.maxCols)
             return fail(l, "the row has " + std::to_string(tokens.size()) + " cells, at most " +
                                std::to_string(values.maxCols) + " fit");
+        std::string unknown; // the codes above 7 in this row, each once
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             char first = tokens[i].front();
             if (first < '0' || first > '9')
@@ -205,13 +207,22 @@ struct Parser {
             if (index >= LevelData::map.size())
                 return fail(l, "more than " + std::to_string(LevelData::kRows) + " map rows");
             if (c > 7) {
-                engine::Log::warn("level line {}: map code {} names no cell content; the cell stays empty",
-                                  l.number, c);
+                if (unknown.find(first) == std::string::npos) unknown += first;
                 c = 0;
             }
             if (isPlainColor(c) && !LevelData::hasColor(static_cast<BallColor>(c)))
                 LevelData::colorsDict.push_back(static_cast<BallColor>(c));
             LevelData::map[index] = c;
+        }
+        // One line for the row, however many of its cells carry an unknown code.
+        if (unknown.size() == 1)
+            engine::Log::warn("level line {}: map code {} names no cell content; those cells stay empty",
+                              l.number, unknown);
+        else if (!unknown.empty()) {
+            std::string list(1, unknown.front());
+            for (std::size_t i = 1; i < unknown.size(); ++i) list += std::string(", ") + unknown[i];
+            engine::Log::warn("level line {}: map codes {} name no cell content; those cells stay empty",
+                              l.number, list);
         }
         ++row;
         return true;

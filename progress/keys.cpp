@@ -1,7 +1,10 @@
 #include "progress/keys.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -22,11 +25,11 @@ namespace {
 constexpr std::array<KeyInfo, 23> kTable{{
     {keys::Lauched, KeyType::Int},
     {keys::Gems, KeyType::Int},
-    {keys::Lifes, KeyType::Int},
-    {keys::RestLifeTimer, KeyType::Float},
+    {keys::Lifes, KeyType::Int, 0, 0, {}, 0},
+    {keys::RestLifeTimer, KeyType::Float, 0, 0, {}, INT32_MIN, INT32_MAX, 0, kSecondsPerLife},
     {keys::DateOfExit, KeyType::String},
     {keys::allMoney, KeyType::Float},
-    {keys::maxLevel, KeyType::Int},
+    {keys::maxLevel, KeyType::Int, 0, 0, {}, 0, kLevelCount},
     {keys::OpenLevel, KeyType::Int},
     {"Level.{0:000}.StarsCount", KeyType::Int},
     {"Score{n}", KeyType::Int},
@@ -87,14 +90,49 @@ const KeyInfo* findKey(std::string_view key) {
     return nullptr;
 }
 
+namespace {
+
+std::set<std::string, std::less<>>& rangeWarnings() {
+    static std::set<std::string, std::less<>> warned;
+    return warned;
+}
+
+// One line per damaged key and value, however often the key is read.
+template <class T> void warnOutOfRange(std::string_view key, T stored, T used) {
+    std::string id = fmt::format("{}={}", key, stored);
+    if (!rangeWarnings().insert(id).second) return;
+    engine::Log::warn("the stored setting \"{}\" holds {}, which the game cannot use; it reads as {}", key,
+                      stored, used);
+}
+
+// The interface languages are 1 to 60 and 115 (English with rupee amounts).
+bool isLanguageNumber(int32_t n) {
+    return (n >= 1 && n <= 60) || n == 115;
+}
+
+} // namespace
+
+void resetRangeWarnings() {
+    rangeWarnings().clear();
+}
+
 int32_t readInt(std::string_view key) {
     const KeyInfo* k = checked(key, KeyType::Int);
-    return engine::SettingsStore::instance().getInt(key, k ? k->intDefault : 0);
+    int32_t v = engine::SettingsStore::instance().getInt(key, k ? k->intDefault : 0);
+    if (!k) return v;
+    int32_t sane = std::clamp(v, k->intLowest, k->intHighest);
+    if (key == keys::Language && !isLanguageNumber(v)) sane = k->intDefault;
+    if (sane != v) warnOutOfRange(key, v, sane);
+    return sane;
 }
 
 float readFloat(std::string_view key) {
     const KeyInfo* k = checked(key, KeyType::Float);
-    return engine::SettingsStore::instance().getFloat(key, k ? k->floatDefault : 0.f);
+    float v = engine::SettingsStore::instance().getFloat(key, k ? k->floatDefault : 0.f);
+    if (!k) return v;
+    float sane = std::isfinite(v) ? std::clamp(v, k->floatLowest, k->floatHighest) : k->floatDefault;
+    if (sane != v) warnOutOfRange(key, v, sane);
+    return sane;
 }
 
 std::string readString(std::string_view key) {

@@ -1,6 +1,7 @@
 #pragma once
 // Every key of the stored settings the game reads or writes, with its type and the value a
 // missing key reads as. Reading through these helpers gives the table's default.
+#include <cfloat>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -45,7 +46,16 @@ struct KeyInfo {
     int32_t intDefault = 0;
     float floatDefault = 0;
     std::string_view stringDefault = {};
+    // What a sane stored number can be. A damaged value outside reads as the nearest bound
+    // (or, for the language, as the default) and is logged once; the store keeps it as it is.
+    int32_t intLowest = INT32_MIN, intHighest = INT32_MAX;
+    float floatLowest = -FLT_MAX, floatHighest = FLT_MAX;
 };
+
+// The levels the game has; the highest level won cannot be above it.
+inline constexpr int32_t kLevelCount = 300;
+// The seconds one regenerated life takes: the lives timer never runs longer.
+inline constexpr float kSecondsPerLife = 3600;
 
 // The whole table, in a fixed order.
 std::span<const KeyInfo> keyTable();
@@ -53,10 +63,13 @@ std::span<const KeyInfo> keyTable();
 [[nodiscard]] const KeyInfo* findKey(std::string_view key);
 
 // Reads through the process-wide settings store with the table's default. A key of another
-// type, or one the game does not use, reads as the plain default (and is logged).
+// type, or one the game does not use, reads as the plain default (and is logged); a number
+// outside the key's sane range reads as a sane one (logged once per key and value).
 [[nodiscard]] int32_t readInt(std::string_view key);
 [[nodiscard]] float readFloat(std::string_view key);
 [[nodiscard]] std::string readString(std::string_view key);
+// Forgets which damaged values were already logged (a fresh process state).
+void resetRangeWarnings();
 
 // The level to play: the stored "OpenLevel"; missing, 0 or negative (logged) plays level 1.
 // The one reader of that key.

@@ -1,5 +1,6 @@
 #include "progress/lifes_add_counter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -13,6 +14,9 @@
 namespace progress {
 
 std::string LIFESAddCounter::remainingText(float seconds) {
+    // A damaged timer shows as at most a day, never as a wrapped-around number.
+    if (!(seconds > 0)) seconds = 0;
+    seconds = std::min(seconds, 24.f * kSecondsPerLife);
     double m = std::floor(seconds / 60.0);
     double s = std::floor(seconds - 60.0 * m);
     return fmt::format("{:02d}:{:02d}", static_cast<int>(m), static_cast<int>(s));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "progress/keys.h"
 
 namespace progress {
 
@@ -15,8 +16,8 @@ class LIFESAddCounter : public engine::Behaviour {
     std::string text;
     bool textEnabled = false;
 
-    float TotalTimeForRestLife = 3600; // seconds for one life
-    bool startTimer = false;           // the per-frame countdown is running
+    float TotalTimeForRestLife = kSecondsPerLife; // seconds for one life
+    bool startTimer = false;                      // the per-frame countdown is running
 
     // True when the countdown should run; refills at once after a long absence.
     bool CheckPassedTime();

@@ -232,6 +232,7 @@ void MenuStar::resetStatics() {
 void resetProcessState() {
     MenuStar::resetStatics();
     InitScript::resetStatics();
+    resetRangeWarnings();
     InitScript::applyBoost = nullptr;
 }
 

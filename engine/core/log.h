@@ -14,6 +14,11 @@ class Log {
 
     static void setEnabled(bool on);
     static bool enabled();
+    // Keeps the diagnostic lines on whatever setEnabled says (a developer asked for them).
+    static void keepOn(bool on);
+    // Whether this run asks for the diagnostic lines: a development build, or the environment
+    // variable QUILLORY_LOG set to 1.
+    static bool requested();
     // Keeps the last lines in memory as well (tests read them; the game shows errors from it).
     static const std::vector<std::string>& recent();
     static void clearRecent();

@@ -1,8 +1,10 @@
 // Runs the real program headless, as a player's bot or CI would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdlib.h>
 
 #include "tests/app/program.h"
 
@@ -46,6 +48,31 @@ TEST_F(HeadlessTest, BadCommandLineOrFilesGiveOneLineAndNonZeroExit) {
     fs::path bad = dir / "bad.txt";
     std::ofstream(bad) << "at 1 fly away\n";
     EXPECT_EQ(runProgram("--headless --script " + bad.string()).rc, 2);
+}
+
+// Each mistake is one line on standard error, and exit code 2.
+TEST_F(HeadlessTest, AnUnknownSceneOrAnUnwritablePictureIsOneLine) {
+    for (const std::string args : {"--scene nope", "--screenshot /nonexistent/x.png"}) {
+        test::SplitRun r = test::runProgramSplit("--headless --frames 2 " + args);
+        EXPECT_EQ(r.rc, 2) << args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+    }
+}
+
+// A player's run says nothing on standard error; QUILLORY_LOG=1 brings the diagnostic lines back.
+TEST_F(HeadlessTest, DiagnosticLinesOnlyWhenAskedFor) {
+#ifdef QUILLORY_DEVELOPMENT
+    GTEST_SKIP() << "a development build always writes them";
+#endif
+    const std::string args = "--headless --seconds 3 --dump " + (dir / "d.json").string();
+    test::SplitRun quiet = test::runProgramSplit(args);
+    ASSERT_EQ(quiet.rc, 0);
+    EXPECT_EQ(quiet.err, "");
+    ASSERT_EQ(setenv("QUILLORY_LOG", "1", 1), 0);
+    test::SplitRun told = test::runProgramSplit(args);
+    unsetenv("QUILLORY_LOG");
+    ASSERT_EQ(told.rc, 0);
+    EXPECT_NE(told.err.find("quillory: MenuStar"), std::string::npos) << told.err;
 }
 
 TEST_F(HeadlessTest, AScriptedHostReachesTheGameAndNoHostHearsNothing) {

@@ -95,6 +95,19 @@ TEST_F(LevelParse, OnlyTheFirstCharacterOfATokenCounts) {
     EXPECT_EQ(LevelData::colorsDict, (std::vector<BallColor>{BallColor::blue, BallColor::red}));
 }
 
+// A row of unknown codes is one warning, not one per cell.
+TEST_F(LevelParse, UnknownCodesWarnOncePerRow) {
+    engine::Log::clearRecent();
+    ASSERT_TRUE(parse("SIZE 11/70\n9 9 9 9 9 9 9 9 9 9 9\n1 8 9 8\n").ok);
+    EXPECT_EQ(LevelData::code(0, 10), 0);
+    EXPECT_EQ(LevelData::code(1, 0), 1);
+    EXPECT_EQ(LevelData::code(1, 3), 0);
+    EXPECT_EQ(engine::Log::recent(),
+              (std::vector<std::string>{
+                  "warning: level line 2: map code 9 names no cell content; those cells stay empty",
+                  "warning: level line 3: map codes 8, 9 name no cell content; those cells stay empty"}));
+}
+
 TEST_F(LevelParse, KeyLinesBetweenRowsDoNotAdvanceTheRowNumber) {
     ASSERT_TRUE(parse("SIZE 11/70\n1 1\nLIMIT 0/12\n2 2\nSTARS 1/2/3\n3\n").ok);
     EXPECT_EQ(LevelData::code(0, 0), 1);

@@ -106,6 +106,50 @@ TEST_F(Progress, LanguageDefaultsToEnglishAndIsStoredAtOnce) {
     EXPECT_EQ(MenuStar::languageIndex, 21);
 }
 
+// A readable store with damaged numbers: each reads as a sane value, logged once, and the
+// store keeps what it holds until the game writes that key itself.
+TEST_F(Progress, DamagedNumbersReadAsSaneOnes) {
+    struct Case {
+        const char* key;
+        double stored;
+        double read;
+    };
+    const Case cases[] = {{"RestLifeTimer", 1e30, 3600}, {"RestLifeTimer", -5, 0}, {"Lifes", -7, 0},
+                          {"Language", 999, 3},          {"Language", 0, 3},       {"Language", 61, 3},
+                          {"maxLevel", 100000, 300},     {"maxLevel", -3, 0}};
+    for (const Case& c : cases) {
+        app::resetProcessState();
+        engine::Log::clearRecent();
+        store().setInt("Lauched", 1);
+        if (std::string_view(c.key) == "RestLifeTimer")
+            store().setFloat(c.key, static_cast<float>(c.stored));
+        else
+            store().setInt(c.key, static_cast<int32_t>(c.stored));
+        MenuStar::loadStored();
+        double read = std::string_view(c.key) == "RestLifeTimer" ? readFloat(c.key) : readInt(c.key);
+        EXPECT_EQ(read, c.read) << c.key << " " << c.stored;
+        int warnings = 0;
+        for (const std::string& line : engine::Log::recent())
+            warnings += line.find(c.key) != std::string::npos && line.find("cannot use") != std::string::npos;
+        EXPECT_EQ(warnings, 1) << c.key << " " << c.stored;
+        if (std::string_view(c.key) == "RestLifeTimer")
+            EXPECT_EQ(store().getFloat(c.key), static_cast<float>(c.stored));
+        else
+            EXPECT_EQ(store().getInt(c.key), static_cast<int32_t>(c.stored));
+    }
+    EXPECT_EQ(MenuStar::languageIndex, 3);
+    // The real values pass unchanged.
+    for (int language : {1, 60, 115}) {
+        store().setInt("Language", language);
+        EXPECT_EQ(readInt("Language"), language);
+    }
+    store().setInt("maxLevel", 300);
+    EXPECT_EQ(readInt("maxLevel"), 300);
+    store().setInt("Lifes", 20);
+    EXPECT_EQ(readInt("Lifes"), 20);
+    EXPECT_EQ(LIFESAddCounter::remainingText(1e30f), "1440:00");
+}
+
 TEST_F(Progress, LifeOperationsClampAndStore) {
     struct Case {
         int before;
