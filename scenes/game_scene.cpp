@@ -24,6 +24,7 @@
 #include "scenes/layout.h"
 #include "scenes/map_windows.h"
 #include "scenes/reward_windows.h"
+#include "scenes/scene_frame.h"
 #include "scenes/scenes.h"
 
 namespace scenes {
@@ -74,11 +75,10 @@ void buildGame(engine::Scene& s) {
 
     // Objects first, behaviours after, so that every behaviour finds the objects it uses
     // when it is created; the behaviours start in the order they are added here.
-    GameObject* appState = s.create("MenuStar");
-    GameObject* music = s.create("Music");
-    GameObject* soundBase = s.create("SoundBase");
-    GameObject* camera = s.create("Main Camera");
-    camera->transform().setPosition({0, 0, -10});
+    const SceneFrame frame = createSceneFrame(s);
+    GameObject* appState = frame.appState;
+    GameObject* music = frame.music;
+    GameObject* camera = frame.camera;
     GameObject* status = s.create("GamePlay");
 
     GameObject* background = s.create("Background", camera);
@@ -135,8 +135,7 @@ void buildGame(engine::Scene& s) {
     }
 
     // Behaviours, in start-up order.
-    music->addComponent<engine::AudioSource>("music", engine::AudioBus::Music)->setLoop(true);
-    soundBase->addComponent<engine::AudioSource>("", engine::AudioBus::Effects);
+    addSceneAudio(frame);
     appState->addComponent<progress::MenuStar>();
     camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
     status->addComponent<play::GamePlay>();

@@ -25,6 +25,7 @@
 #include "scenes/app_scenes.h"
 #include "scenes/map_windows.h"
 #include "scenes/reward_windows.h"
+#include "scenes/scene_frame.h"
 #include "scenes/widgets.h"
 
 namespace scenes {
@@ -93,11 +94,10 @@ NodePlace nodePlace(int indexOnPage) {
 }
 
 void buildMap(engine::Scene& s) {
-    GameObject* appState = s.create("MenuStar");
-    GameObject* music = s.create("Music");
-    GameObject* soundBase = s.create("SoundBase");
-    GameObject* camera = s.create("Main Camera");
-    camera->transform().setPosition({0, 0, -10});
+    const SceneFrame frame = createSceneFrame(s);
+    GameObject* appState = frame.appState;
+    GameObject* music = frame.music;
+    GameObject* camera = frame.camera;
     GameObject* canvas = s.create("Canvas");
     canvas->addComponent<ui::Canvas>(10);
     GameObject* mapMain = s.create("NewMapMain");
@@ -140,8 +140,7 @@ void buildMap(engine::Scene& s) {
     GameObject* rating = buildRatingWindow(s, canvas);
 
     // Behaviours, in start-up order.
-    music->addComponent<engine::AudioSource>("music", engine::AudioBus::Music)->setLoop(true);
-    soundBase->addComponent<engine::AudioSource>("", engine::AudioBus::Effects);
+    addSceneAudio(frame);
     appState->addComponent<progress::MenuStar>();
     camera->addComponent<engine::Camera>()->orthographicSize = 7.05f;
     auto* main = mapMain->addComponent<map::NewMapMain>();

@@ -17,6 +17,7 @@
 #include "scenes/app_scenes.h"
 #include "scenes/loading_screen.h"
 #include "scenes/map_windows.h"
+#include "scenes/scene_frame.h"
 #include "scenes/widgets.h"
 #include "startup/ui_wait_script.h"
 
@@ -28,11 +29,10 @@ using engine::Vec2;
 namespace ui = engine::ui;
 
 void buildMenu(engine::Scene& s) {
-    GameObject* appState = s.create("MenuStar");
-    GameObject* music = s.create("Music");
-    GameObject* soundBase = s.create("SoundBase");
-    GameObject* camera = s.create("Main Camera");
-    camera->transform().setPosition({0, 0, -10});
+    const SceneFrame frame = createSceneFrame(s);
+    GameObject* appState = frame.appState;
+    GameObject* music = frame.music;
+    GameObject* camera = frame.camera;
     GameObject* canvas = s.create("Canvas");
     canvas->addComponent<ui::Canvas>(10);
 
@@ -66,8 +66,7 @@ void buildMenu(engine::Scene& s) {
     }
     buildTutorialWindow(s, canvas);
 
-    music->addComponent<engine::AudioSource>("music", engine::AudioBus::Music)->setLoop(true);
-    soundBase->addComponent<engine::AudioSource>("", engine::AudioBus::Effects);
+    addSceneAudio(frame);
     auto* holder = appState->addComponent<progress::MenuStar>();
     holder->logoImage = logo->getComponent<ui::Image>();
     holder->menuLevelText = level;
