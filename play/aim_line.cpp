@@ -91,19 +91,14 @@ void endAtFirstTouch(std::array<Vec2, 3>& w, bool wall) {
 
 } // namespace
 
-ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
-    ShotPrediction out;
+ShotPath shotPath(Vec2 from, Vec2 direction, float r, const TouchRule& touch) {
+    ShotPath out;
+    out.points.push_back(from);
     Vec2 d = direction.normalized();
-    out.waypoints = {from, from + d * DrawLine::kReach, from + d * DrawLine::kReach};
-    out.path.push_back(from);
     if (d.sqrLength() == 0) return out;
-    firstRun(from, d, out.waypoints, out.hitWall, out.hitBall);
-    out.waypoints[0] = from;
-
     Layers l;
-    uint32_t mask = l.pathMask();
-    const bool topStops = field::LevelData::mode == field::ModeGame::Vertical ||
-                          field::LevelData::mode == field::ModeGame::Animals;
+    // A shot of some width meets only the walls here; what stops it is the touch rule.
+    uint32_t mask = r > 0 && l.border >= 0 ? 1u << l.border : l.pathMask();
     Vec2 pos = from, dir = d;
     for (int leg = 0; leg <= 4; ++leg) {
         enum class Kind { None, Stop, Wall } kind = Kind::None;
@@ -125,24 +120,43 @@ ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
                 kind = Kind::Stop;
             }
         }
-        if (r > 0) {
+        if (r > 0 && touch) {
             float reach = std::min(best, kFar);
-            if (auto touch = field::shot::firstTouch(pos, pos + dir * reach, topStops)) {
-                best = reach * touch->fraction;
+            if (auto t = touch(pos, pos + dir * reach)) {
+                best = reach * *t;
                 kind = Kind::Stop;
             }
         }
         if (kind == Kind::None) return out;
         Vec2 at = pos + dir * best;
-        out.path.push_back(at);
+        out.points.push_back(at);
         if (kind == Kind::Stop) {
-            out.stop = at;
             out.stops = true;
             return out;
         }
         pos = at;
         dir = {-dir.x, dir.y};
     }
+    return out;
+}
+
+ShotPrediction predictShot(Vec2 from, Vec2 direction, float r) {
+    ShotPrediction out;
+    Vec2 d = direction.normalized();
+    out.waypoints = {from, from + d * DrawLine::kReach, from + d * DrawLine::kReach};
+    out.path.push_back(from);
+    if (d.sqrLength() == 0) return out;
+    firstRun(from, d, out.waypoints, out.hitWall, out.hitBall);
+    out.waypoints[0] = from;
+    const bool topStops = field::LevelData::mode == field::ModeGame::Vertical ||
+                          field::LevelData::mode == field::ModeGame::Animals;
+    ShotPath p = shotPath(from, d, r, [topStops](Vec2 a, Vec2 b) -> std::optional<float> {
+        if (auto t = field::shot::firstTouch(a, b, topStops)) return t->fraction;
+        return std::nullopt;
+    });
+    out.path = std::move(p.points);
+    out.stops = p.stops;
+    if (out.stops) out.stop = out.path.back();
     return out;
 }
 

@@ -5,6 +5,8 @@
 // ball it comes near. The dots take the loaded ball's colour, each in an untinted ring, and
 // march along the line.
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,18 @@ struct ShotPrediction {
 // the aim line's own rule (a 10-unit segment through every collider); the path follows the
 // shot on to where it stops, across up to four rebounds.
 [[nodiscard]] ShotPrediction predictShot(engine::Vec2 from, engine::Vec2 direction, float ballRadius = 0);
+
+// The path of a shot alone, as predictShot follows it, with the field's touch given by the
+// caller: the fraction of the stretch a → b at which the shot first touches the field, if it
+// does (asked only for a ball radius above 0). For a caller that keeps its own model of the
+// field and asks about many shots.
+struct ShotPath {
+    std::vector<engine::Vec2> points; // the origin, each rebound point, and the stop
+    bool stops = false;               // the last point is a stop
+};
+using TouchRule = std::function<std::optional<float>(engine::Vec2 a, engine::Vec2 b)>;
+[[nodiscard]] ShotPath shotPath(engine::Vec2 from, engine::Vec2 direction, float ballRadius,
+                                const TouchRule& touch);
 
 // One dot of the aim line: it marches from its place toward the next dot's place and jumps
 // back, so the line seems to flow; the last dot of a run (no next place) hides itself.

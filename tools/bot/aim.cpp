@@ -276,8 +276,11 @@ double valueOf(const Outcome& o, Vec2 cell, bool rounded) {
 // Where the flight comes to rest: along the path the aim line's prediction gives (the walls
 // from the scene's physics), at the first touch of the field.
 std::optional<Vec2> restOf(const Index& index, bool rounded, Vec2 from, Vec2 d) {
-    play::ShotPrediction p = play::predictShot(from, d, field::shot::kRadius);
-    std::vector<Vec2> path = p.path;
+    // The walls from the scene; the touches from the model, which gives the flight's answer
+    // for far less than asking the physics world at every stretch of every angle tried.
+    std::vector<Vec2> path = play::shotPath(from, d, field::shot::kRadius, [&](Vec2 a, Vec2 b) {
+                                 return index.firstTouch(a, b);
+                             }).points;
     if (path.size() < 2) path.push_back(from + d * 40.f);
     Vec2 last = path.back(), before = path[path.size() - 2];
     path.back() = last + (last - before).normalized() * 2.f; // a little past the predicted stop
