@@ -19,18 +19,20 @@ bool accepts(const Collider* c, uint32_t mask) {
     return c && ((mask >> c->gameObject().layer()) & 1u) && isLive(*c);
 }
 
-// Whether a circle overlaps the fixture's shape when that is plain from its box, clear of the
+Collider* treeCollider(int32 proxy) {
+    return static_cast<Collider*>(queryTree().GetUserData(proxy));
+}
+
+// Whether a circle overlaps a collider's shape when that is plain from its box, clear of the
 // edge by more than kSure, or nothing when it takes Box2D's exact test to tell.
-std::optional<bool> plainOverlap(Vec2 center, float radius, b2Fixture* f) {
+std::optional<bool> plainOverlap(Vec2 center, float radius, const b2Shape* shape, const b2Transform& xf) {
     constexpr float kSure = 0.01f;
-    const b2Transform& xf = f->GetBody()->GetTransform();
     b2AABB box;
-    f->GetShape()->ComputeAABB(&box, xf, 0);
+    shape->ComputeAABB(&box, xf, 0);
     float dx = std::max({box.lowerBound.x - center.x, 0.f, center.x - box.upperBound.x});
     float dy = std::max({box.lowerBound.y - center.y, 0.f, center.y - box.upperBound.y});
     float toBox = std::sqrt(dx * dx + dy * dy); // never more than to the shape in it
     if (toBox > radius + kSure) return false;
-    const b2Shape* shape = f->GetShape();
     if (shape->GetType() == b2Shape::e_circle) {
         float r = shape->m_radius;
         b2Vec2 c = b2Mul(xf, static_cast<const b2CircleShape*>(shape)->m_p);
@@ -67,12 +69,20 @@ class OverlapQuery : public b2QueryCallback {
         xf_.Set(toB2(center), 0);
     }
     bool ReportFixture(b2Fixture* f) override {
-        Collider* c = colliderOf(f);
-        if (!accepts(c, mask_)) return true;
-        std::optional<bool> plain = plainOverlap(fromB2(xf_.p), probe_.m_radius, f);
-        if (plain ? *plain : b2TestOverlap(&probe_, 0, f->GetShape(), 0, xf_, f->GetBody()->GetTransform()))
-            hits.push_back({recordOf(f->GetBody())->order, c->id(), c});
+        report(colliderOf(f));
         return true;
+    }
+    bool QueryCallback(int32 proxy) { // the query tree's
+        report(treeCollider(proxy));
+        return true;
+    }
+    void report(Collider* c) {
+        if (!accepts(c, mask_)) return;
+        ShapeAt at = shapeOf(*c);
+        if (!at) return;
+        std::optional<bool> plain = plainOverlap(fromB2(xf_.p), probe_.m_radius, at.shape, *at.xf);
+        if (plain ? *plain : b2TestOverlap(&probe_, 0, at.shape, 0, xf_, *at.xf))
+            hits.push_back({c->impl()->rec->order, c->id(), c});
     }
     std::vector<OverlapHit> hits;
 
@@ -91,7 +101,9 @@ class SegmentQuery : public b2RayCastCallback {
   public:
     SegmentQuery(uint32_t mask, std::vector<CastHit>& hits) : mask_(mask), hits_(hits) {}
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        Collider* c = colliderOf(f);
+        return report(colliderOf(f), point, normal, fraction);
+    }
+    float report(Collider* c, const b2Vec2& point, const b2Vec2& normal, float fraction) {
         if (!accepts(c, mask_)) return -1; // not this one; go on
         hits_.push_back({c->id(), {c, &c->gameObject(), fromB2(point), fromB2(normal), fraction, 0}});
         return 1; // keep the whole segment: every hit counts
@@ -108,12 +120,20 @@ class StartQuery : public b2QueryCallback {
     StartQuery(Vec2 start, Vec2 normal, uint32_t mask, std::vector<CastHit>& hits)
         : start_(start), normal_(normal), mask_(mask), hits_(hits) {}
     bool ReportFixture(b2Fixture* f) override {
-        Collider* c = colliderOf(f);
-        if (!accepts(c, mask_) || !f->TestPoint(toB2(start_))) return true;
-        for (const CastHit& h : hits_)
-            if (h.hit.collider == c) return true;
-        hits_.push_back({c->id(), {c, &c->gameObject(), start_, normal_, 0, 0}});
+        report(colliderOf(f));
         return true;
+    }
+    bool QueryCallback(int32 proxy) { // the query tree's
+        report(treeCollider(proxy));
+        return true;
+    }
+    void report(Collider* c) {
+        if (!accepts(c, mask_)) return;
+        ShapeAt at = shapeOf(*c);
+        if (!at || !at.shape->TestPoint(*at.xf, toB2(start_))) return;
+        for (const CastHit& h : hits_)
+            if (h.hit.collider == c) return;
+        hits_.push_back({c->id(), {c, &c->gameObject(), start_, normal_, 0, 0}});
     }
 
   private:
@@ -129,7 +149,9 @@ class FirstQuery : public b2RayCastCallback {
     FirstQuery(uint32_t mask, float length, const std::function<bool(const RayHit&)>& accept)
         : mask_(mask), length_(length), accept_(accept) {}
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        Collider* c = colliderOf(f);
+        return report(colliderOf(f), point, normal, fraction);
+    }
+    float report(Collider* c, const b2Vec2& point, const b2Vec2& normal, float fraction) {
         if (!accepts(c, mask_)) return -1;
         RayHit hit{c, &c->gameObject(), fromB2(point), fromB2(normal), fraction, fraction * length_};
         if (accept_ && !accept_(hit)) return -1;
@@ -145,6 +167,39 @@ class FirstQuery : public b2RayCastCallback {
     const std::function<bool(const RayHit&)>& accept_;
 };
 
+// A ray through the query tree, its hits reported to a query as Box2D's world reports its own.
+template <class Query> class TreeRay {
+  public:
+    explicit TreeRay(Query& q) : q_(q) {}
+    float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
+        Collider* c = treeCollider(proxy);
+        ShapeAt at = shapeOf(*c);
+        b2RayCastOutput out;
+        if (!at || !at.shape->RayCast(&out, input, *at.xf, 0)) return input.maxFraction;
+        b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
+        return q_.report(c, point, out.normal, out.fraction);
+    }
+
+  private:
+    Query& q_;
+};
+
+// Box2D's world and then the query tree, for a box query.
+template <class Query> void queryBox(Query& q, const b2AABB& box) {
+    world().QueryAABB(&q, box);
+    if (state().queryTree) state().queryTree->Query(&q, box);
+}
+// The query tree's part of a ray, up to `maxFraction` of it.
+template <class Query> void castTree(Query& q, b2Vec2 a, b2Vec2 b, float maxFraction) {
+    if (!state().queryTree || !(maxFraction > 0)) return;
+    b2RayCastInput in;
+    in.p1 = a;
+    in.p2 = b;
+    in.maxFraction = maxFraction;
+    TreeRay<Query> ray(q);
+    state().queryTree->RayCast(&ray, in);
+}
+
 } // namespace
 
 std::vector<Collider*> Physics::overlapCircle(Vec2 center, float radius, uint32_t layerMask) {
@@ -157,7 +212,7 @@ std::vector<Collider*> Physics::overlapCircle(Vec2 center, float radius, uint32_
     b2AABB box;
     box.lowerBound = {center.x - radius, center.y - radius};
     box.upperBound = {center.x + radius, center.y + radius};
-    world().QueryAABB(&q, box);
+    queryBox(q, box);
     std::sort(q.hits.begin(), q.hits.end(), [](const OverlapHit& a, const OverlapHit& b) {
         return a.order != b.order ? a.order < b.order : a.id < b.id;
     });
@@ -174,10 +229,8 @@ std::vector<Collider*> Physics::overlapCircleAmong(Vec2 center, float radius, ui
         return {};
     }
     OverlapQuery q(center, radius, layerMask);
-    for (Collider* c : candidates) {
-        b2Fixture* f = c ? c->impl()->fixture : nullptr;
-        if (f) q.ReportFixture(f);
-    }
+    for (Collider* c : candidates)
+        if (c) q.report(c);
     std::sort(q.hits.begin(), q.hits.end(), [](const OverlapHit& a, const OverlapHit& b) {
         return a.order != b.order ? a.order < b.order : a.id < b.id;
     });
@@ -193,10 +246,10 @@ std::vector<Physics::ColliderBounds> Physics::bounds(uint32_t layerMask) {
     std::vector<ColliderBounds> out;
     for (auto& rec : state().recs) {
         for (Collider* c : rec->colliders) {
-            b2Fixture* f = c ? c->impl()->fixture : nullptr;
-            if (!f || !accepts(c, layerMask)) continue;
+            ShapeAt at = c ? shapeOf(*c) : ShapeAt{};
+            if (!at || !accepts(c, layerMask)) continue;
             b2AABB box;
-            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+            at.shape->ComputeAABB(&box, *at.xf, 0);
             out.push_back({c, fromB2(box.lowerBound), fromB2(box.upperBound)});
         }
     }
@@ -215,12 +268,13 @@ std::vector<RayHit> Physics::segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask) 
     if (length > b2_epsilon) {
         SegmentQuery q(layerMask, hits);
         world().RayCast(&q, toB2(a), toB2(b));
+        castTree(q, toB2(a), toB2(b), 1);
     }
     StartQuery start(a, length > b2_epsilon ? -d / length : Vec2{}, layerMask, hits);
     b2AABB box;
     box.lowerBound = {a.x - b2_epsilon, a.y - b2_epsilon};
     box.upperBound = {a.x + b2_epsilon, a.y + b2_epsilon};
-    world().QueryAABB(&start, box);
+    queryBox(start, box);
     std::sort(hits.begin(), hits.end(), [](const CastHit& x, const CastHit& y) {
         return x.hit.fraction != y.hit.fraction ? x.hit.fraction < y.hit.fraction : x.id < y.id;
     });
@@ -243,7 +297,12 @@ std::optional<RayHit> Physics::segmentCastFirst(Vec2 a, Vec2 b, uint32_t layerMa
     Vec2 d = b - a;
     float length = d.length();
     FirstQuery first(layerMask, length, accept);
-    if (length > b2_epsilon) world().RayCast(&first, toB2(a), toB2(b));
+    if (length > b2_epsilon) {
+        world().RayCast(&first, toB2(a), toB2(b));
+        // Nothing in the tree beyond the world's nearest hit can be nearer (and a hit at the
+        // very start ends the search, as it ends Box2D's).
+        castTree(first, toB2(a), toB2(b), first.best ? first.best->hit.fraction : 1.f);
+    }
     // Colliders holding the start come at fraction 0, after any ray hit there of the same collider.
     std::vector<CastHit> starts;
     if (first.best) starts.push_back(*first.best);
@@ -251,7 +310,7 @@ std::optional<RayHit> Physics::segmentCastFirst(Vec2 a, Vec2 b, uint32_t layerMa
     b2AABB box;
     box.lowerBound = {a.x - b2_epsilon, a.y - b2_epsilon};
     box.upperBound = {a.x + b2_epsilon, a.y + b2_epsilon};
-    world().QueryAABB(&start, box);
+    queryBox(start, box);
     std::optional<CastHit> best = first.best;
     for (std::size_t i = first.best ? 1 : 0; i < starts.size(); ++i) {
         if (accept && !accept(starts[i].hit)) continue;

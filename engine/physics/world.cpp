@@ -30,25 +30,64 @@ void refilter(BodyRec& r) {
     for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
 }
 
+bool wantsQueryTree(const BodyRec& r) {
+    return !rigidLive(r) && state().matrix[static_cast<std::size_t>(r.object->layer())] == 0;
+}
+
+b2AABB boxOf(const QueryShape& q, const b2Transform& xf) {
+    b2AABB box;
+    q.shape()->ComputeAABB(&box, xf, 0);
+    return box;
+}
+
+// Moves a query-only record's leaves to where its pose says.
+void moveQueryShapes(BodyRec& r) {
+    b2Vec2 displacement = r.pose.position - r.bodyPosition;
+    r.xf.Set(r.pose.position, r.pose.angle);
+    r.bodyPosition = r.pose.position;
+    r.bodyAngle = r.pose.angle;
+    for (Collider* c : r.colliders)
+        if (QueryShape* q = c->impl()->query.get(); q && q->proxy != b2_nullNode)
+            queryTree().MoveProxy(q->proxy, boxOf(*q, r.xf), displacement);
+}
+
+// Brings a placed record to where its pose says, now; a body that is there already is set
+// again only when `evenIfThere`.
+void placeNow(BodyRec& r, bool evenIfThere) {
+    const Pose& p = r.pose;
+    if (!evenIfThere && p.position.x == r.bodyPosition.x && p.position.y == r.bodyPosition.y &&
+        p.angle == r.bodyAngle)
+        return;
+    if (r.queryOnly) {
+        moveQueryShapes(r);
+        return;
+    }
+    r.body->SetTransform(p.position, p.angle);
+    r.bodyPosition = p.position;
+    r.bodyAngle = p.angle;
+}
+
 // Moves an existing body to the transform's pose and layer. A static body may be left where
-// it is for now (`defer`): it is placed before anything could see it (flushDeferred).
+// it is for now (`defer`): it is placed before anything could see it (flushDeferred): before
+// any query, and before a step where some dynamic body could touch it.
 void place(BodyRec& r, const Pose& p, bool defer = false) {
-    if (p.position.x != r.pose.position.x || p.position.y != r.pose.position.y || p.angle != r.pose.angle) {
+    bool moved =
+        p.position.x != r.pose.position.x || p.position.y != r.pose.position.y || p.angle != r.pose.angle;
+    r.pose = p;
+    if (moved) {
         if (defer && r.kind == Kind::Static) {
             if (!r.deferred) {
                 r.deferred = true;
                 state().deferred.push_back(&r);
             }
         } else {
-            r.body->SetTransform(p.position, p.angle);
-            r.bodyPosition = p.position;
-            r.bodyAngle = p.angle;
+            placeNow(r, !r.queryOnly);
         }
     }
-    r.pose = p;
     if (r.layer != r.object->layer()) {
         r.layer = r.object->layer();
         refilter(r);
+        if (wantsQueryTree(r) != r.queryOnly) enqueue(&r); // into the query tree or out of it
     }
 }
 
@@ -73,6 +112,50 @@ void createFixture(BodyRec& r, Collider& c) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.impl()->fixture = r.body->CreateFixture(&def);
     c.impl()->dirty = false;
+}
+
+void createQueryShape(BodyRec& r, Collider& c) {
+    LocalShape ls = localShape(c, r.pose.scale);
+    Collider::Impl* ci = c.impl();
+    if (!ci->query) ci->query = std::make_unique<QueryShape>();
+    QueryShape& q = *ci->query;
+    q.isCircle = ls.circle;
+    if (ls.circle) {
+        q.circle.m_p = ls.center;
+        q.circle.m_radius = ls.radius;
+    } else {
+        q.box.SetAsBox(ls.half.x, ls.half.y, ls.center, 0);
+    }
+    q.proxy = queryTree().CreateProxy(boxOf(q, r.xf), &c);
+    ci->dirty = false;
+}
+
+void destroyQueryShape(Collider& c) {
+    QueryShape* q = c.impl()->query.get();
+    if (!q || q->proxy == b2_nullNode) return;
+    queryTree().DestroyProxy(q->proxy);
+    q->proxy = b2_nullNode;
+}
+
+// Brings a record whose colliders meet nothing to what they ask for, in the query tree.
+void reconcileQuery(BodyRec& r, const Pose& p) {
+    if (r.body) destroyBody(r);
+    bool rescale = !r.queryOnly || !(p.scale == r.pose.scale);
+    r.queryOnly = true;
+    r.kind = Kind::Static;
+    r.layer = r.object->layer();
+    r.pose = p;
+    moveQueryShapes(r);
+    for (Collider* c : r.colliders) {
+        Collider::Impl* ci = c->impl();
+        if (!c->isActiveAndEnabled()) {
+            destroyQueryShape(*c);
+            continue;
+        }
+        if (!rescale && !ci->dirty && ci->query && ci->query->proxy != b2_nullNode) continue;
+        destroyQueryShape(*c);
+        createQueryShape(r, *c);
+    }
 }
 
 void createBody(BodyRec& r, Kind kind) {
@@ -118,6 +201,11 @@ void reconcile(BodyRec& r) {
         return;
     }
     r.badPose = false;
+    if (wantsQueryTree(r)) {
+        reconcileQuery(r, p);
+        return;
+    }
+    if (r.queryOnly) destroyBody(r); // out of the query tree, into the world
     Kind kind = wantedKind(r);
     if (r.body && r.kind != kind) destroyBody(r);
     bool fixturesChanged = false;
@@ -158,7 +246,7 @@ void reconcile(BodyRec& r) {
 // One record whose transform may have moved: place it, or queue it when it needs more.
 void rescan(BodyRec& r, bool defer) {
     if (r.dead || r.queued) return;
-    if (!r.body) {
+    if (!r.body && !r.queryOnly) {
         if (r.badPose) enqueue(&r);
         return;
     }
@@ -213,32 +301,74 @@ void scanMoved(State& s, bool defer) {
     for (BodyRec* r : moved) rescan(*r, defer);
 }
 
-// Static bodies left behind by the moves of a step without dynamic bodies (static bodies
-// touch nothing but dynamic ones): they go where their transforms say, in the order the
-// records joined, as the moves would have placed them.
-void flushDeferred(State& s) {
+// Where the dynamic bodies of a step may go: for each, the layers it collides with and a box
+// it cannot leave within the step (its fixtures' boxes, widened by twice what its speed
+// carries it in the step and a margin for what the step's forces and rebounds add).
+struct DynamicReach {
+    uint32_t layers;
+    b2AABB box;
+};
+
+std::vector<DynamicReach> dynamicReach(const State& s, float dt) {
+    constexpr float kMargin = 1.0f;
+    std::vector<DynamicReach> out;
+    for (const BodyRec* r : s.rigids) {
+        if (r->dead || !r->body || r->kind != Kind::Dynamic) continue;
+        const b2Body* body = r->body;
+        const b2Fixture* f = body->GetFixtureList();
+        if (!f) continue;
+        b2AABB box = f->GetAABB(0);
+        for (f = f->GetNext(); f; f = f->GetNext()) box.Combine(f->GetAABB(0));
+        float spin = std::abs(body->GetAngularVelocity()) * 0.5f * (box.upperBound - box.lowerBound).Length();
+        float grow = 2 * (body->GetLinearVelocity().Length() + spin) * dt + kMargin;
+        box.lowerBound -= b2Vec2(grow, grow);
+        box.upperBound += b2Vec2(grow, grow);
+        out.push_back({s.matrix[static_cast<std::size_t>(r->layer)], box});
+    }
+    return out;
+}
+
+// Whether a static body, where Box2D has it now or where its transform puts it, may meet one
+// of the step's dynamic bodies. Its fixtures' boxes at the old place give its extent; at the
+// new place they are taken as the circle around them, turned any way.
+bool mayMeet(const BodyRec& r, const std::vector<DynamicReach>& reach) {
+    uint32_t layerBit = 1u << r.layer;
+    bool any = false;
+    for (const DynamicReach& d : reach) any = any || (d.layers & layerBit);
+    if (!any) return false;
+    const b2Fixture* f = r.body->GetFixtureList();
+    if (!f) return false;
+    b2AABB old = f->GetAABB(0);
+    for (f = f->GetNext(); f; f = f->GetNext()) old.Combine(f->GetAABB(0));
+    b2Vec2 offset = old.GetCenter() - r.bodyPosition;
+    float radius = offset.Length() + old.GetExtents().Length();
+    b2AABB now;
+    now.lowerBound = r.pose.position - b2Vec2(radius, radius);
+    now.upperBound = r.pose.position + b2Vec2(radius, radius);
+    for (const DynamicReach& d : reach)
+        if ((d.layers & layerBit) && (b2TestOverlap(d.box, old) || b2TestOverlap(d.box, now))) return true;
+    return false;
+}
+
+// Static bodies left behind by the moves: with `reach`, those that may meet a dynamic body of
+// the coming step go where their transforms say; without, all of them. They go in the order
+// the records joined, as the moves would have placed them; the others wait on.
+void flushDeferred(State& s, const std::vector<DynamicReach>* reach) {
     if (s.deferred.empty()) return;
     std::sort(s.deferred.begin(), s.deferred.end(),
               [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
+    std::size_t kept = 0;
     for (BodyRec* r : s.deferred) {
         if (!r->deferred) continue;
-        r->deferred = false;
-        if (r->dead || !r->body || r->kind != Kind::Static) continue;
-        const Pose& p = r->pose;
-        if (p.position.x != r->bodyPosition.x || p.position.y != r->bodyPosition.y ||
-            p.angle != r->bodyAngle) {
-            r->body->SetTransform(p.position, p.angle);
-            r->bodyPosition = p.position;
-            r->bodyAngle = p.angle;
+        bool placed = !r->dead && r->kind == Kind::Static && (r->body || r->queryOnly);
+        if (reach && placed && (r->queryOnly || !mayMeet(*r, *reach))) {
+            s.deferred[kept++] = r;
+            continue;
         }
+        r->deferred = false;
+        if (placed) placeNow(*r, false);
     }
-    s.deferred.clear();
-}
-
-bool anyDynamicBody(const State& s) {
-    for (const BodyRec* r : s.rigids)
-        if (r->body && r->kind == Kind::Dynamic) return true;
-    return false;
+    s.deferred.resize(kept);
 }
 
 void compact(State& s) {
@@ -350,6 +480,19 @@ b2World& world() {
     return *s.world;
 }
 
+b2DynamicTree& queryTree() {
+    State& s = state();
+    if (!s.queryTree) s.queryTree = std::make_unique<b2DynamicTree>();
+    return *s.queryTree;
+}
+
+ShapeAt shapeOf(const Collider& c) {
+    const Collider::Impl* ci = c.impl();
+    if (ci->fixture) return {ci->fixture->GetShape(), &ci->fixture->GetBody()->GetTransform()};
+    if (ci->query && ci->query->proxy != b2_nullNode && ci->rec) return {ci->query->shape(), &ci->rec->xf};
+    return {};
+}
+
 Pose poseOf(const Transform& t) {
     Pose p;
     Affine m = t.localToWorld();
@@ -420,6 +563,7 @@ void dropRecordIfEmpty(BodyRec* rec) {
 }
 
 void destroyFixture(Collider& c) {
+    destroyQueryShape(c);
     Collider::Impl* ci = c.impl();
     if (!ci->fixture) return;
     if (ci->rec && ci->rec->body) ci->rec->body->DestroyFixture(ci->fixture);
@@ -427,6 +571,13 @@ void destroyFixture(Collider& c) {
 }
 
 void destroyBody(BodyRec& r) {
+    if (r.queryOnly) {
+        for (Collider* c : r.colliders) {
+            destroyQueryShape(*c);
+            c->impl()->dirty = true;
+        }
+        r.queryOnly = false;
+    }
     if (!r.body) return;
     if (r.kind != Kind::Static && r.rigid) {
         RigidState& rs = r.rigid->impl()->s;
@@ -467,14 +618,17 @@ void dropWorld() {
             rs.angularVelocity = r.body->GetAngularVelocity();
         }
         r.body = nullptr;
+        r.queryOnly = false;
         for (Collider* c : r.colliders) {
             c->impl()->fixture = nullptr;
+            if (c->impl()->query) c->impl()->query->proxy = b2_nullNode;
             c->impl()->dirty = true;
         }
         enqueue(&r);
     }
     s.contacts.clear();
     s.world.reset();
+    s.queryTree.reset();
 }
 
 void Listener::BeginContact(b2Contact* contact) {
@@ -516,15 +670,21 @@ namespace engine {
 using namespace physics;
 
 namespace physics {
-// Brings Box2D up to the scene; with `deferStatic`, moved static bodies may wait.
-void syncWorld(bool deferStatic) {
+// Brings Box2D up to the scene; before a step of `stepSeconds`, moved static bodies that no
+// dynamic body can reach in it may wait.
+void syncWorld(float stepSeconds) {
+    const bool deferStatic = stepSeconds > 0;
     State& s = state();
     world();
     compact(s);
     if (s.filtersDirty) {
         s.filtersDirty = false;
         for (auto& r : s.recs)
-            if (!r->dead) refilter(*r);
+            if (!r->dead) {
+                refilter(*r);
+                if (r->object && (r->body || r->queryOnly) && wantsQueryTree(*r) != r->queryOnly)
+                    enqueue(r.get());
+            }
     }
     scanMoved(s, deferStatic);
     // Reconciling touches no transform.
@@ -534,12 +694,17 @@ void syncWorld(bool deferStatic) {
         if (!r->dead) reconcile(*r);
     }
     s.queue.clear();
-    if (!deferStatic || anyDynamicBody(s)) flushDeferred(s);
+    if (deferStatic) {
+        std::vector<DynamicReach> reach = dynamicReach(s, stepSeconds);
+        flushDeferred(s, &reach);
+    } else {
+        flushDeferred(s, nullptr);
+    }
 }
 } // namespace physics
 
 void Physics::sync() {
-    syncWorld(false);
+    syncWorld(0);
 }
 
 void Physics::step(float dt) {
@@ -548,7 +713,7 @@ void Physics::step(float dt) {
         return;
     }
     State& s = state();
-    syncWorld(true);
+    syncWorld(dt);
     for (BodyRec* rp : s.rigids) {
         BodyRec& r = *rp;
         if (r.dead || !r.rigid) continue;

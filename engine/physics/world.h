@@ -41,6 +41,18 @@ struct Pose {
 };
 Pose poseOf(const Transform& t);
 
+// A collider kept out of Box2D's world: its shape in its body's frame and its leaf in the
+// query tree (see BodyRec::queryOnly).
+struct QueryShape {
+    b2CircleShape circle;
+    b2PolygonShape box;
+    bool isCircle = true;
+    int32 proxy = b2_nullNode;
+    const b2Shape* shape() const {
+        return isCircle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&box);
+    }
+};
+
 // One per object that has woken colliders or a rigid body.
 struct BodyRec {
     GameObject* object = nullptr;
@@ -58,6 +70,11 @@ struct BodyRec {
     bool queued = false;
     bool dead = false;
     bool badPose = false;
+    // Static colliders on a layer that meets no layer touch nothing: they stand in the query
+    // tree instead of Box2D's world, whose contact search would go over every move they make.
+    // `xf` is where they stand.
+    bool queryOnly = false;
+    b2Transform xf;
 };
 
 struct ContactRecord {
@@ -93,26 +110,35 @@ struct State {
     uint64_t scanRound = 0;
     uint64_t nextOrder = 0;
     uint64_t nextColliderId = 0;
-    std::vector<ContactRecord> contacts; // gathered during a step
+    std::unique_ptr<b2DynamicTree> queryTree; // the query-only colliders (made on first use)
+    std::vector<ContactRecord> contacts;      // gathered during a step
     bool debugDraw = false;
     State() { matrix.fill(0xffffffffu); }
 };
 
 State& state();
 b2World& world(); // made on first use
+b2DynamicTree& queryTree();
 
 // Records.
 BodyRec& recordFor(GameObject& obj);
 void setRigid(BodyRec& rec, RigidBody* rigid);
 void enqueue(BodyRec* rec);
 void dropRecordIfEmpty(BodyRec* rec);
-// Box2D state for one record.
+// Box2D state for one record (its body and fixtures, or its query-tree leaves).
 void destroyBody(BodyRec& rec);
 void destroyFixture(Collider& c);
+// The shape and frame a query tests a collider with: its fixture's, or its query-tree entry's.
+struct ShapeAt {
+    const b2Shape* shape = nullptr;
+    const b2Transform* xf = nullptr;
+    explicit operator bool() const { return shape != nullptr; }
+};
+ShapeAt shapeOf(const Collider& c);
 void applyMass(BodyRec& rec);
-// Brings Box2D up to the scene before a step (moved static bodies may wait while no dynamic
-// body could touch them) or before a query (everything placed).
-void syncWorld(bool deferStatic);
+// Brings Box2D up to the scene before a step of `stepSeconds` (a moved static body may wait
+// while no dynamic body can reach it in the step) or, with 0, before a query (everything placed).
+void syncWorld(float stepSeconds);
 // Drops the world with every body in it (the records stay, to be rebuilt on demand).
 void dropWorld();
 
@@ -162,6 +188,7 @@ struct RigidBody::Impl {
 
 struct Collider::Impl {
     b2Fixture* fixture = nullptr;
+    std::unique_ptr<physics::QueryShape> query; // in the query tree instead of a fixture
     physics::BodyRec* rec = nullptr;
     bool dirty = true; // the fixture must be made anew
 };
