@@ -147,6 +147,25 @@ void syncWorld(float stepSeconds);
 // Drops the world with every body in it (the records stay, to be rebuilt on demand).
 void dropWorld();
 
+// Shared by the records (world.cpp) and the moves (moves.cpp).
+bool rigidLive(const BodyRec& r);
+void refilter(BodyRec& r);
+bool wantsQueryTree(const BodyRec& r); // no live rigid body, and a layer that meets no layer
+b2AABB boxOf(const QueryShape& q, const b2Transform& xf);
+void moveQueryShapes(BodyRec& r);
+// Moves an existing body to the transform's pose and layer. A static body may be left where
+// it is for now (`defer`): it is placed before anything could see it (placeWaiting).
+void place(BodyRec& r, const Pose& p, bool defer);
+// Brings a placed record to where its pose says, now; a body that is there already is set
+// again only when `evenIfThere`.
+void placeNow(BodyRec& r, bool evenIfThere);
+// The transforms that changed since the last look: every record in their subtrees placed, or
+// left waiting (`deferStatic`).
+void takeMoves(State& s, bool deferStatic);
+// The records left waiting: before a step of `stepSeconds`, those a dynamic body may reach in
+// it, or all of them once nothing moves any more; with 0 (before a query), all of them.
+void placeWaiting(State& s, float stepSeconds);
+
 // Geometry of a collider in its body's frame, for the given lossy scale.
 struct LocalShape {
     bool circle;
