@@ -97,12 +97,9 @@ struct CastHit {
     RayHit hit;
 };
 
-class SegmentQuery : public b2RayCastCallback {
+class SegmentQuery {
   public:
     SegmentQuery(uint32_t mask, std::vector<CastHit>& hits) : mask_(mask), hits_(hits) {}
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        return report(colliderOf(f), point, normal, fraction);
-    }
     float report(Collider* c, const b2Vec2& point, const b2Vec2& normal, float fraction) {
         if (!accepts(c, mask_)) return -1; // not this one; go on
         hits_.push_back({c->id(), {c, &c->gameObject(), fromB2(point), fromB2(normal), fraction, 0}});
@@ -144,13 +141,10 @@ class StartQuery : public b2QueryCallback {
 
 // The nearest accepted hit; each accepted hit clips the ray to itself, so farther colliders are
 // never tested. Ties go to the collider made first, as in segmentCastAll.
-class FirstQuery : public b2RayCastCallback {
+class FirstQuery {
   public:
     FirstQuery(uint32_t mask, float length, const std::function<bool(const RayHit&)>& accept)
         : mask_(mask), length_(length), accept_(accept) {}
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        return report(colliderOf(f), point, normal, fraction);
-    }
     float report(Collider* c, const b2Vec2& point, const b2Vec2& normal, float fraction) {
         if (!accepts(c, mask_)) return -1;
         RayHit hit{c, &c->gameObject(), fromB2(point), fromB2(normal), fraction, fraction * length_};
@@ -183,6 +177,38 @@ template <class Query> class TreeRay {
   private:
     Query& q_;
 };
+
+// A ray through Box2D's world that passes over the colliders off the layer mask before any
+// shape test (b2World::RayCast tests every shape the ray's box meets, then asks). The rest is
+// as b2World::RayCast does it: a collider that is not asked about leaves the ray as it is.
+template <class Query> class WorldRay {
+  public:
+    WorldRay(Query& q, uint32_t mask)
+        : q_(q), mask_(mask), broadPhase_(world().GetContactManager().m_broadPhase) {}
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        auto* proxy = static_cast<b2FixtureProxy*>(broadPhase_.GetUserData(proxyId));
+        b2Fixture* f = proxy->fixture;
+        Collider* c = colliderOf(f);
+        b2RayCastOutput out;
+        if (!accepts(c, mask_) || !f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+        b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
+        return q_.report(c, point, out.normal, out.fraction);
+    }
+
+  private:
+    Query& q_;
+    uint32_t mask_;
+    const b2BroadPhase& broadPhase_;
+};
+
+template <class Query> void castWorld(Query& q, uint32_t mask, b2Vec2 a, b2Vec2 b) {
+    b2RayCastInput in;
+    in.p1 = a;
+    in.p2 = b;
+    in.maxFraction = 1;
+    WorldRay<Query> ray(q, mask);
+    world().GetContactManager().m_broadPhase.RayCast(&ray, in);
+}
 
 // Box2D's world and then the query tree, for a box query.
 template <class Query> void queryBox(Query& q, const b2AABB& box) {
@@ -267,7 +293,7 @@ std::vector<RayHit> Physics::segmentCastAll(Vec2 a, Vec2 b, uint32_t layerMask) 
     std::vector<CastHit> hits;
     if (length > b2_epsilon) {
         SegmentQuery q(layerMask, hits);
-        world().RayCast(&q, toB2(a), toB2(b));
+        castWorld(q, layerMask, toB2(a), toB2(b));
         castTree(q, toB2(a), toB2(b), 1);
     }
     StartQuery start(a, length > b2_epsilon ? -d / length : Vec2{}, layerMask, hits);
@@ -298,7 +324,7 @@ std::optional<RayHit> Physics::segmentCastFirst(Vec2 a, Vec2 b, uint32_t layerMa
     float length = d.length();
     FirstQuery first(layerMask, length, accept);
     if (length > b2_epsilon) {
-        world().RayCast(&first, toB2(a), toB2(b));
+        castWorld(first, layerMask, toB2(a), toB2(b));
         // Nothing in the tree beyond the world's nearest hit can be nearer (and a hit at the
         // very start ends the search, as it ends Box2D's).
         castTree(first, toB2(a), toB2(b), first.best ? first.best->hit.fraction : 1.f);

@@ -78,8 +78,14 @@ void place(BodyRec& r, const Pose& p, bool defer = false) {
         if (defer && r.kind == Kind::Static) {
             if (!r.deferred) {
                 r.deferred = true;
-                state().deferred.push_back(&r);
+                State& s = state();
+                // A collider in the query tree waits for the next query; a body in the world
+                // is looked at again before every step.
+                (r.queryOnly ? s.deferredQuery : s.deferred).push_back(&r);
+                if (!r.queryOnly) s.deferredSorted = false;
             }
+            state().deferredNow = true;
+            if (!r.queryOnly) state().deferredBoxDirty = true;
         } else {
             placeNow(r, !r.queryOnly);
         }
@@ -328,16 +334,16 @@ std::vector<DynamicReach> dynamicReach(const State& s, float dt) {
     return out;
 }
 
-// Whether a static body, where Box2D has it now or where its transform puts it, may meet one
-// of the step's dynamic bodies. Its fixtures' boxes at the old place give its extent; at the
-// new place they are taken as the circle around them, turned any way.
-bool mayMeet(const BodyRec& r, const std::vector<DynamicReach>& reach) {
-    uint32_t layerBit = 1u << r.layer;
-    bool any = false;
-    for (const DynamicReach& d : reach) any = any || (d.layers & layerBit);
-    if (!any) return false;
+// Where a static body may be: where Box2D has it now (its fixtures' boxes) and where its
+// transform puts it (the circle around those boxes there, turned any way).
+b2AABB waitingBox(const BodyRec& r) {
     const b2Fixture* f = r.body->GetFixtureList();
-    if (!f) return false;
+    if (!f) {
+        b2AABB none;
+        none.lowerBound = r.pose.position;
+        none.upperBound = r.pose.position;
+        return none;
+    }
     b2AABB old = f->GetAABB(0);
     for (f = f->GetNext(); f; f = f->GetNext()) old.Combine(f->GetAABB(0));
     b2Vec2 offset = old.GetCenter() - r.bodyPosition;
@@ -345,37 +351,89 @@ bool mayMeet(const BodyRec& r, const std::vector<DynamicReach>& reach) {
     b2AABB now;
     now.lowerBound = r.pose.position - b2Vec2(radius, radius);
     now.upperBound = r.pose.position + b2Vec2(radius, radius);
+    old.Combine(now);
+    return old;
+}
+
+// Whether a static body may meet one of the step's dynamic bodies.
+bool mayMeet(const BodyRec& r, const std::vector<DynamicReach>& reach) {
+    uint32_t layerBit = 1u << r.layer;
+    bool any = false;
+    for (const DynamicReach& d : reach) any = any || (d.layers & layerBit);
+    if (!any || !r.body->GetFixtureList()) return false;
+    b2AABB box = waitingBox(r);
     for (const DynamicReach& d : reach)
-        if ((d.layers & layerBit) && (b2TestOverlap(d.box, old) || b2TestOverlap(d.box, now))) return true;
+        if ((d.layers & layerBit) && b2TestOverlap(d.box, box)) return true;
     return false;
 }
 
-// Static bodies left behind by the moves: with `reach`, those that may meet a dynamic body of
-// the coming step go where their transforms say; without, all of them. They go in the order
-// the records joined, as the moves would have placed them; the others wait on.
-void flushDeferred(State& s, const std::vector<DynamicReach>* reach) {
-    if (s.deferred.empty()) return;
-    std::sort(s.deferred.begin(), s.deferred.end(),
-              [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
+// Whether any waiting static body may meet one of the step's dynamic bodies, by the box
+// around them all (kept until one of them moves or leaves the list).
+bool anyMayMeet(State& s, const std::vector<DynamicReach>& reach) {
+    if (s.deferredBoxDirty) {
+        bool first = true;
+        for (const BodyRec* r : s.deferred) {
+            if (!r->deferred || r->dead || !r->body || r->queryOnly) continue;
+            b2AABB box = waitingBox(*r);
+            if (first)
+                s.deferredBox = box;
+            else
+                s.deferredBox.Combine(box);
+            first = false;
+        }
+        if (first) s.deferredBox.lowerBound = s.deferredBox.upperBound = b2Vec2(1e30f, 1e30f);
+        s.deferredBoxDirty = false;
+    }
+    for (const DynamicReach& d : reach)
+        if (b2TestOverlap(d.box, s.deferredBox)) return true;
+    return false;
+}
+
+// Places the records of `list` in the order they joined (the order the moves would have placed
+// them in); with `reach`, only the static bodies that may meet a dynamic body of the coming
+// step, the others waiting on in the list.
+void placeWaiting(std::vector<BodyRec*>& list, const std::vector<DynamicReach>* reach) {
     std::size_t kept = 0;
-    for (BodyRec* r : s.deferred) {
+    for (BodyRec* r : list) {
         if (!r->deferred) continue;
         bool placed = !r->dead && r->kind == Kind::Static && (r->body || r->queryOnly);
         if (reach && placed && (r->queryOnly || !mayMeet(*r, *reach))) {
-            s.deferred[kept++] = r;
+            list[kept++] = r;
             continue;
         }
         r->deferred = false;
         if (placed) placeNow(*r, false);
     }
-    s.deferred.resize(kept);
+    list.resize(kept);
+}
+
+void sortWaiting(std::vector<BodyRec*>& list) {
+    std::sort(list.begin(), list.end(),
+              [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
+}
+
+// Static bodies left behind by the moves: before a step (`reach`), those that may meet one of
+// its dynamic bodies; before a query, all of them and the query tree's too.
+void flushDeferred(State& s, const std::vector<DynamicReach>* reach) {
+    if (!s.deferred.empty() && (!reach || anyMayMeet(s, *reach))) {
+        if (!s.deferredSorted) sortWaiting(s.deferred);
+        s.deferredSorted = true;
+        std::size_t before = s.deferred.size();
+        placeWaiting(s.deferred, reach);
+        if (s.deferred.size() != before) s.deferredBoxDirty = true;
+    }
+    if (!reach && !s.deferredQuery.empty()) {
+        sortWaiting(s.deferredQuery);
+        placeWaiting(s.deferredQuery, nullptr);
+    }
 }
 
 void compact(State& s) {
     if (!s.anyDead) return;
     s.anyDead = false;
-    s.deferred.erase(std::remove_if(s.deferred.begin(), s.deferred.end(), [](BodyRec* r) { return r->dead; }),
-                     s.deferred.end());
+    for (auto* list : {&s.deferred, &s.deferredQuery})
+        list->erase(std::remove_if(list->begin(), list->end(), [](BodyRec* r) { return r->dead; }),
+                    list->end());
     s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(), [](BodyRec* r) { return r->dead; }),
                   s.queue.end());
     s.recs.erase(std::remove_if(s.recs.begin(), s.recs.end(), [](auto& r) { return r->dead; }), s.recs.end());
@@ -671,10 +729,12 @@ using namespace physics;
 
 namespace physics {
 // Brings Box2D up to the scene; before a step of `stepSeconds`, moved static bodies that no
-// dynamic body can reach in it may wait.
+// dynamic body can reach in it may wait while they go on moving (a scrolling field): once they
+// stand still, or something asks about them, they are placed.
 void syncWorld(float stepSeconds) {
     const bool deferStatic = stepSeconds > 0;
     State& s = state();
+    s.deferredNow = false;
     world();
     compact(s);
     if (s.filtersDirty) {
@@ -694,7 +754,7 @@ void syncWorld(float stepSeconds) {
         if (!r->dead) reconcile(*r);
     }
     s.queue.clear();
-    if (deferStatic) {
+    if (deferStatic && s.deferredNow) {
         std::vector<DynamicReach> reach = dynamicReach(s, stepSeconds);
         flushDeferred(s, &reach);
     } else {

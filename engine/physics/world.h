@@ -106,6 +106,11 @@ struct State {
     std::vector<BodyRec*> queue;    // records to reconcile at the next sync
     std::vector<BodyRec*> rigids;   // the records with a RigidBody, in the order they joined
     std::vector<BodyRec*> deferred; // static bodies whose placing waits (see syncWorld)
+    bool deferredSorted = true;     // `deferred` is in the order the records joined
+    b2AABB deferredBox;             // around every body of `deferred`, where it is and will be
+    bool deferredBoxDirty = true;
+    bool deferredNow = false;            // some move was left waiting in this sync
+    std::vector<BodyRec*> deferredQuery; // the same for the query tree: until the next query
     bool anyDead = false;
     uint64_t scanRound = 0;
     uint64_t nextOrder = 0;

@@ -75,8 +75,12 @@ void MenuPhysicalMoney::update() {
     }
     if (engine::ui::Text* label = moneylText.get()) {
         float balance = MenuStar::Instance ? MenuStar::Instance->allMoney : 0.f;
-        std::string text = moneyLine(balance);
-        if (label->text() != text) label->setText(std::move(text));
+        if (balance != shownBalance_ || MenuStar::languageIndex != shownLanguage_) {
+            shownBalance_ = balance;
+            shownLanguage_ = MenuStar::languageIndex;
+            shownText_ = moneyLine(balance);
+        }
+        if (label->text() != shownText_) label->setText(shownText_);
     }
     starFlights();
 }

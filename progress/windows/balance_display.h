@@ -55,6 +55,11 @@ class MenuPhysicalMoney : public engine::Behaviour {
     void showCoinPicture();
     void starFlights();
     engine::GameObject* flightParent();
+    // The balance and language the label was last written for: the line is made again only
+    // when one of them changes.
+    double shownBalance_ = -1;
+    int32_t shownLanguage_ = -1;
+    std::string shownText_;
 };
 
 // One flying coin: it only picks its picture.
