@@ -1,5 +1,6 @@
 #include "field/ball_index.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene.h"
@@ -10,6 +11,7 @@
 
 namespace field {
 
+using engine::Collider;
 using engine::GameObject;
 using engine::Vec2;
 
@@ -28,6 +30,9 @@ static_assert(kFarCell - kShapeReach - kCentreSlack > kMaxRadius + 0.05f);
 constexpr float kLayoutSlack = 0.01f;
 // Beyond this many colliders in no cell, the physics world's own search is the cheaper one.
 constexpr std::size_t kMaxLoose = 32;
+// A shape this far inside or outside the circle meets it or not whatever the rounding of the
+// box it was read from, and Box2D's exact test says the same.
+constexpr float kSure = 0.01f;
 
 const uint32_t kMask = layers::bit(layers::Ball);
 
@@ -56,18 +61,52 @@ BallIndex::BallIndex(const creatorBall* c) {
         cells_[i] = at;
         present_[i] = true;
     }
-    inCell_.resize(cells_.size());
-    for (const auto& b : engine::Physics::bounds(kMask)) {
-        Vec2 centre = (b.lower + b.upper) * 0.5f;
-        float reach = (b.upper - b.lower).length() * 0.5f;
-        int cell = cellAt(centre);
+
+    // The world lists colliders object by object, in the order the objects joined it: the order
+    // its queries sort by.
+    const std::vector<engine::Physics::ColliderBounds> all = engine::Physics::bounds(kMask);
+    std::vector<Entry> found;
+    std::vector<int> cellOf;
+    found.reserve(all.size());
+    cellOf.reserve(all.size());
+    cellStart_.assign(cells_.size() + 2, 0);
+    uint32_t rank = 0;
+    const GameObject* last = nullptr;
+    std::size_t loose = 0;
+    for (const auto& b : all) {
+        Collider* col = b.collider;
+        if (&col->gameObject() != last) {
+            last = &col->gameObject();
+            ++rank;
+        }
+        Entry e{col, (b.lower + b.upper) * 0.5f, (b.upper - b.lower) * 0.5f, 0, false, rank, col->id()};
+        if (col->shape() == Collider::Shape::Circle) {
+            e.circle = true;
+            e.inner = e.half.x;
+        } else {
+            // A box, turned or not, covers the disc of its smaller half side about its centre.
+            Vec2 scale = col->transform().lossyScale();
+            Vec2 size = static_cast<const engine::BoxCollider*>(col)->size();
+            e.inner = std::min(std::abs(size.x * scale.x), std::abs(size.y * scale.y)) * 0.5f;
+        }
+        int cell = cellAt(e.centre);
         if (cell >= 0 &&
-            Vec2::distance(centre, cells_[static_cast<std::size_t>(cell)]) + reach <= kShapeReach)
-            inCell_[static_cast<std::size_t>(cell)].push_back(b.collider);
-        else
-            loose_.push_back(b.collider);
+            Vec2::distance(e.centre, cells_[static_cast<std::size_t>(cell)]) + e.half.length() > kShapeReach)
+            cell = -1;
+        if (cell < 0) ++loose;
+        // Counted one place on, so that the running sum below leaves each cell's start.
+        ++cellStart_[cell < 0 ? cells_.size() + 1 : static_cast<std::size_t>(cell) + 1];
+        found.push_back(e);
+        cellOf.push_back(cell);
     }
-    usable_ = loose_.size() <= kMaxLoose;
+    usable_ = loose <= kMaxLoose;
+    for (std::size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+    entries_.resize(found.size());
+    std::vector<uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        std::size_t slot = cellOf[i] < 0 ? cells_.size() : static_cast<std::size_t>(cellOf[i]);
+        entries_[next[slot]++] = found[i];
+    }
 }
 
 int BallIndex::cellAt(Vec2 p) const {
@@ -80,29 +119,74 @@ int BallIndex::cellAt(Vec2 p) const {
     return present_[static_cast<std::size_t>(index)] ? index : -1;
 }
 
-std::vector<engine::Collider*> BallIndex::overlap(Vec2 at, float radius) const {
-    int cell = usable_ && radius <= kMaxRadius ? cellAt(at) : -1;
-    if (cell < 0 || Vec2::distance(at, cells_[static_cast<std::size_t>(cell)]) > kCentreSlack)
-        return engine::Physics::overlapCircle(at, radius, kMask);
-    std::vector<engine::Collider*>& candidates = scratch_;
-    candidates.assign(loose_.begin(), loose_.end());
+BallIndex::Meets BallIndex::meets(const Entry& e, Vec2 at, float radius) {
+    float d = Vec2::distance(at, e.centre);
+    if (e.circle) {
+        if (d > radius + e.inner + kSure) return Meets::No;
+    } else {
+        float dx = std::max(std::abs(at.x - e.centre.x) - e.half.x, 0.f);
+        float dy = std::max(std::abs(at.y - e.centre.y) - e.half.y, 0.f);
+        if (std::sqrt(dx * dx + dy * dy) > radius + kSure) return Meets::No;
+    }
+    return d < radius + e.inner - kSure ? Meets::Yes : Meets::Unsure;
+}
+
+void BallIndex::eachCandidate(int cell, auto&& f) const {
+    auto run = [&](std::size_t slot) {
+        for (uint32_t i = cellStart_[slot]; i < cellStart_[slot + 1]; ++i) f(entries_[i]);
+    };
+    run(cells_.size()); // the ones in no cell
     int row = cell / creatorBall::columns, col = cell % creatorBall::columns;
-    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, rows_ - 1); ++r) {
-        for (int k = std::max(col - 1, 0); k <= std::min(col + 1, creatorBall::columns - 1); ++k) {
-            const auto& here = inCell_[static_cast<std::size_t>(r * creatorBall::columns + k)];
-            candidates.insert(candidates.end(), here.begin(), here.end());
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, rows_ - 1); ++r)
+        for (int k = std::max(col - 1, 0); k <= std::min(col + 1, creatorBall::columns - 1); ++k)
+            run(static_cast<std::size_t>(r * creatorBall::columns + k));
+}
+
+std::vector<Collider*> BallIndex::overlap(Vec2 at, float radius) const {
+    std::vector<Collider*> out;
+    overlap(at, radius, out);
+    return out;
+}
+
+void BallIndex::overlap(Vec2 at, float radius, std::vector<Collider*>& out) const {
+    int cell = usable_ && radius <= kMaxRadius ? cellAt(at) : -1;
+    if (cell < 0 || Vec2::distance(at, cells_[static_cast<std::size_t>(cell)]) > kCentreSlack) {
+        out = engine::Physics::overlapCircle(at, radius, kMask);
+        return;
+    }
+    hits_.clear();
+    bool plain = true;
+    eachCandidate(cell, [&](const Entry& e) {
+        Meets m = meets(e, at, radius);
+        if (m == Meets::Yes) hits_.push_back(&e);
+        plain = plain && m != Meets::Unsure;
+    });
+    if (!plain) {
+        scratch_.clear();
+        eachCandidate(cell, [&](const Entry& e) { scratch_.push_back(e.collider); });
+        out = engine::Physics::overlapCircleAmong(at, radius, kMask, scratch_);
+        return;
+    }
+    std::sort(hits_.begin(), hits_.end(), [](const Entry* a, const Entry* b) {
+        return a->rank != b->rank ? a->rank < b->rank : a->id < b->id;
+    });
+    out.clear();
+    for (const Entry* e : hits_) out.push_back(e->collider);
+}
+
+void linkFieldBalls(engine::Scene& scene, const BallIndex& index) {
+    std::vector<Collider*> touching;
+    for (auto& o : scene.objects()) {
+        if (o->layer() != layers::Ball || o->pendingDestroy()) continue;
+        if (ball* b = ball::of(o.get())) {
+            index.overlap(o->transform().position().xy(), ball::kLinkRadius, touching);
+            b->linkNearBalls(touching);
         }
     }
-    return engine::Physics::overlapCircleAmong(at, radius, kMask, candidates);
 }
 
 void linkFieldBalls(engine::Scene& scene) {
-    BallIndex index(creatorBall::Instance);
-    for (auto& o : scene.objects()) {
-        if (o->layer() != layers::Ball || o->pendingDestroy()) continue;
-        if (ball* b = ball::of(o.get()))
-            b->linkNearBalls(index.overlap(o->transform().position().xy(), ball::kLinkRadius));
-    }
+    linkFieldBalls(scene, BallIndex(creatorBall::Instance));
 }
 
 } // namespace field

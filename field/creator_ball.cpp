@@ -14,6 +14,7 @@
 #include "engine/store/settings_store.h"
 #include "engine/tween/tween.h"
 #include "field/ball.h"
+#include "field/ball_index.h"
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
 #include "field/field_layers.h"
@@ -117,8 +118,10 @@ void creatorBall::start() {
     }
     createMesh();
     LoadMap(LevelData::map);
-    if (LevelControl* ms = LevelControl::Current) ms->connectNearBallsGlobal();
-    startCoroutine(getBallsForMesh());
+    // One look at the field serves the links and the occupancy scan: neither moves a collider.
+    BallIndex index(this);
+    if (LevelControl::Current) linkFieldBalls(gameObject().scene(), index);
+    Grid::takeBallsInCells(gameObject().scene(), 0.2f, false, index);
     loaded = true;
 }
 
@@ -338,11 +341,6 @@ engine::Task creatorBall::MoveUpDownCor() {
         co_await engine::endOfFrame();
     }
     finish();
-}
-
-engine::Task creatorBall::getBallsForMesh() {
-    Grid::takeBallsInCells(gameObject().scene(), 0.2f, false);
-    co_await engine::waitSeconds(0.5);
 }
 
 } // namespace field

@@ -72,7 +72,6 @@ class creatorBall : public engine::Behaviour {
     engine::GameObject* makeCell(int j, int i, bool world);
     void setGridColliders(bool on);
     engine::Task MoveUpDownCor();
-    engine::Task getBallsForMesh();
     engine::GameObject* gridContainer() const;
 };
 

@@ -32,11 +32,16 @@ bool Grid::colorDicCheck(BallColor c) {
 }
 
 void Grid::takeBallsInCells(engine::Scene& scene, float radius, bool copyOffset) {
-    BallIndex index(creatorBall::Instance); // setting a cell's ball moves no collider
+    takeBallsInCells(scene, radius, copyOffset, BallIndex(creatorBall::Instance));
+}
+
+void Grid::takeBallsInCells(engine::Scene& scene, float radius, bool copyOffset, const BallIndex& index) {
+    std::vector<engine::Collider*> found; // setting a cell's ball moves no collider
     for (engine::GameObject* cell : scene.findAllWithTag("Mesh")) {
         Grid* g = cell->getComponent<Grid>();
         if (!g) continue;
-        for (engine::Collider* c : index.overlap(cell->transform().position().xy(), radius)) {
+        index.overlap(cell->transform().position().xy(), radius, found);
+        for (engine::Collider* c : found) {
             g->setBusy(&c->gameObject());
             if (copyOffset)
                 if (auto* b = c->gameObject().getComponent<bouncer>()) b->offset = g->offset;

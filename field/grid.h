@@ -11,6 +11,8 @@
 
 namespace field {
 
+class BallIndex;
+
 class Grid : public engine::Behaviour {
   public:
     static constexpr int maxMiss = 6;
@@ -37,7 +39,9 @@ class Grid : public engine::Behaviour {
     [[nodiscard]] static bool colorDicCheck(BallColor c);
     // The occupancy scan: every cell ("Mesh") takes the field balls found within radius of
     // its centre (the last one found wins); with copyOffset the balls take the row shift.
+    // The index given must show the field as it stands.
     static void takeBallsInCells(engine::Scene& scene, float radius, bool copyOffset);
+    static void takeBallsInCells(engine::Scene& scene, float radius, bool copyOffset, const BallIndex& index);
     int32_t& missCounter(BallColor c);
 
     void start() override;
