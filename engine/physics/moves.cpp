@@ -29,6 +29,34 @@ void rescan(BodyRec& r, bool defer) {
     place(r, p, defer);
 }
 
+// A subtree with at least this many records is worth remembering.
+constexpr std::size_t kSubtreeRecords = 64;
+constexpr std::size_t kMaxSubtrees = 4;
+
+// The records under `root` as found last time, if nothing can have changed them since.
+const std::vector<BodyRec*>* knownRecords(const State& s, const GameObject* root) {
+    for (const SubtreeRecords& t : s.subtrees)
+        if (t.root.get() == root)
+            return t.hierarchyEpoch == Transform::hierarchyEpoch() && t.recordSetEpoch == s.recordSetEpoch
+                       ? &t.recs
+                       : nullptr;
+    return nullptr;
+}
+
+void rememberRecords(State& s, GameObject* root, const std::vector<BodyRec*>& recs) {
+    SubtreeRecords* t = nullptr;
+    for (SubtreeRecords& k : s.subtrees)
+        if (k.root.get() == root || !k.root.get()) t = &k;
+    if (!t) {
+        if (s.subtrees.size() >= kMaxSubtrees) s.subtrees.erase(s.subtrees.begin());
+        t = &s.subtrees.emplace_back();
+    }
+    t->root = root;
+    t->hierarchyEpoch = Transform::hierarchyEpoch();
+    t->recordSetEpoch = s.recordSetEpoch;
+    t->recs = recs;
+}
+
 // The transforms that changed since the last look: every record in their subtrees, placed in
 // the order the records joined (the order a full scan would place them in, so Box2D sees the
 // same moves in the same order).
@@ -42,19 +70,29 @@ void scanMoved(State& s, bool defer) {
     ++s.scanRound;
     std::vector<BodyRec*> moved;
     std::vector<GameObject*> stack;
+    std::vector<BodyRec*> found;
+    auto mark = [&](BodyRec* r) {
+        if (r->scanRound == s.scanRound) return;
+        r->scanRound = s.scanRound;
+        moved.push_back(r);
+    };
     for (const Ref<GameObject>& ref : changes.objects) {
         GameObject* root = ref.get();
         if (!root) continue;
+        if (const std::vector<BodyRec*>* known = knownRecords(s, root)) {
+            for (BodyRec* r : *known) mark(r);
+            continue;
+        }
+        found.clear();
         stack.push_back(root);
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
-            if (auto* r = static_cast<BodyRec*>(o->physicsRecord()); r && r->scanRound != s.scanRound) {
-                r->scanRound = s.scanRound;
-                moved.push_back(r);
-            }
+            if (auto* r = static_cast<BodyRec*>(o->physicsRecord())) found.push_back(r);
             for (GameObject* c : o->transform().children()) stack.push_back(c);
         }
+        for (BodyRec* r : found) mark(r);
+        if (found.size() >= kSubtreeRecords) rememberRecords(s, root, found);
     }
     if (moved.size() * 8 > s.recs.size()) {
         // Much of the world moved (a scrolling parent): the records' own order is cheaper than a sort.

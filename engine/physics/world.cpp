@@ -403,6 +403,7 @@ BodyRec& recordFor(GameObject& obj) {
     rec->order = ++s.nextOrder;
     rec->layer = obj.layer();
     BodyRec* raw = rec.get();
+    ++s.recordSetEpoch;
     s.recs.push_back(std::move(rec));
     s.byObject.emplace(&obj, raw);
     obj.setPhysicsRecord(raw);
@@ -429,6 +430,7 @@ void dropRecordIfEmpty(BodyRec* rec) {
     if (!rec || rec->dead || !rec->colliders.empty() || rec->rigid) return;
     State& s = state();
     destroyBody(*rec);
+    ++s.recordSetEpoch;
     s.byObject.erase(rec->object);
     rec->object->setPhysicsRecord(nullptr);
     rec->object = nullptr;
@@ -503,6 +505,7 @@ void dropWorld() {
     s.contacts.clear();
     s.world.reset();
     s.queryTree.reset();
+    s.subtrees.clear();
 }
 
 void Listener::BeginContact(b2Contact* contact) {

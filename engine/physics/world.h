@@ -94,6 +94,14 @@ class LayerFilter : public b2ContactFilter {
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 };
 
+// The records under a big subtree that moves again and again (a scrolling field), found once
+// and kept while no object gains or loses a child and no record is made or dropped.
+struct SubtreeRecords {
+    Ref<GameObject> root;
+    uint64_t hierarchyEpoch = 0, recordSetEpoch = 0;
+    std::vector<BodyRec*> recs;
+};
+
 struct State {
     std::unique_ptr<b2World> world;
     Listener listener;
@@ -116,7 +124,9 @@ struct State {
     uint64_t nextOrder = 0;
     uint64_t nextColliderId = 0;
     std::unique_ptr<b2DynamicTree> queryTree; // the query-only colliders (made on first use)
-    std::vector<ContactRecord> contacts;      // gathered during a step
+    std::vector<SubtreeRecords> subtrees;
+    uint64_t recordSetEpoch = 1;         // grows whenever a record is made or dropped
+    std::vector<ContactRecord> contacts; // gathered during a step
     bool debugDraw = false;
     State() { matrix.fill(0xffffffffu); }
 };
