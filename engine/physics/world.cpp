@@ -367,12 +367,21 @@ ShapeAt shapeOf(const Collider& c) {
     return {};
 }
 
+// What localToWorld, rotation and lossyScale give, worked out in the same order in one walk up
+// the parents.
 Pose poseOf(const Transform& t) {
+    Affine m = Affine::trs(t.localPosition().xy(), t.localRotation(), t.localScale());
+    float degrees = 0.f + t.localRotation();
+    Vec2 scale{1.f * t.localScale().x, 1.f * t.localScale().y};
+    for (const Transform* up = t.parent(); up; up = up->parent()) {
+        m = Affine::trs(up->localPosition().xy(), up->localRotation(), up->localScale()) * m;
+        degrees += up->localRotation();
+        scale = {scale.x * up->localScale().x, scale.y * up->localScale().y};
+    }
     Pose p;
-    Affine m = t.localToWorld();
     p.position = {m.tx, m.ty};
-    p.angle = t.rotation() * kDeg2Rad;
-    p.scale = t.lossyScale();
+    p.angle = degrees * kDeg2Rad;
+    p.scale = scale;
     return p;
 }
 
