@@ -303,6 +303,12 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     }
 }
 
+void GameObject::skipCallbacks(Behaviour* b, unsigned mask) {
+    static_assert(Behaviour::kUpdate == 0 && Behaviour::kFixedUpdate == 1 && Behaviour::kLateUpdate == 2);
+    for (int k = 0; k < Behaviour::kCallbacks; ++k)
+        if (mask & (1u << k)) b->skips_[k] = true;
+}
+
 void GameObject::removeComponent(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
     if (it == components_.end()) return;

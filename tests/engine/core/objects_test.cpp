@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "tests/support/engine_fixture.h"
@@ -188,6 +190,60 @@ TEST_F(ObjectsTest, ABehaviourCanLeaveTheUpdatesAndEpochsTellOfNewChildrenAndTag
     destroy(ball);
     step();
     EXPECT_GT(Transform::hierarchyEpoch(), h);
+}
+
+// Behaviours that override some frame callbacks, in the class itself, in a base, or under a
+// name that is overloaded; each callback must reach exactly the overriding ones.
+struct Calls {
+    std::map<std::string, int> n; // "object:callback"
+};
+struct LateOnly : Behaviour {
+    Calls* calls;
+    explicit LateOnly(Calls* c) : calls(c) {}
+    void lateUpdate() override { ++calls->n[gameObject().name() + ":late"]; }
+};
+struct LateFromBase : LateOnly {
+    using LateOnly::LateOnly;
+};
+struct FixedAndOverloadedUpdate : Behaviour {
+    Calls* calls;
+    explicit FixedAndOverloadedUpdate(Calls* c) : calls(c) {}
+    void update() override { ++calls->n[gameObject().name() + ":update"]; }
+    void update(int times) {
+        while (times-- > 0) update();
+    }
+    void fixedUpdate() override { ++calls->n[gameObject().name() + ":fixed"]; }
+};
+struct UpdateFromBaseAndLate : FixedAndOverloadedUpdate {
+    using FixedAndOverloadedUpdate::FixedAndOverloadedUpdate;
+    void lateUpdate() override { ++calls->n[gameObject().name() + ":late"]; }
+};
+
+TEST_F(ObjectsTest, FrameCallbacksReachTheBehavioursWhoseClassOverridesThem) {
+    Calls calls;
+    scene().create("late")->addComponent<LateOnly>(&calls);
+    scene().create("quiet")->addComponent<Quiet>();
+    scene().create("inherited")->addComponent<LateFromBase>(&calls);
+    scene().create("overloaded")->addComponent<FixedAndOverloadedUpdate>(&calls);
+    scene().create("mixed")->addComponent<UpdateFromBaseAndLate>(&calls);
+    steps(6);
+    struct Want {
+        const char* key;
+        bool called;
+    };
+    for (const Want& w : std::vector<Want>{{"late:late", true},
+                                           {"inherited:late", true},
+                                           {"overloaded:update", true},
+                                           {"overloaded:fixed", true},
+                                           {"overloaded:late", false},
+                                           {"mixed:update", true},
+                                           {"mixed:fixed", true},
+                                           {"mixed:late", true},
+                                           {"late:update", false},
+                                           {"late:fixed", false}})
+        EXPECT_EQ(calls.n[w.key] > 0, w.called) << w.key;
+    EXPECT_EQ(calls.n["late:late"], 6);
+    EXPECT_EQ(calls.n["mixed:update"], 6);
 }
 
 struct Tappable {
