@@ -291,6 +291,7 @@ void GameObject::propagateActive(bool wasActive) {
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    if (components_.empty()) components_.reserve(8); // one allocation for most objects
     components_.push_back(std::move(c));
     scene_.enlist(raw);
     if (activeInHierarchy() && !pendingDestroy_) {

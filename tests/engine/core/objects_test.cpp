@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <map>
 
 #include "engine/core/engine.h"
@@ -270,6 +272,55 @@ TEST_F(ObjectsTest, ComponentLookupFindsTheFirstOfAClassItsSubclassesAndInterfac
         EXPECT_EQ(o->getComponent<Behaviour>(), nullptr);
         EXPECT_EQ(o->getComponents<Component>().size(), 3u);
     }
+}
+
+// Components of many sizes, each filling its payload with its own mark; memory of destroyed ones
+// is handed to new ones, and no live component may share a byte with another.
+template <std::size_t N> struct Payload : Component {
+    explicit Payload(unsigned char m) : mark(m) { std::memset(bytes, mark, N); }
+    bool intact() const {
+        for (unsigned char b : bytes)
+            if (b != mark) return false;
+        return true;
+    }
+    unsigned char mark;
+    unsigned char bytes[N];
+};
+struct Payloads {
+    std::vector<std::function<bool()>> checks;
+    void add(GameObject* o, unsigned char mark) {
+        switch (mark % 4) {
+        case 0:
+            checks.push_back(
+                [c = Ref<Payload<8>>(o->addComponent<Payload<8>>(mark))] { return !c || c->intact(); });
+            break;
+        case 1:
+            checks.push_back(
+                [c = Ref<Payload<24>>(o->addComponent<Payload<24>>(mark))] { return !c || c->intact(); });
+            break;
+        case 2:
+            checks.push_back(
+                [c = Ref<Payload<300>>(o->addComponent<Payload<300>>(mark))] { return !c || c->intact(); });
+            break;
+        default: // larger than any kept block size
+            checks.push_back(
+                [c = Ref<Payload<5000>>(o->addComponent<Payload<5000>>(mark))] { return !c || c->intact(); });
+        }
+    }
+};
+
+TEST_F(ObjectsTest, ObjectsMadeAfterOthersWereDestroyedShareNoMemoryWithTheLiving) {
+    Payloads p;
+    std::vector<GameObject*> first;
+    for (int i = 0; i < 400; ++i) {
+        first.push_back(scene().create("first"));
+        p.add(first.back(), static_cast<unsigned char>(i));
+    }
+    for (std::size_t i = 0; i < first.size(); i += 2) destroy(first[i]);
+    step();
+    for (int i = 0; i < 400; ++i) p.add(scene().create("second"), static_cast<unsigned char>(i + 7));
+    step();
+    for (std::size_t i = 0; i < p.checks.size(); ++i) ASSERT_TRUE(p.checks[i]()) << "component " << i;
 }
 
 #ifndef NDEBUG
