@@ -180,6 +180,7 @@ void LinePoint::update() {
         travelled = 0;
         return;
     }
+    if (sprite_ && !sprite_->enabled()) return; // the line is hidden: nothing to march
     Vec2 leg = nextPoint - startPoint;
     float length = leg.length();
     travelled += speed * engine::Time::deltaTime;

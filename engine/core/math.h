@@ -79,7 +79,9 @@ constexpr float kRad2Deg = 180.f / kPi;
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     static Affine trs(Vec2 t, float degrees, Vec2 s) {
-        float r = degrees * kDeg2Rad, cs = std::cos(r), sn = std::sin(r);
+        float r = degrees * kDeg2Rad;
+        // Unturned (nearly every transform): cos and sin of ±0 are 1 and ±0 exactly.
+        float cs = r == 0 ? 1.f : std::cos(r), sn = r == 0 ? r : std::sin(r);
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }
     Affine operator*(const Affine& o) const {

@@ -16,85 +16,9 @@ constexpr int kPositionIterations = 3;
 constexpr float kBounceThreshold = 0.01f;
 constexpr float kMinExtent = 0.001f;
 
-bool rigidLive(const BodyRec& r) {
-    return r.rigid && r.rigid->isActiveAndEnabled();
-}
-
 Kind wantedKind(const BodyRec& r) {
     if (!rigidLive(r)) return Kind::Static;
     return r.rigid->type() == BodyType::Dynamic ? Kind::Dynamic : Kind::Kinematic;
-}
-
-void refilter(BodyRec& r) {
-    if (!r.body) return;
-    for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
-}
-
-bool wantsQueryTree(const BodyRec& r) {
-    return !rigidLive(r) && state().matrix[static_cast<std::size_t>(r.object->layer())] == 0;
-}
-
-b2AABB boxOf(const QueryShape& q, const b2Transform& xf) {
-    b2AABB box;
-    q.shape()->ComputeAABB(&box, xf, 0);
-    return box;
-}
-
-// Moves a query-only record's leaves to where its pose says.
-void moveQueryShapes(BodyRec& r) {
-    b2Vec2 displacement = r.pose.position - r.bodyPosition;
-    r.xf.Set(r.pose.position, r.pose.angle);
-    r.bodyPosition = r.pose.position;
-    r.bodyAngle = r.pose.angle;
-    for (Collider* c : r.colliders)
-        if (QueryShape* q = c->impl()->query.get(); q && q->proxy != b2_nullNode)
-            queryTree().MoveProxy(q->proxy, boxOf(*q, r.xf), displacement);
-}
-
-// Brings a placed record to where its pose says, now; a body that is there already is set
-// again only when `evenIfThere`.
-void placeNow(BodyRec& r, bool evenIfThere) {
-    const Pose& p = r.pose;
-    if (!evenIfThere && p.position.x == r.bodyPosition.x && p.position.y == r.bodyPosition.y &&
-        p.angle == r.bodyAngle)
-        return;
-    if (r.queryOnly) {
-        moveQueryShapes(r);
-        return;
-    }
-    r.body->SetTransform(p.position, p.angle);
-    r.bodyPosition = p.position;
-    r.bodyAngle = p.angle;
-}
-
-// Moves an existing body to the transform's pose and layer. A static body may be left where
-// it is for now (`defer`): it is placed before anything could see it (flushDeferred): before
-// any query, and before a step where some dynamic body could touch it.
-void place(BodyRec& r, const Pose& p, bool defer = false) {
-    bool moved =
-        p.position.x != r.pose.position.x || p.position.y != r.pose.position.y || p.angle != r.pose.angle;
-    r.pose = p;
-    if (moved) {
-        if (defer && r.kind == Kind::Static) {
-            if (!r.deferred) {
-                r.deferred = true;
-                State& s = state();
-                // A collider in the query tree waits for the next query; a body in the world
-                // is looked at again before every step.
-                (r.queryOnly ? s.deferredQuery : s.deferred).push_back(&r);
-                if (!r.queryOnly) s.deferredSorted = false;
-            }
-            state().deferredNow = true;
-            if (!r.queryOnly) state().deferredBoxDirty = true;
-        } else {
-            placeNow(r, !r.queryOnly);
-        }
-    }
-    if (r.layer != r.object->layer()) {
-        r.layer = r.object->layer();
-        refilter(r);
-        if (wantsQueryTree(r) != r.queryOnly) enqueue(&r); // into the query tree or out of it
-    }
 }
 
 void createFixture(BodyRec& r, Collider& c) {
@@ -223,7 +147,7 @@ void reconcile(BodyRec& r) {
     } else {
         if (!(p.scale == r.pose.scale))
             for (Collider* c : r.colliders) c->impl()->dirty = true;
-        place(r, p);
+        place(r, p, false);
     }
     for (Collider* c : r.colliders) {
         Collider::Impl* ci = c->impl();
@@ -246,185 +170,6 @@ void reconcile(BodyRec& r) {
         if (rs.pendingImpulse.x != 0 || rs.pendingImpulse.y != 0)
             r.body->ApplyLinearImpulseToCenter(toB2(rs.pendingImpulse), true);
         rs.pendingImpulse = {};
-    }
-}
-
-// One record whose transform may have moved: place it, or queue it when it needs more.
-void rescan(BodyRec& r, bool defer) {
-    if (r.dead || r.queued) return;
-    if (!r.body && !r.queryOnly) {
-        if (r.badPose) enqueue(&r);
-        return;
-    }
-    GameObject& o = *r.object;
-    if (o.pendingDestroy()) {
-        enqueue(&r);
-        return;
-    }
-    Pose p = poseOf(o.transform());
-    if (!p.finite() || !(p.scale == r.pose.scale)) {
-        enqueue(&r);
-        return;
-    }
-    place(r, p, defer);
-}
-
-// The transforms that changed since the last look: every record in their subtrees, placed in
-// the order the records joined (the order a full scan would place them in, so Box2D sees the
-// same moves in the same order).
-void scanMoved(State& s, bool defer) {
-    Transform::Changes changes = Transform::takeChanges();
-    if (changes.overflowed) {
-        for (auto& up : s.recs) rescan(*up, defer);
-        return;
-    }
-    if (changes.objects.empty()) return;
-    ++s.scanRound;
-    std::vector<BodyRec*> moved;
-    std::vector<GameObject*> stack;
-    for (const Ref<GameObject>& ref : changes.objects) {
-        GameObject* root = ref.get();
-        if (!root) continue;
-        stack.push_back(root);
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            if (auto* r = static_cast<BodyRec*>(o->physicsRecord()); r && r->scanRound != s.scanRound) {
-                r->scanRound = s.scanRound;
-                moved.push_back(r);
-            }
-            for (GameObject* c : o->transform().children()) stack.push_back(c);
-        }
-    }
-    if (moved.size() * 8 > s.recs.size()) {
-        // Much of the world moved (a scrolling parent): the records' own order is cheaper than a sort.
-        for (auto& up : s.recs)
-            if (up->scanRound == s.scanRound) rescan(*up, defer);
-        return;
-    }
-    std::sort(moved.begin(), moved.end(),
-              [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
-    for (BodyRec* r : moved) rescan(*r, defer);
-}
-
-// Where the dynamic bodies of a step may go: for each, the layers it collides with and a box
-// it cannot leave within the step (its fixtures' boxes, widened by twice what its speed
-// carries it in the step and a margin for what the step's forces and rebounds add).
-struct DynamicReach {
-    uint32_t layers;
-    b2AABB box;
-};
-
-std::vector<DynamicReach> dynamicReach(const State& s, float dt) {
-    constexpr float kMargin = 1.0f;
-    std::vector<DynamicReach> out;
-    for (const BodyRec* r : s.rigids) {
-        if (r->dead || !r->body || r->kind != Kind::Dynamic) continue;
-        const b2Body* body = r->body;
-        const b2Fixture* f = body->GetFixtureList();
-        if (!f) continue;
-        b2AABB box = f->GetAABB(0);
-        for (f = f->GetNext(); f; f = f->GetNext()) box.Combine(f->GetAABB(0));
-        float spin = std::abs(body->GetAngularVelocity()) * 0.5f * (box.upperBound - box.lowerBound).Length();
-        float grow = 2 * (body->GetLinearVelocity().Length() + spin) * dt + kMargin;
-        box.lowerBound -= b2Vec2(grow, grow);
-        box.upperBound += b2Vec2(grow, grow);
-        out.push_back({s.matrix[static_cast<std::size_t>(r->layer)], box});
-    }
-    return out;
-}
-
-// Where a static body may be: where Box2D has it now (its fixtures' boxes) and where its
-// transform puts it (the circle around those boxes there, turned any way).
-b2AABB waitingBox(const BodyRec& r) {
-    const b2Fixture* f = r.body->GetFixtureList();
-    if (!f) {
-        b2AABB none;
-        none.lowerBound = r.pose.position;
-        none.upperBound = r.pose.position;
-        return none;
-    }
-    b2AABB old = f->GetAABB(0);
-    for (f = f->GetNext(); f; f = f->GetNext()) old.Combine(f->GetAABB(0));
-    b2Vec2 offset = old.GetCenter() - r.bodyPosition;
-    float radius = offset.Length() + old.GetExtents().Length();
-    b2AABB now;
-    now.lowerBound = r.pose.position - b2Vec2(radius, radius);
-    now.upperBound = r.pose.position + b2Vec2(radius, radius);
-    old.Combine(now);
-    return old;
-}
-
-// Whether a static body may meet one of the step's dynamic bodies.
-bool mayMeet(const BodyRec& r, const std::vector<DynamicReach>& reach) {
-    uint32_t layerBit = 1u << r.layer;
-    bool any = false;
-    for (const DynamicReach& d : reach) any = any || (d.layers & layerBit);
-    if (!any || !r.body->GetFixtureList()) return false;
-    b2AABB box = waitingBox(r);
-    for (const DynamicReach& d : reach)
-        if ((d.layers & layerBit) && b2TestOverlap(d.box, box)) return true;
-    return false;
-}
-
-// Whether any waiting static body may meet one of the step's dynamic bodies, by the box
-// around them all (kept until one of them moves or leaves the list).
-bool anyMayMeet(State& s, const std::vector<DynamicReach>& reach) {
-    if (s.deferredBoxDirty) {
-        bool first = true;
-        for (const BodyRec* r : s.deferred) {
-            if (!r->deferred || r->dead || !r->body || r->queryOnly) continue;
-            b2AABB box = waitingBox(*r);
-            if (first)
-                s.deferredBox = box;
-            else
-                s.deferredBox.Combine(box);
-            first = false;
-        }
-        if (first) s.deferredBox.lowerBound = s.deferredBox.upperBound = b2Vec2(1e30f, 1e30f);
-        s.deferredBoxDirty = false;
-    }
-    for (const DynamicReach& d : reach)
-        if (b2TestOverlap(d.box, s.deferredBox)) return true;
-    return false;
-}
-
-// Places the records of `list` in the order they joined (the order the moves would have placed
-// them in); with `reach`, only the static bodies that may meet a dynamic body of the coming
-// step, the others waiting on in the list.
-void placeWaiting(std::vector<BodyRec*>& list, const std::vector<DynamicReach>* reach) {
-    std::size_t kept = 0;
-    for (BodyRec* r : list) {
-        if (!r->deferred) continue;
-        bool placed = !r->dead && r->kind == Kind::Static && (r->body || r->queryOnly);
-        if (reach && placed && (r->queryOnly || !mayMeet(*r, *reach))) {
-            list[kept++] = r;
-            continue;
-        }
-        r->deferred = false;
-        if (placed) placeNow(*r, false);
-    }
-    list.resize(kept);
-}
-
-void sortWaiting(std::vector<BodyRec*>& list) {
-    std::sort(list.begin(), list.end(),
-              [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
-}
-
-// Static bodies left behind by the moves: before a step (`reach`), those that may meet one of
-// its dynamic bodies; before a query, all of them and the query tree's too.
-void flushDeferred(State& s, const std::vector<DynamicReach>* reach) {
-    if (!s.deferred.empty() && (!reach || anyMayMeet(s, *reach))) {
-        if (!s.deferredSorted) sortWaiting(s.deferred);
-        s.deferredSorted = true;
-        std::size_t before = s.deferred.size();
-        placeWaiting(s.deferred, reach);
-        if (s.deferred.size() != before) s.deferredBoxDirty = true;
-    }
-    if (!reach && !s.deferredQuery.empty()) {
-        sortWaiting(s.deferredQuery);
-        placeWaiting(s.deferredQuery, nullptr);
     }
 }
 
@@ -521,6 +266,77 @@ void sensorPoint(b2Fixture* fa, b2Fixture* fb, Vec2& point, Vec2& normal) {
 
 } // namespace
 
+bool rigidLive(const BodyRec& r) {
+    return r.rigid && r.rigid->isActiveAndEnabled();
+}
+
+void refilter(BodyRec& r) {
+    if (!r.body) return;
+    for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
+bool wantsQueryTree(const BodyRec& r) {
+    return !rigidLive(r) && state().matrix[static_cast<std::size_t>(r.object->layer())] == 0;
+}
+
+b2AABB boxOf(const QueryShape& q, const b2Transform& xf) {
+    b2AABB box;
+    q.shape()->ComputeAABB(&box, xf, 0);
+    return box;
+}
+
+// Moves a query-only record's leaves to where its pose says.
+void moveQueryShapes(BodyRec& r) {
+    b2Vec2 displacement = r.pose.position - r.bodyPosition;
+    r.xf.Set(r.pose.position, r.pose.angle);
+    r.bodyPosition = r.pose.position;
+    r.bodyAngle = r.pose.angle;
+    for (Collider* c : r.colliders)
+        if (QueryShape* q = c->impl()->query.get(); q && q->proxy != b2_nullNode)
+            queryTree().MoveProxy(q->proxy, boxOf(*q, r.xf), displacement);
+}
+
+void placeNow(BodyRec& r, bool evenIfThere) {
+    const Pose& p = r.pose;
+    if (!evenIfThere && p.position.x == r.bodyPosition.x && p.position.y == r.bodyPosition.y &&
+        p.angle == r.bodyAngle)
+        return;
+    if (r.queryOnly) {
+        moveQueryShapes(r);
+        return;
+    }
+    r.body->SetTransform(p.position, p.angle);
+    r.bodyPosition = p.position;
+    r.bodyAngle = p.angle;
+}
+
+void place(BodyRec& r, const Pose& p, bool defer) {
+    bool moved =
+        p.position.x != r.pose.position.x || p.position.y != r.pose.position.y || p.angle != r.pose.angle;
+    r.pose = p;
+    if (moved) {
+        if (defer && r.kind == Kind::Static) {
+            if (!r.deferred) {
+                r.deferred = true;
+                State& s = state();
+                // A collider in the query tree waits for the next query; a body in the world
+                // is looked at again before every step.
+                (r.queryOnly ? s.deferredQuery : s.deferred).push_back(&r);
+                if (!r.queryOnly) s.deferredSorted = false;
+            }
+            state().deferredNow = true;
+            if (!r.queryOnly) state().deferredBoxDirty = true;
+        } else {
+            placeNow(r, !r.queryOnly);
+        }
+    }
+    if (r.layer != r.object->layer()) {
+        r.layer = r.object->layer();
+        refilter(r);
+        if (wantsQueryTree(r) != r.queryOnly) enqueue(&r); // into the query tree or out of it
+    }
+}
+
 State& state() {
     // Never destroyed: components of a scene that outlives it at exit still deregister.
     static State* s = new State;
@@ -551,12 +367,21 @@ ShapeAt shapeOf(const Collider& c) {
     return {};
 }
 
+// What localToWorld, rotation and lossyScale give, worked out in the same order in one walk up
+// the parents.
 Pose poseOf(const Transform& t) {
+    Affine m = Affine::trs(t.localPosition().xy(), t.localRotation(), t.localScale());
+    float degrees = 0.f + t.localRotation();
+    Vec2 scale{1.f * t.localScale().x, 1.f * t.localScale().y};
+    for (const Transform* up = t.parent(); up; up = up->parent()) {
+        m = Affine::trs(up->localPosition().xy(), up->localRotation(), up->localScale()) * m;
+        degrees += up->localRotation();
+        scale = {scale.x * up->localScale().x, scale.y * up->localScale().y};
+    }
     Pose p;
-    Affine m = t.localToWorld();
     p.position = {m.tx, m.ty};
-    p.angle = t.rotation() * kDeg2Rad;
-    p.scale = t.lossyScale();
+    p.angle = degrees * kDeg2Rad;
+    p.scale = scale;
     return p;
 }
 
@@ -587,6 +412,7 @@ BodyRec& recordFor(GameObject& obj) {
     rec->order = ++s.nextOrder;
     rec->layer = obj.layer();
     BodyRec* raw = rec.get();
+    ++s.recordSetEpoch;
     s.recs.push_back(std::move(rec));
     s.byObject.emplace(&obj, raw);
     obj.setPhysicsRecord(raw);
@@ -613,6 +439,7 @@ void dropRecordIfEmpty(BodyRec* rec) {
     if (!rec || rec->dead || !rec->colliders.empty() || rec->rigid) return;
     State& s = state();
     destroyBody(*rec);
+    ++s.recordSetEpoch;
     s.byObject.erase(rec->object);
     rec->object->setPhysicsRecord(nullptr);
     rec->object = nullptr;
@@ -687,6 +514,7 @@ void dropWorld() {
     s.contacts.clear();
     s.world.reset();
     s.queryTree.reset();
+    s.subtrees.clear();
 }
 
 void Listener::BeginContact(b2Contact* contact) {
@@ -746,7 +574,7 @@ void syncWorld(float stepSeconds) {
                     enqueue(r.get());
             }
     }
-    scanMoved(s, deferStatic);
+    takeMoves(s, deferStatic);
     // Reconciling touches no transform.
     for (std::size_t i = 0; i < s.queue.size(); ++i) {
         BodyRec* r = s.queue[i];
@@ -754,12 +582,7 @@ void syncWorld(float stepSeconds) {
         if (!r->dead) reconcile(*r);
     }
     s.queue.clear();
-    if (deferStatic && s.deferredNow) {
-        std::vector<DynamicReach> reach = dynamicReach(s, stepSeconds);
-        flushDeferred(s, &reach);
-    } else {
-        flushDeferred(s, nullptr);
-    }
+    placeWaiting(s, stepSeconds);
 }
 } // namespace physics
 

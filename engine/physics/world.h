@@ -94,6 +94,14 @@ class LayerFilter : public b2ContactFilter {
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 };
 
+// The records under a big subtree that moves again and again (a scrolling field), found once
+// and kept while no object gains or loses a child and no record is made or dropped.
+struct SubtreeRecords {
+    Ref<GameObject> root;
+    uint64_t hierarchyEpoch = 0, recordSetEpoch = 0;
+    std::vector<BodyRec*> recs;
+};
+
 struct State {
     std::unique_ptr<b2World> world;
     Listener listener;
@@ -116,7 +124,9 @@ struct State {
     uint64_t nextOrder = 0;
     uint64_t nextColliderId = 0;
     std::unique_ptr<b2DynamicTree> queryTree; // the query-only colliders (made on first use)
-    std::vector<ContactRecord> contacts;      // gathered during a step
+    std::vector<SubtreeRecords> subtrees;
+    uint64_t recordSetEpoch = 1;         // grows whenever a record is made or dropped
+    std::vector<ContactRecord> contacts; // gathered during a step
     bool debugDraw = false;
     State() { matrix.fill(0xffffffffu); }
 };
@@ -146,6 +156,25 @@ void applyMass(BodyRec& rec);
 void syncWorld(float stepSeconds);
 // Drops the world with every body in it (the records stay, to be rebuilt on demand).
 void dropWorld();
+
+// Shared by the records (world.cpp) and the moves (moves.cpp).
+bool rigidLive(const BodyRec& r);
+void refilter(BodyRec& r);
+bool wantsQueryTree(const BodyRec& r); // no live rigid body, and a layer that meets no layer
+b2AABB boxOf(const QueryShape& q, const b2Transform& xf);
+void moveQueryShapes(BodyRec& r);
+// Moves an existing body to the transform's pose and layer. A static body may be left where
+// it is for now (`defer`): it is placed before anything could see it (placeWaiting).
+void place(BodyRec& r, const Pose& p, bool defer);
+// Brings a placed record to where its pose says, now; a body that is there already is set
+// again only when `evenIfThere`.
+void placeNow(BodyRec& r, bool evenIfThere);
+// The transforms that changed since the last look: every record in their subtrees placed, or
+// left waiting (`deferStatic`).
+void takeMoves(State& s, bool deferStatic);
+// The records left waiting: before a step of `stepSeconds`, those a dynamic body may reach in
+// it, or all of them once nothing moves any more; with 0 (before a query), all of them.
+void placeWaiting(State& s, float stepSeconds);
 
 // Geometry of a collider in its body's frame, for the given lossy scale.
 struct LocalShape {

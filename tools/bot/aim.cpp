@@ -153,7 +153,9 @@ class Index {
             const FieldBall& b = f.balls[i];
             anchor_.push_back(f.rounded ? b.color == "centerball"
                                         : f.topY - b.pos.y <= field::ball::kHeldByTop);
+            touch_.push_back(touchDistance(b.color));
         }
+        seen_.assign(n, 0);
     }
 
     // The fraction of the stretch a → b at which the shot first touches the field (a ball
@@ -167,15 +169,18 @@ class Index {
             else if (b.y > a.y && b.y >= y)
                 best = (y - a.y) / (b.y - a.y);
         }
+        // Each ball near the stretch once: the first touch is the earliest of theirs.
         float len = Vec2::distance(a, b);
         int pieces = std::max(1, static_cast<int>(std::ceil(len)));
+        ++round_;
         for (int i = 0; i < pieces; ++i) {
             float t0 = static_cast<float>(i) / static_cast<float>(pieces);
             if (best && *best <= t0) break;
             Vec2 mid = a + (b - a) * ((static_cast<float>(i) + 0.5f) / static_cast<float>(pieces));
             balls_.around(mid, 2, [&](uint32_t j) {
-                const FieldBall& fb = f_.balls[j];
-                auto t = field::shot::touchFraction(a, b, fb.pos, touchDistance(fb.color));
+                if (seen_[j] == round_) return;
+                seen_[j] = round_;
+                auto t = field::shot::touchFraction(a, b, f_.balls[j].pos, touch_[j]);
                 if (t && (!best || *t < *best)) best = t;
             });
         }
@@ -259,6 +264,9 @@ class Index {
     std::map<std::string, int> colorIds_;
     std::vector<std::vector<uint32_t>> near_, same_;
     std::vector<char> anchor_;
+    std::vector<float> touch_;           // each ball's touching distance
+    mutable std::vector<uint32_t> seen_; // the search that last looked at each ball
+    mutable uint32_t round_ = 0;
 };
 
 double valueOf(const Outcome& o, Vec2 cell, bool rounded) {
