@@ -180,6 +180,7 @@ void linkFieldBalls(engine::Scene& scene, const BallIndex& index) {
         if (o->layer() != layers::Ball || o->pendingDestroy()) continue;
         if (ball* b = ball::of(o.get())) {
             index.overlap(o->transform().position().xy(), ball::kLinkRadius, touching);
+            b->nearBalls.reserve(8); // a list keeps at most eight: one allocation, made once
             b->linkNearBalls(touching);
         }
     }

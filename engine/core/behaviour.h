@@ -52,6 +52,7 @@ class Behaviour : public Component {
 
   private:
     friend class Scene;
+    friend class GameObject;
     enum Callback { kUpdate, kFixedUpdate, kLateUpdate, kCallbacks };
     void noOverride(Callback which);
     bool started_ = false;

@@ -291,6 +291,7 @@ void GameObject::propagateActive(bool wasActive) {
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    if (components_.empty()) components_.reserve(8); // one allocation for most objects
     components_.push_back(std::move(c));
     scene_.enlist(raw);
     if (activeInHierarchy() && !pendingDestroy_) {
@@ -301,6 +302,12 @@ void GameObject::attach(std::unique_ptr<Component> c) {
             raw->onEnable();
         }
     }
+}
+
+void GameObject::skipCallbacks(Behaviour* b, unsigned mask) {
+    static_assert(Behaviour::kUpdate == 0 && Behaviour::kFixedUpdate == 1 && Behaviour::kLateUpdate == 2);
+    for (int k = 0; k < Behaviour::kCallbacks; ++k)
+        if (mask & (1u << k)) b->skips_[k] = true;
 }
 
 void GameObject::removeComponent(Component* c) {

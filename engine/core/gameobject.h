@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Scene;
 
@@ -106,6 +107,20 @@ template <class T> std::vector<std::ptrdiff_t>& castRowOf() {
     static std::vector<std::ptrdiff_t>& row = castRow(componentClass<T>());
     return row;
 }
+// The per-frame callbacks (bit 0 update, 1 fixedUpdate, 2 lateUpdate) that a behaviour class
+// plainly leaves to Behaviour's empty default, known from its type: such a behaviour never
+// joins those callbacks' lists. Where the type does not tell (an overloaded name, say), the
+// default's first call still takes it off.
+template <class T> constexpr unsigned defaultCallbacks() {
+    unsigned mask = 0;
+    if constexpr (requires { &T::update; })
+        if constexpr (std::is_same_v<decltype(&T::update), void (Behaviour::*)()>) mask |= 1u;
+    if constexpr (requires { &T::fixedUpdate; })
+        if constexpr (std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()>) mask |= 2u;
+    if constexpr (requires { &T::lateUpdate; })
+        if constexpr (std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>) mask |= 4u;
+    return mask;
+}
 } // namespace detail
 
 class Component : public Object {
@@ -195,6 +210,10 @@ class GameObject : public Object {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
         static_cast<Component*>(raw)->class_ = detail::componentClass<T>();
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            constexpr unsigned skips = detail::defaultCallbacks<T>();
+            if constexpr (skips != 0) skipCallbacks(raw, skips);
+        }
         attach(std::move(c));
         return raw;
     }
@@ -241,6 +260,7 @@ class GameObject : public Object {
     friend class Scene;
     friend class Transform;
     void attach(std::unique_ptr<Component> c);
+    static void skipCallbacks(Behaviour* b, unsigned mask);
     void propagateActive(bool wasActive);
 
     Scene& scene_;

@@ -3,7 +3,9 @@
 // handle table. A Ref<T> names a slot and the generation it was taken at, so a handle to a
 // destroyed object reads as null instead of dangling.
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +20,17 @@ class Object {
 
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
+
+    // Game objects and components come from blocks kept for reuse, by size: a scene makes and
+    // drops thousands of them at once. Like the handle table, main thread only.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
   private:
     uint32_t slot_;

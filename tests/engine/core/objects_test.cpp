@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <map>
+
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "tests/support/engine_fixture.h"
@@ -190,6 +194,60 @@ TEST_F(ObjectsTest, ABehaviourCanLeaveTheUpdatesAndEpochsTellOfNewChildrenAndTag
     EXPECT_GT(Transform::hierarchyEpoch(), h);
 }
 
+// Behaviours that override some frame callbacks, in the class itself, in a base, or under a
+// name that is overloaded; each callback must reach exactly the overriding ones.
+struct Calls {
+    std::map<std::string, int> n; // "object:callback"
+};
+struct LateOnly : Behaviour {
+    Calls* calls;
+    explicit LateOnly(Calls* c) : calls(c) {}
+    void lateUpdate() override { ++calls->n[gameObject().name() + ":late"]; }
+};
+struct LateFromBase : LateOnly {
+    using LateOnly::LateOnly;
+};
+struct FixedAndOverloadedUpdate : Behaviour {
+    Calls* calls;
+    explicit FixedAndOverloadedUpdate(Calls* c) : calls(c) {}
+    void update() override { ++calls->n[gameObject().name() + ":update"]; }
+    void update(int times) {
+        while (times-- > 0) update();
+    }
+    void fixedUpdate() override { ++calls->n[gameObject().name() + ":fixed"]; }
+};
+struct UpdateFromBaseAndLate : FixedAndOverloadedUpdate {
+    using FixedAndOverloadedUpdate::FixedAndOverloadedUpdate;
+    void lateUpdate() override { ++calls->n[gameObject().name() + ":late"]; }
+};
+
+TEST_F(ObjectsTest, FrameCallbacksReachTheBehavioursWhoseClassOverridesThem) {
+    Calls calls;
+    scene().create("late")->addComponent<LateOnly>(&calls);
+    scene().create("quiet")->addComponent<Quiet>();
+    scene().create("inherited")->addComponent<LateFromBase>(&calls);
+    scene().create("overloaded")->addComponent<FixedAndOverloadedUpdate>(&calls);
+    scene().create("mixed")->addComponent<UpdateFromBaseAndLate>(&calls);
+    steps(6);
+    struct Want {
+        const char* key;
+        bool called;
+    };
+    for (const Want& w : std::vector<Want>{{"late:late", true},
+                                           {"inherited:late", true},
+                                           {"overloaded:update", true},
+                                           {"overloaded:fixed", true},
+                                           {"overloaded:late", false},
+                                           {"mixed:update", true},
+                                           {"mixed:fixed", true},
+                                           {"mixed:late", true},
+                                           {"late:update", false},
+                                           {"late:fixed", false}})
+        EXPECT_EQ(calls.n[w.key] > 0, w.called) << w.key;
+    EXPECT_EQ(calls.n["late:late"], 6);
+    EXPECT_EQ(calls.n["mixed:update"], 6);
+}
+
 struct Tappable {
     virtual ~Tappable() = default;
     virtual int taps() const = 0;
@@ -214,6 +272,55 @@ TEST_F(ObjectsTest, ComponentLookupFindsTheFirstOfAClassItsSubclassesAndInterfac
         EXPECT_EQ(o->getComponent<Behaviour>(), nullptr);
         EXPECT_EQ(o->getComponents<Component>().size(), 3u);
     }
+}
+
+// Components of many sizes, each filling its payload with its own mark; memory of destroyed ones
+// is handed to new ones, and no live component may share a byte with another.
+template <std::size_t N> struct Payload : Component {
+    explicit Payload(unsigned char m) : mark(m) { std::memset(bytes, mark, N); }
+    bool intact() const {
+        for (unsigned char b : bytes)
+            if (b != mark) return false;
+        return true;
+    }
+    unsigned char mark;
+    unsigned char bytes[N];
+};
+struct Payloads {
+    std::vector<std::function<bool()>> checks;
+    void add(GameObject* o, unsigned char mark) {
+        switch (mark % 4) {
+        case 0:
+            checks.push_back(
+                [c = Ref<Payload<8>>(o->addComponent<Payload<8>>(mark))] { return !c || c->intact(); });
+            break;
+        case 1:
+            checks.push_back(
+                [c = Ref<Payload<24>>(o->addComponent<Payload<24>>(mark))] { return !c || c->intact(); });
+            break;
+        case 2:
+            checks.push_back(
+                [c = Ref<Payload<300>>(o->addComponent<Payload<300>>(mark))] { return !c || c->intact(); });
+            break;
+        default: // larger than any kept block size
+            checks.push_back(
+                [c = Ref<Payload<5000>>(o->addComponent<Payload<5000>>(mark))] { return !c || c->intact(); });
+        }
+    }
+};
+
+TEST_F(ObjectsTest, ObjectsMadeAfterOthersWereDestroyedShareNoMemoryWithTheLiving) {
+    Payloads p;
+    std::vector<GameObject*> first;
+    for (int i = 0; i < 400; ++i) {
+        first.push_back(scene().create("first"));
+        p.add(first.back(), static_cast<unsigned char>(i));
+    }
+    for (std::size_t i = 0; i < first.size(); i += 2) destroy(first[i]);
+    step();
+    for (int i = 0; i < 400; ++i) p.add(scene().create("second"), static_cast<unsigned char>(i + 7));
+    step();
+    for (std::size_t i = 0; i < p.checks.size(); ++i) ASSERT_TRUE(p.checks[i]()) << "component " << i;
 }
 
 #ifndef NDEBUG
