@@ -62,19 +62,25 @@ struct OverlapHit {
     Collider* collider;
 };
 
-class OverlapQuery : public b2QueryCallback {
+// Box2D's world reports the fixtures in a box, the query tree its leaves: both come to the
+// query's report(collider).
+template <class Query> class BoxQuery : public b2QueryCallback {
+  public:
+    bool ReportFixture(b2Fixture* f) override {
+        static_cast<Query*>(this)->report(colliderOf(f));
+        return true;
+    }
+    bool QueryCallback(int32 proxy) {
+        static_cast<Query*>(this)->report(treeCollider(proxy));
+        return true;
+    }
+};
+
+class OverlapQuery : public BoxQuery<OverlapQuery> {
   public:
     OverlapQuery(Vec2 center, float radius, uint32_t mask) : mask_(mask) {
         probe_.m_radius = radius;
         xf_.Set(toB2(center), 0);
-    }
-    bool ReportFixture(b2Fixture* f) override {
-        report(colliderOf(f));
-        return true;
-    }
-    bool QueryCallback(int32 proxy) { // the query tree's
-        report(treeCollider(proxy));
-        return true;
     }
     void report(Collider* c) {
         if (!accepts(c, mask_)) return;
@@ -112,18 +118,10 @@ class SegmentQuery {
 };
 
 // Colliders that hold the start of a cast; Box2D's ray cast does not report them.
-class StartQuery : public b2QueryCallback {
+class StartQuery : public BoxQuery<StartQuery> {
   public:
     StartQuery(Vec2 start, Vec2 normal, uint32_t mask, std::vector<CastHit>& hits)
         : start_(start), normal_(normal), mask_(mask), hits_(hits) {}
-    bool ReportFixture(b2Fixture* f) override {
-        report(colliderOf(f));
-        return true;
-    }
-    bool QueryCallback(int32 proxy) { // the query tree's
-        report(treeCollider(proxy));
-        return true;
-    }
     void report(Collider* c) {
         if (!accepts(c, mask_)) return;
         ShapeAt at = shapeOf(*c);
