@@ -203,8 +203,10 @@ GameObject* buildLoadingScreen(engine::Scene& s) {
 }
 
 std::string loadingReport() {
+    // The loading screen is part of the menu scene only (no search through other scenes).
+    if (!engine::Engine::get().hasActiveScene() || engine::currentScene().name() != "menu") return "null";
     UIWaitScript* w = findLoadingScreen();
-    if (!w || engine::currentScene().name() != "menu") return "null";
+    if (!w) return "null";
     std::string links;
     if (startup::Textlink* line = w->privatyLabel.get())
         for (const startup::HyperlinkInfo& link : line->currentHyperlinks())
