@@ -201,13 +201,35 @@ template <class Query> class WorldRay {
     const b2BroadPhase& broadPhase_;
 };
 
+// At most this many colliders on a cast's layers are tested one by one rather than through
+// the world's tree (the walls, say, among a field of balls).
+constexpr std::size_t kFewColliders = 24;
+
 template <class Query> void castWorld(Query& q, uint32_t mask, b2Vec2 a, b2Vec2 b) {
     b2RayCastInput in;
     in.p1 = a;
     in.p2 = b;
     in.maxFraction = 1;
-    WorldRay<Query> ray(q, mask);
-    world().GetContactManager().m_broadPhase.RayCast(&ray, in);
+    const State& s = state();
+    std::size_t few = 0;
+    for (uint32_t m = mask; m && few <= kFewColliders; m &= m - 1)
+        few += s.byLayer[static_cast<std::size_t>(__builtin_ctz(m))].size();
+    if (few > kFewColliders) {
+        WorldRay<Query> ray(q, mask);
+        world().GetContactManager().m_broadPhase.RayCast(&ray, in);
+        return;
+    }
+    // The same tests and answers as the tree's walk, each shape's own ray test deciding; the
+    // nearest hit so far shortens the ray for the rest.
+    for (uint32_t m = mask; m; m &= m - 1)
+        for (Collider* c : s.byLayer[static_cast<std::size_t>(__builtin_ctz(m))]) {
+            b2Fixture* f = c->impl()->fixture;
+            b2RayCastOutput out;
+            if (!f || !accepts(c, mask) || !f->RayCast(&out, in, 0)) continue;
+            b2Vec2 point = (1.0f - out.fraction) * in.p1 + out.fraction * in.p2;
+            float value = q.report(c, point, out.normal, out.fraction);
+            if (value > 0) in.maxFraction = value;
+        }
 }
 
 // Box2D's world and then the query tree, for a box query.

@@ -42,6 +42,7 @@ void createFixture(BodyRec& r, Collider& c) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.impl()->fixture = r.body->CreateFixture(&def);
     c.impl()->dirty = false;
+    listFixture(c, r.layer);
 }
 
 void createQueryShape(BodyRec& r, Collider& c) {
@@ -273,6 +274,29 @@ bool rigidLive(const BodyRec& r) {
 void refilter(BodyRec& r) {
     if (!r.body) return;
     for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    for (Collider* c : r.colliders)
+        if (c->impl()->fixture) listFixture(*c, r.layer);
+}
+
+void listFixture(Collider& c, int layer) {
+    Collider::Impl* ci = c.impl();
+    if (ci->listedLayer == layer) return;
+    unlistFixture(c);
+    auto& list = state().byLayer[static_cast<std::size_t>(layer)];
+    ci->listedLayer = layer;
+    ci->listedAt = list.size();
+    list.push_back(&c);
+}
+
+void unlistFixture(Collider& c) {
+    Collider::Impl* ci = c.impl();
+    if (ci->listedLayer < 0) return;
+    auto& list = state().byLayer[static_cast<std::size_t>(ci->listedLayer)];
+    Collider* last = list.back();
+    list[ci->listedAt] = last;
+    last->impl()->listedAt = ci->listedAt;
+    list.pop_back();
+    ci->listedLayer = -1;
 }
 
 bool wantsQueryTree(const BodyRec& r) {
@@ -451,6 +475,7 @@ void destroyFixture(Collider& c) {
     destroyQueryShape(c);
     Collider::Impl* ci = c.impl();
     if (!ci->fixture) return;
+    unlistFixture(c);
     if (ci->rec && ci->rec->body) ci->rec->body->DestroyFixture(ci->fixture);
     ci->fixture = nullptr;
 }
@@ -470,6 +495,7 @@ void destroyBody(BodyRec& r) {
         rs.angularVelocity = r.body->GetAngularVelocity();
     }
     for (Collider* c : r.colliders) {
+        unlistFixture(*c);
         c->impl()->fixture = nullptr;
         c->impl()->dirty = true;
     }
@@ -506,6 +532,7 @@ void dropWorld() {
         r.queryOnly = false;
         for (Collider* c : r.colliders) {
             c->impl()->fixture = nullptr;
+            c->impl()->listedLayer = -1;
             if (c->impl()->query) c->impl()->query->proxy = b2_nullNode;
             c->impl()->dirty = true;
         }
@@ -515,6 +542,7 @@ void dropWorld() {
     s.world.reset();
     s.queryTree.reset();
     s.subtrees.clear();
+    for (auto& list : s.byLayer) list.clear();
 }
 
 void Listener::BeginContact(b2Contact* contact) {

@@ -125,6 +125,9 @@ struct State {
     uint64_t nextColliderId = 0;
     std::unique_ptr<b2DynamicTree> queryTree; // the query-only colliders (made on first use)
     std::vector<SubtreeRecords> subtrees;
+    // The colliders with a fixture in the world, by the layer their body is filtered on: a cast
+    // on a mask with only a few of them tests those few instead of walking the world's tree.
+    std::array<std::vector<Collider*>, 32> byLayer;
     uint64_t recordSetEpoch = 1;         // grows whenever a record is made or dropped
     std::vector<ContactRecord> contacts; // gathered during a step
     bool debugDraw = false;
@@ -150,6 +153,9 @@ struct ShapeAt {
     explicit operator bool() const { return shape != nullptr; }
 };
 ShapeAt shapeOf(const Collider& c);
+// Keeps State::byLayer up to date with a collider's fixture and its body's layer.
+void listFixture(Collider& c, int layer);
+void unlistFixture(Collider& c);
 void applyMass(BodyRec& rec);
 // Brings Box2D up to the scene before a step of `stepSeconds` (a moved static body may wait
 // while no dynamic body can reach it in the step) or, with 0, before a query (everything placed).
@@ -222,6 +228,8 @@ struct RigidBody::Impl {
 
 struct Collider::Impl {
     b2Fixture* fixture = nullptr;
+    int listedLayer = -1; // where in State::byLayer it stands while it has a fixture
+    std::size_t listedAt = 0;
     std::unique_ptr<physics::QueryShape> query; // in the query tree instead of a fixture
     physics::BodyRec* rec = nullptr;
     bool dirty = true; // the fixture must be made anew

@@ -294,3 +294,48 @@ TEST_F(QueriesTest, BadQueriesAreRefusedWithAWarning) {
 }
 
 } // namespace
+
+namespace {
+
+// A cast on a layer with a few colliders tests them one by one; on a crowded layer it walks
+// the world's tree. Both must give the same hits, nearest first, and the same first hit.
+TEST_F(QueriesTest, CastsOnAFewCollidersAnswerAsOnACrowdedLayer) {
+    constexpr int kFew = 4, kCrowded = 5;
+    for (int k = 0; k < 2; ++k) {
+        const int layer = k ? kCrowded : kFew;
+        for (int i = 0; i < 10; ++i) {
+            Vec2 at{-3.f + 0.7f * static_cast<float>(i), 0.4f * static_cast<float>(i % 3)};
+            if (i % 2)
+                ball("shape", at, 0.3f, layer);
+            else
+                box("shape", at, {0.5f, 0.3f}, layer);
+        }
+        if (k)
+            for (int i = 0; i < 40; ++i) ball("far", {100.f + static_cast<float>(i), 100}, 0.3f, layer);
+    }
+    auto positions = [](const std::vector<RayHit>& hits) {
+        std::vector<std::pair<float, float>> out;
+        for (const RayHit& h : hits) out.push_back({h.object->transform().position().x, h.distance});
+        return out;
+    };
+    const std::pair<Vec2, Vec2> rays[] = {
+        {{-5, 0.2f}, {5, 0.2f}}, {{4, 1}, {-4, -0.5f}}, {{-2.3f, -2}, {-2.3f, 3}}, {{0, 0.4f}, {0.1f, 0.4f}}};
+    for (auto [a, b] : rays) {
+        SCOPED_TRACE(testing::Message()
+                     << "from (" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y << ")");
+        auto few = Physics::segmentCastAll(a, b, 1u << kFew);
+        auto crowded = Physics::segmentCastAll(a, b, 1u << kCrowded);
+        EXPECT_FALSE(few.empty() && a.y == 0.2f);
+        EXPECT_EQ(positions(few), positions(crowded));
+        auto f1 = Physics::segmentCastFirst(a, b, 1u << kFew);
+        auto f2 = Physics::segmentCastFirst(a, b, 1u << kCrowded);
+        ASSERT_EQ(f1.has_value(), f2.has_value());
+        if (f1) {
+            EXPECT_EQ(f1->object->transform().position().x, f2->object->transform().position().x);
+            EXPECT_EQ(f1->distance, f2->distance);
+            EXPECT_EQ(f1->normal.x, f2->normal.x);
+        }
+    }
+}
+
+} // namespace
