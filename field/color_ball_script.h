@@ -11,8 +11,9 @@ namespace field {
 class ColorBallScript : public engine::Behaviour {
   public:
     // The ball pictures, each "ball_" + a colour name, then the boost pictures.
-    std::vector<std::string> sprites{"ball_blue",   "ball_green",      "ball_red",        "ball_violet",
-                                     "ball_yellow", "ball_centerball", "ball_colorboost", "ball_fireboost"};
+    static inline const std::vector<std::string> sprites{
+        "ball_blue",   "ball_green",      "ball_red",        "ball_violet",
+        "ball_yellow", "ball_centerball", "ball_colorboost", "ball_fireboost"};
     // The first picture of the colour boost, the second of the fire ball.
     static constexpr std::size_t kColorBoostPicture = 6;
     static constexpr std::size_t kFireBoostPicture = 7;

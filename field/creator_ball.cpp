@@ -127,8 +127,7 @@ void creatorBall::start() {
 
 // ---- The grid ----
 
-GameObject* creatorBall::makeCell(int j, int i, bool world) {
-    GameObject* grid = gridContainer();
+GameObject* creatorBall::makeCell(GameObject* grid, int j, int i, bool world) {
     GameObject* cell = engine::Templates::instantiate(thePrefab, {}, grid);
     if (!cell) return nullptr;
     Vec3 p = transform().position();
@@ -149,15 +148,18 @@ GameObject* creatorBall::makeCell(int j, int i, bool world) {
 }
 
 void creatorBall::createMesh() {
+    GameObject* grid = gridContainer();
+    squares.reserve(squares.size() + static_cast<std::size_t>(rows + 1) * columns);
     for (int j = 0; j <= rows; ++j)
-        for (int i = 0; i < columns; ++i) makeCell(j, i, false);
+        for (int i = 0; i < columns; ++i) makeCell(grid, j, i, false);
     OffGridColliders();
 }
 
 void creatorBall::AddMesh() {
     int j = lastRow + 1;
+    GameObject* grid = gridContainer();
     for (int i = 0; i < columns; ++i)
-        if (GameObject* cell = makeCell(j, i, true))
+        if (GameObject* cell = makeCell(grid, j, i, true))
             if (auto* box = cell->getComponent<engine::BoxCollider>()) box->setEnabled(false);
 }
 

@@ -69,7 +69,7 @@ class creatorBall : public engine::Behaviour {
     void onDestroy() override;
 
   private:
-    engine::GameObject* makeCell(int j, int i, bool world);
+    engine::GameObject* makeCell(engine::GameObject* grid, int j, int i, bool world);
     void setGridColliders(bool on);
     engine::Task MoveUpDownCor();
     engine::GameObject* gridContainer() const;

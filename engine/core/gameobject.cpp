@@ -293,6 +293,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     raw->owner_ = this;
     if (components_.empty()) components_.reserve(8); // one allocation for most objects
     components_.push_back(std::move(c));
+    noteClasses(components_.size() - 1);
     scene_.enlist(raw);
     if (activeInHierarchy() && !pendingDestroy_) {
         raw->awoken_ = true;
@@ -322,7 +323,13 @@ void GameObject::removeComponent(Component* c) {
     scene_.delist(c);
     // The callbacks may have changed the list.
     it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
-    if (it != components_.end()) components_.erase(it);
+    if (it != components_.end())
+        noteClasses(static_cast<std::size_t>(components_.erase(it) - components_.begin()));
+}
+
+void GameObject::noteClasses(std::size_t from) {
+    for (std::size_t i = from; i < std::min(components_.size(), kKnownClasses); ++i)
+        classes_[i] = components_[i]->componentClass();
 }
 
 std::string GameObject::path() const {

@@ -1,5 +1,6 @@
 #pragma once
 // Game objects, their transforms and their components.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -156,23 +157,29 @@ class Component : public Object {
     bool live_ = false; // onEnable ran without a matching onDisable
 };
 
+namespace detail {
+// The component of concrete class cls as a T, or null, found from cls alone: the component's
+// memory is read only when the class is not known (0).
+template <class T> T* castByClass(Component* c, uint32_t cls) {
+    if (cls == 0) return dynamic_cast<T*>(c);
+    auto& row = castRowOf<T>();
+    if (row.size() <= cls) row.resize(cls + 1, kUnknown);
+    std::ptrdiff_t off = row[cls];
+    if (off == kUnknown) {
+        T* t = dynamic_cast<T*>(c);
+        off = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+        row[cls] = off;
+    }
+    return off == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + off);
+}
+} // namespace detail
+
 // The component as a T, or null: dynamic_cast, remembered per concrete class.
 template <class T> T* componentCast(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
         return c;
     } else {
-        if (!c) return nullptr;
-        uint32_t cls = c->componentClass();
-        if (cls == 0) return dynamic_cast<T*>(c);
-        auto& row = detail::castRowOf<T>();
-        if (row.size() <= cls) row.resize(cls + 1, detail::kUnknown);
-        std::ptrdiff_t off = row[cls];
-        if (off == detail::kUnknown) {
-            T* t = dynamic_cast<T*>(c);
-            off = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : detail::kNotA;
-            row[cls] = off;
-        }
-        return off == detail::kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + off);
+        return c ? detail::castByClass<T>(c, c->componentClass()) : nullptr;
     }
 }
 template <class T> const T* componentCast(const Component* c) {
@@ -218,8 +225,16 @@ class GameObject : public Object {
         return raw;
     }
     template <class T> T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = componentCast<T>(c.get())) return t;
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i].get();
+            if constexpr (std::is_same_v<T, Component>) {
+                return c;
+            } else {
+                uint32_t cls = i < kKnownClasses ? classes_[i] : c->componentClass();
+                if (T* t = detail::castByClass<T>(c, cls)) return t;
+            }
+        }
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
@@ -240,7 +255,8 @@ class GameObject : public Object {
             if (auto* t = o->getComponent<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return components_; }
     // Removes a component now (its onDisable and onDestroy run first).
     void removeComponent(Component* c);
 
@@ -270,7 +286,12 @@ class GameObject : public Object {
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
+    // The class numbers of the first components, in their order, so that a lookup by type
+    // reads none of the components it passes over.
+    static constexpr std::size_t kKnownClasses = 8;
+    std::array<uint32_t, kKnownClasses> classes_{};
+    void noteClasses(std::size_t from);
     void* physicsRecord_ = nullptr;
     static inline uint64_t tagEpoch_ = 1;
 };

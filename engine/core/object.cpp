@@ -39,8 +39,9 @@ Pool& pool() {
 }
 } // namespace
 
-void* Object::operator new(std::size_t size) {
+void* poolAllocate(std::size_t size) {
     if (size > kLargest) return ::operator new(size);
+    if (size == 0) size = 1; // a block of its own all the same
     std::size_t steps = (size + kGrain - 1) / kGrain;
     Pool& p = pool();
     if (FreeBlock* b = p.free[steps]) {
@@ -58,7 +59,7 @@ void* Object::operator new(std::size_t size) {
     return block;
 }
 
-void Object::operator delete(void* block, std::size_t size) noexcept {
+void poolFree(void* block, std::size_t size) noexcept {
     if (!block) return;
     if (size > kLargest) {
         ::operator delete(block, size);
@@ -69,10 +70,10 @@ void Object::operator delete(void* block, std::size_t size) noexcept {
     p.free[steps] = new (block) FreeBlock{p.free[steps]};
 }
 #else
-void* Object::operator new(std::size_t size) {
+void* poolAllocate(std::size_t size) {
     return ::operator new(size);
 }
-void Object::operator delete(void* block, std::size_t size) noexcept {
+void poolFree(void* block, std::size_t size) noexcept {
     ::operator delete(block, size);
 }
 #endif

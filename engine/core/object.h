@@ -11,6 +11,22 @@
 
 namespace engine {
 
+// Blocks kept for reuse by size, for the engine's many small, short-lived pieces (objects,
+// components, their lists). Main thread only, like the handle table.
+void* poolAllocate(std::size_t bytes);
+void poolFree(void* block, std::size_t bytes) noexcept;
+
+// A standard allocator on those blocks.
+template <class T> struct PoolAllocator {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U> PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(poolAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { poolFree(p, n * sizeof(T)); }
+    template <class U> bool operator==(const PoolAllocator<U>&) const { return true; }
+};
+
 class Object {
   public:
     Object();
@@ -21,10 +37,10 @@ class Object {
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
 
-    // Game objects and components come from blocks kept for reuse, by size: a scene makes and
-    // drops thousands of them at once. Like the handle table, main thread only.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
+    // Game objects and components come from the pool: a scene makes and drops thousands of
+    // them at once.
+    static void* operator new(std::size_t size) { return poolAllocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { poolFree(p, size); }
     static void* operator new(std::size_t size, std::align_val_t align) {
         return ::operator new(size, align);
     }

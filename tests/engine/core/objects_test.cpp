@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -272,6 +273,42 @@ TEST_F(ObjectsTest, ComponentLookupFindsTheFirstOfAClassItsSubclassesAndInterfac
         EXPECT_EQ(o->getComponent<Behaviour>(), nullptr);
         EXPECT_EQ(o->getComponents<Component>().size(), 3u);
     }
+}
+
+// Lookups by type on an object with more components than the lookup keeps class numbers for,
+// after components were taken out at the front, in the middle and past that number.
+TEST_F(ObjectsTest, ComponentLookupAfterRemovalsOnAnObjectWithManyComponents) {
+    GameObject* o = scene().create("many");
+    std::vector<Component*> all;
+    for (int i = 0; i < 12; ++i) {
+        if (i % 3 == 0) all.push_back(o->addComponent<Plain>());
+        if (i % 3 == 1) all.push_back(o->addComponent<Base>());
+        if (i % 3 == 2) all.push_back(o->addComponent<Derived>());
+    }
+    auto firstOf = [&](auto pick) -> Component* {
+        for (Component* c : all)
+            if (pick(c)) return c;
+        return nullptr;
+    };
+    for (std::size_t victim : {0u, 4u, 9u, 1u, 0u}) {
+        o->removeComponent(all[victim]);
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(victim));
+        ASSERT_EQ(o->components().size(), all.size());
+        EXPECT_EQ(static_cast<Component*>(o->getComponent<Plain>()),
+                  firstOf([](Component* c) { return dynamic_cast<Plain*>(c) != nullptr; }));
+        EXPECT_EQ(static_cast<Component*>(o->getComponent<Base>()),
+                  firstOf([](Component* c) { return dynamic_cast<Base*>(c) != nullptr; }));
+        EXPECT_EQ(o->getComponents<Derived>().size(),
+                  static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [](Component* c) {
+                      return dynamic_cast<Derived*>(c) != nullptr;
+                  })));
+    }
+    for (std::size_t left = o->getComponents<Derived>().size(); left > 0; --left) {
+        o->removeComponent(o->getComponent<Derived>());
+        EXPECT_EQ(o->getComponents<Derived>().size(), left - 1);
+    }
+    EXPECT_EQ(o->getComponent<Tappable>(), nullptr);
+    EXPECT_NE(o->getComponent<Base>(), nullptr);
 }
 
 // Components of many sizes, each filling its payload with its own mark; memory of destroyed ones
