@@ -429,8 +429,7 @@ bool isLive(const Collider& c) {
 
 BodyRec& recordFor(GameObject& obj) {
     State& s = state();
-    auto it = s.byObject.find(&obj);
-    if (it != s.byObject.end()) return *it->second;
+    if (auto* known = static_cast<BodyRec*>(obj.physicsRecord())) return *known;
     auto rec = std::make_unique<BodyRec>();
     rec->object = &obj;
     rec->order = ++s.nextOrder;
@@ -438,7 +437,6 @@ BodyRec& recordFor(GameObject& obj) {
     BodyRec* raw = rec.get();
     ++s.recordSetEpoch;
     s.recs.push_back(std::move(rec));
-    s.byObject.emplace(&obj, raw);
     obj.setPhysicsRecord(raw);
     return *raw;
 }
@@ -464,7 +462,6 @@ void dropRecordIfEmpty(BodyRec* rec) {
     State& s = state();
     destroyBody(*rec);
     ++s.recordSetEpoch;
-    s.byObject.erase(rec->object);
     rec->object->setPhysicsRecord(nullptr);
     rec->object = nullptr;
     rec->dead = true;

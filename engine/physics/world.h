@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/physics.h"
@@ -110,7 +109,6 @@ struct State {
     std::array<uint32_t, 32> matrix;
     bool filtersDirty = false;
     std::vector<std::unique_ptr<BodyRec>> recs; // in the order objects joined; dead ones compacted
-    std::unordered_map<const GameObject*, BodyRec*> byObject;
     std::vector<BodyRec*> queue;    // records to reconcile at the next sync
     std::vector<BodyRec*> rigids;   // the records with a RigidBody, in the order they joined
     std::vector<BodyRec*> deferred; // static bodies whose placing waits (see syncWorld)
