@@ -62,4 +62,9 @@ class Behaviour : public Component {
     bool listed_[kCallbacks] = {}; // on that callback's list
 };
 
+// The component as a Behaviour, or null, read from the mark every behaviour gets when added.
+inline Behaviour* asBehaviour(Component* c) {
+    return c && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr;
+}
+
 } // namespace engine

@@ -278,7 +278,7 @@ void GameObject::propagateActive(bool wasActive) {
                     scene_.enlist(c);
                 }
             } else {
-                if (auto* b = componentCast<Behaviour>(c)) b->stopAllCoroutines();
+                if (auto* b = asBehaviour(c)) b->stopAllCoroutines();
                 if (c->live_) {
                     c->setLive(false);
                     c->onDisable();
@@ -314,7 +314,7 @@ void GameObject::skipCallbacks(Behaviour* b, unsigned mask) {
 void GameObject::removeComponent(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
     if (it == components_.end()) return;
-    if (auto* b = componentCast<Behaviour>(c)) b->stopAllCoroutines();
+    if (auto* b = asBehaviour(c)) b->stopAllCoroutines();
     if (c->live_) {
         c->setLive(false);
         c->onDisable();

@@ -129,6 +129,8 @@ class Component : public Object {
     ~Component() override = default;
     // The class number of the concrete class (0 before the component is attached).
     uint32_t componentClass() const { return class_; }
+    // A Behaviour (asBehaviour in behaviour.h gives it as one).
+    bool isBehaviour() const { return behaviour_; }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
@@ -152,6 +154,7 @@ class Component : public Object {
     void setLive(bool on);
     GameObject* owner_ = nullptr;
     uint32_t class_ = 0;
+    bool behaviour_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false; // onEnable ran without a matching onDisable
@@ -278,6 +281,7 @@ class GameObject : public Object {
         static_cast<Component*>(raw)->class_ = detail::componentClass<T>();
         static_cast<Component*>(raw)->enabled_ = on;
         if constexpr (std::is_base_of_v<Behaviour, T>) {
+            static_cast<Component*>(raw)->behaviour_ = true;
             constexpr unsigned skips = detail::defaultCallbacks<T>();
             if constexpr (skips != 0) skipCallbacks(raw, skips);
         }

@@ -62,7 +62,7 @@ std::vector<GameObject*> Scene::roots() const {
 }
 
 void Scene::enlist(Component* c) {
-    auto* b = componentCast<Behaviour>(c);
+    auto* b = asBehaviour(c);
     if (!b) return;
     if (b->listIndex_ < 0) {
         b->listIndex_ = static_cast<int>(behaviours_.size());
@@ -74,7 +74,7 @@ void Scene::enlist(Component* c) {
 }
 
 void Scene::delist(Component* c) {
-    auto* b = componentCast<Behaviour>(c);
+    auto* b = asBehaviour(c);
     if (!b || b->listIndex_ < 0) return;
     behaviours_[b->listIndex_] = nullptr;
     b->listIndex_ = -1;
@@ -83,10 +83,14 @@ void Scene::delist(Component* c) {
 }
 
 void Scene::liveChanged(Component* c) {
-    if (auto* b = componentCast<Behaviour>(c)) relist(b);
+    if (auto* b = asBehaviour(c)) relist(b);
 }
 
 void Scene::relist(Behaviour* b) {
+    // Not started: on no list, and none wanted yet (the common case while a scene is built).
+    if (!b->started_ && !b->listed_[Behaviour::kUpdate] && !b->listed_[Behaviour::kFixedUpdate] &&
+        !b->listed_[Behaviour::kLateUpdate])
+        return;
     for (int k = 0; k < Behaviour::kCallbacks; ++k) {
         bool want = b->listIndex_ >= 0 && b->started_ && b->live_ && !b->skips_[k];
         if (want == b->listed_[k]) continue;
@@ -246,7 +250,7 @@ void Scene::destroyNow(std::vector<GameObject*> victims) {
             if (!o) continue;
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 Component* c = o->components_[i].get();
-                if (auto* b = componentCast<Behaviour>(c)) b->stopAllCoroutines();
+                if (auto* b = asBehaviour(c)) b->stopAllCoroutines();
                 fn(c);
             }
         }
