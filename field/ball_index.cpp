@@ -109,11 +109,18 @@ BallIndex::BallIndex(const creatorBall* c) {
     }
 }
 
+namespace {
+// The nearest whole number (halves away from zero), for the small steps counted across a field.
+int nearest(float steps) {
+    if (!(std::abs(steps) < 1e6f)) return -1;
+    return static_cast<int>(steps + (steps < 0 ? -0.5f : 0.5f));
+}
+} // namespace
+
 int BallIndex::cellAt(Vec2 p) const {
-    int row = static_cast<int>(std::lround((origin_.y - p.y) / creatorBall::kCellHeight));
+    int row = nearest((origin_.y - p.y) / creatorBall::kCellHeight);
     if (row < 0 || row >= rows_) return -1;
-    int col = static_cast<int>(
-        std::lround((p.x - rowStart_[static_cast<std::size_t>(row)]) / creatorBall::kCellWidth));
+    int col = nearest((p.x - rowStart_[static_cast<std::size_t>(row)]) / creatorBall::kCellWidth);
     if (col < 0 || col >= creatorBall::columns) return -1;
     int index = row * creatorBall::columns + col;
     return present_[static_cast<std::size_t>(index)] ? index : -1;

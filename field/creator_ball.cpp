@@ -233,10 +233,9 @@ GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball
             if (auto c = LevelData::randomColor()) color = *c;
         }
     }
-    GameObject* o = engine::Templates::instantiate(ball, transform().position());
+    GameObject* o = engine::Templates::instantiate(ball, {position.x, position.y, 0});
     if (!o) return nullptr;
     o->transform().setRotation(transform().rotation());
-    o->transform().setPosition({position.x, position.y, 0});
     auto* colors = o->getComponent<ColorBallScript>();
     if (colors) colors->SetColor(color);
     if (color == BallColor::centerball)

@@ -37,7 +37,8 @@ void defineFieldTemplates() {
         o->setTag("Mesh");
         o->setLayer(layers::Mesh);
         o->transform().setLocalScale({creatorBall::kCellWidth, creatorBall::kCellHeight});
-        auto* box = o->addComponent<engine::BoxCollider>(engine::Vec2{1, 1});
+        // On only while a shot looks for its cell (creatorBall::EnableGridColliders).
+        auto* box = o->addDisabledComponent<engine::BoxCollider>(engine::Vec2{1, 1});
         box->setTrigger(true);
         o->addComponent<Grid>();
         return o;

@@ -214,15 +214,12 @@ class GameObject : public Object {
     bool pendingDestroy() const { return pendingDestroy_; }
 
     template <class T, class... A> T* addComponent(A&&... args) {
-        auto c = std::make_unique<T>(std::forward<A>(args)...);
-        T* raw = c.get();
-        static_cast<Component*>(raw)->class_ = detail::componentClass<T>();
-        if constexpr (std::is_base_of_v<Behaviour, T>) {
-            constexpr unsigned skips = detail::defaultCallbacks<T>();
-            if constexpr (skips != 0) skipCallbacks(raw, skips);
-        }
-        attach(std::move(c));
-        return raw;
+        return addComponentSwitched<T>(true, std::forward<A>(args)...);
+    }
+    // As addComponent, for a component that starts switched off: it wakes with its object, and
+    // its onEnable waits for setEnabled(true).
+    template <class T, class... A> T* addDisabledComponent(A&&... args) {
+        return addComponentSwitched<T>(false, std::forward<A>(args)...);
     }
     template <class T> T* getComponent() const {
         const std::size_t n = components_.size();
@@ -275,6 +272,18 @@ class GameObject : public Object {
   private:
     friend class Scene;
     friend class Transform;
+    template <class T, class... A> T* addComponentSwitched(bool on, A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        static_cast<Component*>(raw)->class_ = detail::componentClass<T>();
+        static_cast<Component*>(raw)->enabled_ = on;
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            constexpr unsigned skips = detail::defaultCallbacks<T>();
+            if constexpr (skips != 0) skipCallbacks(raw, skips);
+        }
+        attach(std::move(c));
+        return raw;
+    }
     void attach(std::unique_ptr<Component> c);
     static void skipCallbacks(Behaviour* b, unsigned mask);
     void propagateActive(bool wasActive);

@@ -66,6 +66,21 @@ TEST_F(ObjectsTest, CallbackOrderThroughLifeHideAndDestroy) {
     EXPECT_EQ(log, want);
 }
 
+TEST_F(ObjectsTest, AComponentAddedSwitchedOffWakesAndWaitsForItsSwitch) {
+    std::vector<std::string> log;
+    GameObject* o = scene().create("off");
+    auto* r = o->addDisabledComponent<Recorder>(&log);
+    EXPECT_FALSE(r->enabled());
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"off:awake"}));
+    r->setEnabled(true);
+    step();
+    destroy(o);
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"off:awake", "off:enable", "off:start", "off:update",
+                                             "off:disable", "off:destroy"}));
+}
+
 TEST_F(ObjectsTest, InactiveObjectAwakesWhenFirstShown) {
     static std::vector<std::string> log; // outlives the scene's teardown
     log.clear();
