@@ -65,10 +65,12 @@ BallIndex::BallIndex(const creatorBall* c) {
     // The world lists colliders object by object, in the order the objects joined it: the order
     // its queries sort by.
     const std::vector<engine::Physics::ColliderBounds> all = engine::Physics::bounds(kMask);
-    std::vector<Entry> found;
-    std::vector<int> cellOf;
-    found.reserve(all.size());
-    cellOf.reserve(all.size());
+    // Working lists kept from one index to the next (the field is indexed after every shot).
+    static std::vector<Entry> found;
+    static std::vector<int> cellOf;
+    static std::vector<uint32_t> next;
+    found.clear();
+    cellOf.clear();
     cellStart_.assign(cells_.size() + 2, 0);
     uint32_t rank = 0;
     const GameObject* last = nullptr;
@@ -102,7 +104,7 @@ BallIndex::BallIndex(const creatorBall* c) {
     usable_ = loose <= kMaxLoose;
     for (std::size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
     entries_.resize(found.size());
-    std::vector<uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
+    next.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (std::size_t i = 0; i < found.size(); ++i) {
         std::size_t slot = cellOf[i] < 0 ? cells_.size() : static_cast<std::size_t>(cellOf[i]);
         entries_[next[slot]++] = found[i];
