@@ -106,8 +106,8 @@ void scanMoved(State& s, bool defer) {
 }
 
 // Where the dynamic bodies of a step may go: for each, the layers it collides with and a box
-// it cannot leave within the step (its fixtures' boxes, widened by twice what its speed
-// carries it in the step and a margin for what the step's forces and rebounds add).
+// it cannot leave within the step (its fixtures' boxes, widened by twice what its speed, with
+// what gravity and its pending force add, carries it in the step, and a margin for rebounds).
 struct DynamicReach {
     uint32_t layers;
     b2AABB box;
@@ -124,7 +124,11 @@ std::vector<DynamicReach> dynamicReach(const State& s, float dt) {
         b2AABB box = f->GetAABB(0);
         for (f = f->GetNext(); f; f = f->GetNext()) box.Combine(f->GetAABB(0));
         float spin = std::abs(body->GetAngularVelocity()) * 0.5f * (box.upperBound - box.lowerBound).Length();
-        float grow = 2 * (body->GetLinearVelocity().Length() + spin) * dt + kMargin;
+        // What the step's gravity and pending force add to the speed before it moves the body.
+        const RigidState& rs = r->rigid->impl()->s;
+        float pull = std::abs(body->GetGravityScale()) * s.gravity.length() +
+                     (body->GetMass() > 0 ? rs.pendingForce.length() / body->GetMass() : 0.f);
+        float grow = 2 * (body->GetLinearVelocity().Length() + spin + pull * dt) * dt + kMargin;
         box.lowerBound -= b2Vec2(grow, grow);
         box.upperBound += b2Vec2(grow, grow);
         out.push_back({s.matrix[static_cast<std::size_t>(r->layer)], box});

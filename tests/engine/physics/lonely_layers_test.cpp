@@ -121,22 +121,38 @@ TEST_F(LonelyLayersTest, AColliderLeavesTheQueryTreeWhenItCanBeTouched) {
 }
 
 TEST_F(LonelyLayersTest, AStaticBodyMovedWhileFarFromTheShotIsMetWhereItNowIs) {
-    // The shot flies right; the wall in its way is moved up out of it and another one is moved
-    // down into it while the shot is still far off. It must meet the second where it now is and
-    // never the first where it was.
-    GameObject* leftBehind = box("leftBehind", {4, 0}, {0.2f, 2});
-    GameObject* movedIn = box("movedIn", {6, 40}, {0.2f, 2});
-    GameObject* shot = ball("shot", {-6, 0}, 0.2f);
-    auto* log = shot->addComponent<ContactLog>();
-    shoot(shot, {12, 0});
-    steps(5);
-    leftBehind->transform().setPosition({4, 40, 0});
-    movedIn->transform().setPosition({6, 0, 0});
-    steps(90);
-    ASSERT_FALSE(log->contacts.empty());
-    EXPECT_EQ(log->contacts.front().other, movedIn);
-    EXPECT_NEAR(log->contacts.front().point.x, 5.9f, 0.05f);
-    for (const Contact& c : log->contacts) EXPECT_NE(c.other, leftBehind);
+    // The shot flies right, at a speed or from rest under a strong push; the wall in its way
+    // is moved up out of it and another one is moved down into it while the shot is still off.
+    // It must meet the second where it now is and never the first where it was.
+    struct Case {
+        const char* name;
+        Vec2 velocity, force;
+        float start, behindAt, wallAt;
+    };
+    const Case cases[] = {
+        {"flying", {12, 0}, {0, 0}, -6, 4, 6},
+        // Out of reach of the ball at rest; the push carries it past both within one step.
+        {"pushed from rest", {0, 0}, {6000, 0}, 0, 1.6f, 1.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::get().shutdown();
+        Physics::install();
+        GameObject* leftBehind = box("leftBehind", {c.behindAt, 0}, {0.2f, 0.4f});
+        GameObject* movedIn = box("movedIn", {c.wallAt, 40}, {0.2f, 0.4f});
+        GameObject* shot = ball("shot", {c.start, 0}, 0.2f);
+        auto* log = shot->addComponent<ContactLog>();
+        RigidBody* rb = shoot(shot, c.velocity);
+        steps(5);
+        leftBehind->transform().setPosition({c.behindAt, 40, 0});
+        movedIn->transform().setPosition({c.wallAt, 0, 0});
+        if (c.force.x != 0) rb->addForce(c.force);
+        steps(90);
+        ASSERT_FALSE(log->contacts.empty());
+        EXPECT_EQ(log->contacts.front().other, movedIn);
+        EXPECT_NEAR(log->contacts.front().point.x, c.wallAt - 0.1f, 0.05f);
+        for (const Contact& k : log->contacts) EXPECT_NE(k.other, leftBehind);
+    }
 }
 
 } // namespace
