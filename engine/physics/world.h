@@ -9,9 +9,17 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/physics/physics.h"
 
 namespace engine::physics {
+
+// Physics records come and go with the objects (a field of balls at once): their memory comes
+// from the engine's pool of small blocks.
+struct Pooled {
+    static void* operator new(std::size_t size) { return poolAllocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { poolFree(p, size); }
+};
 
 // What decides a body's kind: static unless a live RigidBody says otherwise.
 enum class Kind { Static, Dynamic, Kinematic };
@@ -42,7 +50,7 @@ Pose poseOf(const Transform& t);
 
 // A collider kept out of Box2D's world: its shape in its body's frame and its leaf in the
 // query tree (see BodyRec::queryOnly).
-struct QueryShape {
+struct QueryShape : Pooled {
     b2CircleShape circle;
     b2PolygonShape box;
     bool isCircle = true;
@@ -53,7 +61,7 @@ struct QueryShape {
 };
 
 // One per object that has woken colliders or a rigid body.
-struct BodyRec {
+struct BodyRec : Pooled {
     GameObject* object = nullptr;
     uint64_t order = 0; // when the object joined the physics world; sorts query results
     std::vector<Collider*> colliders;
@@ -109,11 +117,11 @@ struct State {
     std::array<uint32_t, 32> matrix;
     bool filtersDirty = false;
     std::vector<std::unique_ptr<BodyRec>> recs; // in the order objects joined; dead ones compacted
-    std::vector<BodyRec*> queue;    // records to reconcile at the next sync
-    std::vector<BodyRec*> rigids;   // the records with a RigidBody, in the order they joined
-    std::vector<BodyRec*> deferred; // static bodies whose placing waits (see syncWorld)
-    bool deferredSorted = true;     // `deferred` is in the order the records joined
-    b2AABB deferredBox;             // around every body of `deferred`, where it is and will be
+    std::vector<BodyRec*> queue;                // records to reconcile at the next sync
+    std::vector<BodyRec*> rigids;               // the records with a RigidBody, in the order they joined
+    std::vector<BodyRec*> deferred;             // static bodies whose placing waits (see syncWorld)
+    bool deferredSorted = true;                 // `deferred` is in the order the records joined
+    b2AABB deferredBox;                         // around every body of `deferred`, where it is and will be
     bool deferredBoxDirty = true;
     bool deferredNow = false;            // some move was left waiting in this sync
     std::vector<BodyRec*> deferredQuery; // the same for the query tree: until the next query
@@ -213,7 +221,7 @@ inline bool finite(Vec2 v) {
 // Nested implementation structs of the public components.
 namespace engine {
 
-struct RigidBody::Impl {
+struct RigidBody::Impl : physics::Pooled {
     physics::RigidState s;
     physics::BodyRec* rec = nullptr;
     // The Box2D body while this component drives it.
@@ -224,7 +232,7 @@ struct RigidBody::Impl {
     }
 };
 
-struct Collider::Impl {
+struct Collider::Impl : physics::Pooled {
     b2Fixture* fixture = nullptr;
     int listedLayer = -1; // where in State::byLayer it stands while it has a fixture
     std::size_t listedAt = 0;
