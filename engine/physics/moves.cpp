@@ -55,6 +55,8 @@ void rememberRecords(State& s, GameObject* root, const std::vector<BodyRec*>& re
     t->hierarchyEpoch = Transform::hierarchyEpoch();
     t->recordSetEpoch = s.recordSetEpoch;
     t->recs = recs;
+    std::sort(t->recs.begin(), t->recs.end(),
+              [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
 }
 
 // The transforms that changed since the last look: every record in their subtrees, placed in
@@ -71,6 +73,7 @@ void scanMoved(State& s, bool defer) {
     std::vector<BodyRec*> moved;
     std::vector<GameObject*> stack;
     std::vector<BodyRec*> found;
+    std::vector<const std::vector<BodyRec*>*> knownLists; // in the order the records joined
     auto mark = [&](BodyRec* r) {
         if (r->scanRound == s.scanRound) return;
         r->scanRound = s.scanRound;
@@ -80,7 +83,7 @@ void scanMoved(State& s, bool defer) {
         GameObject* root = ref.get();
         if (!root) continue;
         if (const std::vector<BodyRec*>* known = knownRecords(s, root)) {
-            for (BodyRec* r : *known) mark(r);
+            knownLists.push_back(known);
             continue;
         }
         found.clear();
@@ -94,14 +97,29 @@ void scanMoved(State& s, bool defer) {
         for (BodyRec* r : found) mark(r);
         if (found.size() >= kSubtreeRecords) rememberRecords(s, root, found);
     }
+    auto byOrder = [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; };
+    if (knownLists.size() == 1) {
+        // One known subtree (the scrolling field) and what else moved: two lists in order, merged.
+        const std::vector<BodyRec*>& known = *knownLists.front();
+        std::sort(moved.begin(), moved.end(), byOrder);
+        std::size_t j = 0;
+        for (BodyRec* r : known) {
+            while (j < moved.size() && moved[j]->order < r->order) rescan(*moved[j++], defer);
+            if (j < moved.size() && moved[j] == r) ++j;
+            rescan(*r, defer);
+        }
+        while (j < moved.size()) rescan(*moved[j++], defer);
+        return;
+    }
+    for (const std::vector<BodyRec*>* known : knownLists)
+        for (BodyRec* r : *known) mark(r);
     if (moved.size() * 8 > s.recs.size()) {
         // Much of the world moved (a scrolling parent): the records' own order is cheaper than a sort.
         for (auto& up : s.recs)
             if (up->scanRound == s.scanRound) rescan(*up, defer);
         return;
     }
-    std::sort(moved.begin(), moved.end(),
-              [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
+    std::sort(moved.begin(), moved.end(), byOrder);
     for (BodyRec* r : moved) rescan(*r, defer);
 }
 
