@@ -21,8 +21,12 @@ void ball::awake() {
     circle_ = gameObject().getComponent<engine::CircleCollider>();
     sprite_ = gameObject().getComponent<engine::SpriteRenderer>();
     dropTarget = transform().position();
-    Meshes = gameObject().scene().find("-Ball");
     fireballArray = {&gameObject()};
+}
+
+engine::GameObject* ball::container() {
+    if (!Meshes) Meshes = gameObject().scene().find("-Ball"); // a ball the builder did not make
+    return Meshes.get();
 }
 
 // The picture stays for the pop's grow step and goes with the burst (see burst()), so a

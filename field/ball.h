@@ -78,7 +78,9 @@ class ball : public engine::Behaviour {
     float bottomBorder = -7, topBorder = 5, leftBorder = -3.6f, rightBorder = 3.6f, gameOverBorder = -3;
     bool isPaused = false, gameOver = false, dropedDown = false;
     bool animStarted = false;
-    engine::Ref<engine::GameObject> Meshes; // the ball container "-Ball"
+    engine::Ref<engine::GameObject> Meshes; // the ball container "-Ball" (see container())
+    // The ball container: the builder's, or found in the scene the first time it is needed.
+    engine::GameObject* container();
 
     // Matching.
     BallList nearBalls;

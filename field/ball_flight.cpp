@@ -298,7 +298,7 @@ engine::Task ball::pullToMesh() {
             if (LevelData::mode == ModeGame::Rounded && LockLevelRounded::Instance)
                 LockLevelRounded::Instance->Rotate({}, transform().position());
         }
-        if (GameObject* container = Meshes.get()) transform().setParent(&container->transform(), true);
+        if (GameObject* balls = container()) transform().setParent(&balls->transform(), true);
         if (auto* rb = body()) gameObject().removeComponent(rb);
         co_await engine::physicsStep();
         dropTarget = transform().position();

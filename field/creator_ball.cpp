@@ -257,6 +257,7 @@ GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball
             b->dropedDown = ms->dropedDown;
         }
         b->dropTarget = o->transform().position();
+        b->Meshes = Meshes;
     }
     if (auto* bo = o->getComponent<bouncer>(); bo && ms) bo->isPaused = ms->isPaused;
 

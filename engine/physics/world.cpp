@@ -518,6 +518,11 @@ void applyMass(BodyRec& r) {
 
 void dropWorld() {
     State& s = state();
+    if (!s.world && !s.queryTree) { // dropped already, and nothing made since
+        s.contacts.clear();
+        s.subtrees.clear();
+        return;
+    }
     for (auto& up : s.recs) {
         BodyRec& r = *up;
         if (r.body && r.kind != Kind::Static && r.rigid) {
