@@ -37,7 +37,8 @@ constexpr std::size_t kMaxSubtrees = 4;
 const std::vector<BodyRec*>* knownRecords(const State& s, const GameObject* root) {
     for (const SubtreeRecords& t : s.subtrees)
         if (t.root.get() == root)
-            return t.hierarchyEpoch == Transform::hierarchyEpoch() && t.recordSetEpoch == s.recordSetEpoch
+            return !t.recs.empty() && t.hierarchyEpoch == Transform::hierarchyEpoch() &&
+                           t.recordSetEpoch == s.recordSetEpoch
                        ? &t.recs
                        : nullptr;
     return nullptr;
@@ -51,9 +52,15 @@ void rememberRecords(State& s, GameObject* root, const std::vector<BodyRec*>& re
         if (s.subtrees.size() >= kMaxSubtrees) s.subtrees.erase(s.subtrees.begin());
         t = &s.subtrees.emplace_back();
     }
+    // A subtree is kept from its second move on: one that moved once (a scene being built) may
+    // never move again.
+    bool again = t->root.get() == root && t->hierarchyEpoch == Transform::hierarchyEpoch() &&
+                 t->recordSetEpoch == s.recordSetEpoch;
     t->root = root;
     t->hierarchyEpoch = Transform::hierarchyEpoch();
     t->recordSetEpoch = s.recordSetEpoch;
+    t->recs.clear();
+    if (!again) return;
     t->recs = recs;
     std::sort(t->recs.begin(), t->recs.end(),
               [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });

@@ -106,7 +106,7 @@ class LayerFilter : public b2ContactFilter {
 struct SubtreeRecords {
     Ref<GameObject> root;
     uint64_t hierarchyEpoch = 0, recordSetEpoch = 0;
-    std::vector<BodyRec*> recs;
+    std::vector<BodyRec*> recs; // in the order they joined; empty until its second move
 };
 
 struct State {
