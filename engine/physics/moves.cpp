@@ -29,6 +29,19 @@ void rescan(BodyRec& r, bool defer) {
     place(r, p, defer);
 }
 
+// Records in the order they joined the world: the order moves reach Box2D in.
+void sortByJoining(std::vector<BodyRec*>& list) {
+    std::sort(list.begin(), list.end(),
+              [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
+}
+
+// The box around all of a body's fixtures as Box2D has them now.
+b2AABB fixturesBox(const b2Fixture* f) {
+    b2AABB box = f->GetAABB(0);
+    for (f = f->GetNext(); f; f = f->GetNext()) box.Combine(f->GetAABB(0));
+    return box;
+}
+
 // A subtree with at least this many records is worth remembering.
 constexpr std::size_t kSubtreeRecords = 64;
 constexpr std::size_t kMaxSubtrees = 4;
@@ -62,14 +75,15 @@ void rememberRecords(State& s, GameObject* root, const std::vector<BodyRec*>& re
     t->recs.clear();
     if (!again) return;
     t->recs = recs;
-    std::sort(t->recs.begin(), t->recs.end(),
-              [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
+    sortByJoining(t->recs);
 }
 
-// The transforms that changed since the last look: every record in their subtrees, placed in
-// the order the records joined (the order a full scan would place them in, so Box2D sees the
-// same moves in the same order).
-void scanMoved(State& s, bool defer) {
+} // namespace
+
+// Every record in the subtrees of the transforms that changed is placed in the order the
+// records joined (the order a full scan would place them in, so Box2D sees the same moves in the
+// same order).
+void takeMoves(State& s, bool defer) {
     Transform::Changes changes = Transform::takeChanges();
     if (changes.overflowed) {
         for (auto& up : s.recs) rescan(*up, defer);
@@ -104,11 +118,10 @@ void scanMoved(State& s, bool defer) {
         for (BodyRec* r : found) mark(r);
         if (found.size() >= kSubtreeRecords) rememberRecords(s, root, found);
     }
-    auto byOrder = [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; };
     if (knownLists.size() == 1) {
         // One known subtree (the scrolling field) and what else moved: two lists in order, merged.
         const std::vector<BodyRec*>& known = *knownLists.front();
-        std::sort(moved.begin(), moved.end(), byOrder);
+        sortByJoining(moved);
         std::size_t j = 0;
         for (BodyRec* r : known) {
             while (j < moved.size() && moved[j]->order < r->order) rescan(*moved[j++], defer);
@@ -126,9 +139,11 @@ void scanMoved(State& s, bool defer) {
             if (up->scanRound == s.scanRound) rescan(*up, defer);
         return;
     }
-    std::sort(moved.begin(), moved.end(), byOrder);
+    sortByJoining(moved);
     for (BodyRec* r : moved) rescan(*r, defer);
 }
+
+namespace {
 
 // Where the dynamic bodies of a step may go: for each, the layers it collides with and a box
 // it cannot leave within the step (its fixtures' boxes, widened by twice what its speed, with
@@ -144,10 +159,8 @@ std::vector<DynamicReach> dynamicReach(const State& s, float dt) {
     for (const BodyRec* r : s.rigids) {
         if (r->dead || !r->body || r->kind != Kind::Dynamic) continue;
         const b2Body* body = r->body;
-        const b2Fixture* f = body->GetFixtureList();
-        if (!f) continue;
-        b2AABB box = f->GetAABB(0);
-        for (f = f->GetNext(); f; f = f->GetNext()) box.Combine(f->GetAABB(0));
+        if (!body->GetFixtureList()) continue;
+        b2AABB box = fixturesBox(body->GetFixtureList());
         float spin = std::abs(body->GetAngularVelocity()) * 0.5f * (box.upperBound - box.lowerBound).Length();
         // What the step's gravity and pending force add to the speed before it moves the body.
         const RigidState& rs = r->rigid->impl()->s;
@@ -171,8 +184,7 @@ b2AABB waitingBox(const BodyRec& r) {
         none.upperBound = r.pose.position;
         return none;
     }
-    b2AABB old = f->GetAABB(0);
-    for (f = f->GetNext(); f; f = f->GetNext()) old.Combine(f->GetAABB(0));
+    b2AABB old = fixturesBox(f);
     b2Vec2 offset = old.GetCenter() - r.bodyPosition;
     float radius = offset.Length() + old.GetExtents().Length();
     b2AABB now;
@@ -234,32 +246,23 @@ void placeListed(std::vector<BodyRec*>& list, const std::vector<DynamicReach>* r
     list.resize(kept);
 }
 
-void sortWaiting(std::vector<BodyRec*>& list) {
-    std::sort(list.begin(), list.end(),
-              [](const BodyRec* a, const BodyRec* b) { return a->order < b->order; });
-}
-
 // Static bodies left behind by the moves: before a step (`reach`), those that may meet one of
 // its dynamic bodies; before a query, all of them and the query tree's too.
 void flushDeferred(State& s, const std::vector<DynamicReach>* reach) {
     if (!s.deferred.empty() && (!reach || anyMayMeet(s, *reach))) {
-        if (!s.deferredSorted) sortWaiting(s.deferred);
+        if (!s.deferredSorted) sortByJoining(s.deferred);
         s.deferredSorted = true;
         std::size_t before = s.deferred.size();
         placeListed(s.deferred, reach);
         if (s.deferred.size() != before) s.deferredBoxDirty = true;
     }
     if (!reach && !s.deferredQuery.empty()) {
-        sortWaiting(s.deferredQuery);
+        sortByJoining(s.deferredQuery);
         placeListed(s.deferredQuery, nullptr);
     }
 }
 
 } // namespace
-
-void takeMoves(State& s, bool deferStatic) {
-    scanMoved(s, deferStatic);
-}
 
 void placeWaiting(State& s, float stepSeconds) {
     if (stepSeconds > 0 && s.deferredNow) {

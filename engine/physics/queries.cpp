@@ -159,17 +159,30 @@ class FirstQuery {
     const std::function<bool(const RayHit&)>& accept_;
 };
 
+b2RayCastInput rayFrom(b2Vec2 a, b2Vec2 b, float maxFraction) {
+    b2RayCastInput in;
+    in.p1 = a;
+    in.p2 = b;
+    in.maxFraction = maxFraction;
+    return in;
+}
+
+// One collider's shape against a ray, as Box2D's world tests a fixture: a hit goes to the
+// query, whose answer shortens the ray (or not); a miss leaves the ray as it is.
+template <class Query> float testRay(Query& q, Collider* c, const b2RayCastInput& in) {
+    ShapeAt at = shapeOf(*c);
+    b2RayCastOutput out;
+    if (!at || !at.shape->RayCast(&out, in, *at.xf, 0)) return in.maxFraction;
+    b2Vec2 point = (1.0f - out.fraction) * in.p1 + out.fraction * in.p2;
+    return q.report(c, point, out.normal, out.fraction);
+}
+
 // A ray through the query tree, its hits reported to a query as Box2D's world reports its own.
 template <class Query> class TreeRay {
   public:
     explicit TreeRay(Query& q) : q_(q) {}
     float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
-        Collider* c = treeCollider(proxy);
-        ShapeAt at = shapeOf(*c);
-        b2RayCastOutput out;
-        if (!at || !at.shape->RayCast(&out, input, *at.xf, 0)) return input.maxFraction;
-        b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
-        return q_.report(c, point, out.normal, out.fraction);
+        return testRay(q_, treeCollider(proxy), input);
     }
 
   private:
@@ -184,13 +197,8 @@ template <class Query> class WorldRay {
     WorldRay(Query& q, uint32_t mask)
         : q_(q), mask_(mask), broadPhase_(world().GetContactManager().m_broadPhase) {}
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
-        auto* proxy = static_cast<b2FixtureProxy*>(broadPhase_.GetUserData(proxyId));
-        b2Fixture* f = proxy->fixture;
-        Collider* c = colliderOf(f);
-        b2RayCastOutput out;
-        if (!accepts(c, mask_) || !f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
-        b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
-        return q_.report(c, point, out.normal, out.fraction);
+        Collider* c = colliderOf(static_cast<b2FixtureProxy*>(broadPhase_.GetUserData(proxyId))->fixture);
+        return accepts(c, mask_) ? testRay(q_, c, input) : input.maxFraction;
     }
 
   private:
@@ -204,10 +212,7 @@ template <class Query> class WorldRay {
 constexpr std::size_t kFewColliders = 24;
 
 template <class Query> void castWorld(Query& q, uint32_t mask, b2Vec2 a, b2Vec2 b) {
-    b2RayCastInput in;
-    in.p1 = a;
-    in.p2 = b;
-    in.maxFraction = 1;
+    b2RayCastInput in = rayFrom(a, b, 1);
     const State& s = state();
     std::size_t few = 0;
     for (uint32_t m = mask; m && few <= kFewColliders; m &= m - 1)
@@ -221,11 +226,8 @@ template <class Query> void castWorld(Query& q, uint32_t mask, b2Vec2 a, b2Vec2 
     // nearest hit so far shortens the ray for the rest.
     for (uint32_t m = mask; m; m &= m - 1)
         for (Collider* c : s.byLayer[static_cast<std::size_t>(__builtin_ctz(m))]) {
-            b2Fixture* f = c->impl()->fixture;
-            b2RayCastOutput out;
-            if (!f || !accepts(c, mask) || !f->RayCast(&out, in, 0)) continue;
-            b2Vec2 point = (1.0f - out.fraction) * in.p1 + out.fraction * in.p2;
-            float value = q.report(c, point, out.normal, out.fraction);
+            if (!accepts(c, mask)) continue;
+            float value = testRay(q, c, in);
             if (value > 0) in.maxFraction = value;
         }
 }
@@ -238,12 +240,8 @@ template <class Query> void queryBox(Query& q, const b2AABB& box) {
 // The query tree's part of a ray, up to `maxFraction` of it.
 template <class Query> void castTree(Query& q, b2Vec2 a, b2Vec2 b, float maxFraction) {
     if (!state().queryTree || !(maxFraction > 0)) return;
-    b2RayCastInput in;
-    in.p1 = a;
-    in.p2 = b;
-    in.maxFraction = maxFraction;
     TreeRay<Query> ray(q);
-    state().queryTree->RayCast(&ray, in);
+    state().queryTree->RayCast(&ray, rayFrom(a, b, maxFraction));
 }
 
 } // namespace
