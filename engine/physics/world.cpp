@@ -21,19 +21,22 @@ Kind wantedKind(const BodyRec& r) {
     return r.rigid->type() == BodyType::Dynamic ? Kind::Dynamic : Kind::Kinematic;
 }
 
-void createFixture(BodyRec& r, Collider& c) {
-    LocalShape ls = localShape(c, r.pose.scale);
-    b2CircleShape circle;
-    b2PolygonShape box;
-    b2FixtureDef def;
+// The Box2D shape of a collider's geometry, made in whichever of the two holders it takes.
+const b2Shape* makeShape(const LocalShape& ls, b2CircleShape& circle, b2PolygonShape& box) {
     if (ls.circle) {
         circle.m_p = ls.center;
         circle.m_radius = ls.radius;
-        def.shape = &circle;
-    } else {
-        box.SetAsBox(ls.half.x, ls.half.y, ls.center, 0);
-        def.shape = &box;
+        return &circle;
     }
+    box.SetAsBox(ls.half.x, ls.half.y, ls.center, 0);
+    return &box;
+}
+
+void createFixture(BodyRec& r, Collider& c) {
+    b2CircleShape circle;
+    b2PolygonShape box;
+    b2FixtureDef def;
+    def.shape = makeShape(localShape(c, r.pose.scale), circle, box);
     def.density = 1;
     def.friction = c.friction();
     def.restitution = c.bounciness();
@@ -51,12 +54,7 @@ void createQueryShape(BodyRec& r, Collider& c) {
     if (!ci->query) ci->query = std::make_unique<QueryShape>();
     QueryShape& q = *ci->query;
     q.isCircle = ls.circle;
-    if (ls.circle) {
-        q.circle.m_p = ls.center;
-        q.circle.m_radius = ls.radius;
-    } else {
-        q.box.SetAsBox(ls.half.x, ls.half.y, ls.center, 0);
-    }
+    makeShape(ls, q.circle, q.box);
     q.proxy = queryTree().CreateProxy(boxOf(q, r.xf), &c);
     ci->dirty = false;
 }
