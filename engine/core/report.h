@@ -1,6 +1,7 @@
 #pragma once
 // Sections that subsystems add to the headless dump ("game": the level's figures, …).
 // Each section is a function returning one JSON value as text.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,5 +29,11 @@ std::string jsonString(const std::string& text);
 // characters, invisible format characters (U+FEFF, bidi controls, zero widths) and bytes that are
 // not UTF-8 are written as escapes ("\x01", "\u{FEFF}"); everything else stays as it is.
 std::string escapeControls(std::string_view text);
+
+// Input repeated in a message (an option, a name in a script, a line of a recording): escaped as
+// escapeControls does and cut after maxBytes bytes of input (at a character boundary), with the
+// size of the whole value said after the cut ("…(20971520 bytes)"). Every message that repeats
+// outside input goes through here, so nothing from a file can retitle or clear the terminal.
+std::string quoteInput(std::string_view text, std::size_t maxBytes = 120);
 
 } // namespace engine

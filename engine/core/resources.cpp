@@ -176,4 +176,12 @@ std::string escapeControls(std::string_view text) {
     return out;
 }
 
+std::string quoteInput(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return escapeControls(text);
+    std::size_t cut = maxBytes;
+    // Back up to the start of a character so the cut never splits one.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80 && maxBytes - cut < 4) --cut;
+    return escapeControls(text.substr(0, cut)) + "\u2026(" + std::to_string(text.size()) + " bytes)";
+}
+
 } // namespace engine

@@ -7,6 +7,7 @@
 
 using engine::escapeControls;
 using engine::jsonString;
+using engine::quoteInput;
 
 namespace {
 
@@ -44,6 +45,16 @@ TEST(Report, MessagesShowControlsAndInvisibleCharactersEscaped) {
         EXPECT_EQ(escapeControls(c.in), c.out);
         EXPECT_TRUE(validUtf8(escapeControls(c.in)));
     }
+}
+
+TEST(Report, QuotedInputIsEscapedAndCutAtACharacterBoundary) {
+    EXPECT_EQ(quoteInput("short\x1b]0;x\x07"), "short\\x1B]0;x\\x07");
+    std::string big(5000, 'a');
+    EXPECT_EQ(quoteInput(big, 10), "aaaaaaaaaa\u2026(5000 bytes)");
+    // "é" is two bytes: a cut after the first backs up to before it.
+    std::string accents = "abc\xC3\xA9\xC3\xA9";
+    EXPECT_EQ(quoteInput(accents, 4), "abc\u2026(7 bytes)");
+    EXPECT_TRUE(validUtf8(quoteInput(accents, 4)));
 }
 
 } // namespace
