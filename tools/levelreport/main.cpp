@@ -245,12 +245,14 @@ int balance(const Options& o) {
     }
     std::fprintf(stderr, "balancing %zu levels: playing them with moves to spare\n", levels.size());
     auto casualFree = byLevel(runBot({o.bot, levels, true, o.seeds, kUnlimitedMoves, o.jobs}));
-    auto perfectFree = byLevel(runBot({o.bot, levels, false, 10, kUnlimitedMoves, o.jobs}));
+    // The perfect bot must win 8 games in 10 on seeds it was not tuned on: it is held to 9 in 10 here.
+    auto perfectFree = byLevel(runBot({o.bot, levels, false, o.seeds, kUnlimitedMoves, o.jobs}));
+    const int perfectWins = (o.seeds * 9 + 9) / 10;
     std::map<int, MovesChoice> choices;
     std::set<int> keep; // hand-made levels left as they are
     for (auto& e : chosen) {
-        MovesChoice c =
-            chooseMoves(casualFree[e.level], perfectFree[e.level], levelgen::targetWinRate(e.level));
+        MovesChoice c = chooseMoves(casualFree[e.level], perfectFree[e.level],
+                                    levelgen::targetWinRate(e.level), perfectWins);
         if (e.handMade) {
             // A hand-made level changes only where it is too hard: its moves only ever rise, and
             // its stars follow only when they do.
@@ -395,7 +397,7 @@ int report(const Options& o) {
           "by the casual player (`quillory-bot --player casual`: a spread of a few degrees in the aim, the "
           "second-best target a little over one shot in three) and by the perfect bot. The move limit is "
           "where the casual player wins the aimed share of its games (the grey line below), never below what "
-          "the perfect bot needs in 8 of 10 games with a move of margin, and never above "
+          "the perfect bot needs in 9 of 10 games with a move of margin, and never above "
        << levelgen::kMostMoves
        << ". The star scores come from the casual player's winning scores under that limit.\n"
           "- `quillory-levelreport report` then played the shipped levels as they are on the judging seeds "
