@@ -144,4 +144,20 @@ TEST_F(Guide, TheTipWindowsShowTheLevelsTipAndItsModesPicture) {
     }
 }
 
+// The start page shows the next level's tip with no level behind it: closing the window
+// and pressing Play leaves no status to give back and nothing to complain about.
+TEST_F(Guide, TheStartPagesTipWindowClosesWithoutALevel) {
+    ASSERT_TRUE(engine::Engine::get().loadSceneNow("menu"));
+    step();
+    engine::GameObject* tip = scene().find("Canvas")->findChild("Tutorial");
+    ASSERT_NE(tip, nullptr);
+    scene().find("Canvas/StartPage/infoBut")->getComponent<engine::ui::Button>()->click();
+    ASSERT_TRUE(tip->activeSelf());
+    engine::Log::clearRecent();
+    tip->getComponent<play::Tutorial>()->Stop();
+    EXPECT_FALSE(tip->activeSelf());
+    EXPECT_EQ(play::GamePlay::GameStatus(), GameState::Playing);
+    EXPECT_EQ(engine::Log::recent(), std::vector<std::string>{});
+}
+
 } // namespace
