@@ -15,13 +15,13 @@
 #include "engine/store/settings_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
+#include "field/ball_index.h"
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
 #include "field/grid.h"
 #include "field/level_data.h"
-#include "field/ball_index.h"
 #include "field/sound.h"
 #include "play/game_play.h"
 #include "progress/init_script.h"
@@ -442,13 +442,17 @@ void mainscript::guideAnimation() {
     if (currentLevel == 1) {
         if (!MenuStar::guideShowL1) return;
         // A quadratic curve from (-200, -200) over (0, 0) to (200, -200), swept back and forth.
+        // The path runs from where the hand stands, so it is put on the curve's first point
+        // first: the hand never passes through the canvas's centre on its way back.
+        const Vec3 from{-200, -200, 0}, over{0, 0, 0}, to{200, -200, 0};
         std::vector<Vec3> points;
         for (int i = 1; i <= 20; ++i) {
             float t = static_cast<float>(i) / 20;
             float u = 1 - t;
-            points.push_back({u * u * -200 + t * t * 200, (u * u + t * t) * -200, 0});
+            points.push_back(from * (u * u) + over * (2 * u * t) + to * (t * t));
         }
         engine::Tween::cancelAll(hand);
+        hand->transform().setLocalPosition(from);
         hand->setActive(true);
         engine::Tween::moveAlong(hand, std::move(points), 1.4f, true)
             .ease(engine::Ease::Linear)
