@@ -48,7 +48,8 @@ class Focus {
     static void drawRing(DrawList& list);
     // {"name", "path", "shown"} of the object in focus, or null (the dump's "focus").
     static std::string report();
-    // Forgets the focus (scene changes do this by themselves).
+    // Forgets the focus (scene changes do this by themselves, keeping whether keys are in use).
+    static void forget();
     static void reset();
 };
 

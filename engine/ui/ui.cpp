@@ -397,7 +397,7 @@ void Ui::install() {
     });
     Engine::get().setHook(Engine::Stage::SceneUnload, "ui", [] {
         resetPointer();
-        Focus::reset();
+        Focus::forget();
     });
     Report::setSection("focus", [] { return Focus::report(); });
     Renderer::setOverlay(
