@@ -24,6 +24,7 @@ struct State {
     Vec2 lastCenter{};
     bool hadFocus = false;
     bool keys = false;       // keys were used since the last press of the pointer: the ring shows
+    bool aside = false;      // the keys are on the buttons kept aside
     Ref<GameObject> hovered; // the button the pointer rests on: the ring shows while it has focus
     Vec2 heldDir{};          // the direction held, for the repeat
     float heldFor = 0, nextRepeat = 0;
@@ -162,6 +163,12 @@ void Focus::startsWith(GameObject* button) {
     if (auto* b = button->getComponent<Button>()) b->focusFirst = true;
 }
 
+void Focus::keepAside(GameObject* root) {
+    if (!root) return;
+    if (auto* b = root->getComponent<Button>()) b->focusAside = true;
+    for (GameObject* child : root->transform().children()) keepAside(child);
+}
+
 void Focus::keepOut(GameObject* root) {
     if (!root) return;
     if (auto* b = root->getComponent<Button>()) b->focusable = false;
@@ -189,7 +196,33 @@ void Focus::forget() {
 
 void Focus::step() {
     State& s = st();
-    const std::vector<Reachable> list = Ui::reachableButtons();
+    std::vector<Reachable> list, aside;
+    for (const Reachable& r : Ui::reachableButtons()) (r.aside ? aside : list).push_back(r);
+    if (!list.empty() || aside.empty()) {
+        s.aside = false;
+    } else if (s.aside) {
+        list = std::move(aside);
+        // Back, or the pointer, gives the keys back to the game.
+        if (Input::keyPressed(Key::Escape) || Input::keyPressed(Key::PadB) || Input::rawPointerDown()) {
+            Input::claimKey(Key::Escape);
+            Input::claimKey(Key::PadB);
+            s.aside = false;
+            s.focused.reset();
+            return;
+        }
+        Input::takeKeys();
+    } else if (Input::keyPressed(Key::Up) || Input::keyPressed(Key::PadUp)) {
+        // Up asks for the buttons kept aside.
+        Input::claimKey(Key::Up);
+        Input::claimKey(Key::PadUp);
+        Input::takeKeys();
+        s.aside = s.keys = true;
+        s.starts.clear();
+        s.focused.reset();
+        s.hadFocus = false;
+        moveTo(first(aside));
+        return;
+    }
 
     // A window that opened brings its opening button into reach: it takes the focus.
     std::vector<Ref<GameObject>> starts;
@@ -257,6 +290,10 @@ void Focus::step() {
                 moveTo(order[static_cast<std::size_t>(i)]);
             } else if (const Reachable* next = nearestToward(list, *at, dir)) {
                 moveTo(next);
+            } else if (s.aside && dir.x == 0) { // up or down past the last of them: back to the game
+                s.aside = false;
+                s.focused.reset();
+                return;
             }
             s.keys = true;
         }

@@ -14,7 +14,8 @@
 // When such a button comes into reach (its window opened), it takes the focus; when the button
 // in focus goes out of reach (its window closed), the focus goes back to where it was before.
 // The ring is drawn once keys are used, and follows the mouse over the buttons. When nothing is
-// in reach (a level being played) the keys are left to the game.
+// in reach (a level being played) the keys are left to the game; buttons kept aside (the
+// level's head-up display) are reached with Up.
 #include <string>
 
 #include "engine/core/gameobject.h"
@@ -37,6 +38,12 @@ class Focus {
     // Keeps every button under an object out of the focus's reach (a level's head-up display,
     // whose keys belong to the game).
     static void keepOut(GameObject* root);
+
+    // Keeps every button under an object aside: out of reach until Up (or the pad's up) is
+    // pressed while nothing else is (a level's head-up display, while the arrows aim). There
+    // the keys move between them; Escape or B, or moving up or down past the last of them,
+    // gives the keys back.
+    static void keepAside(GameObject* root);
 
     // The object in focus, or null; whether the ring shows.
     static GameObject* current();

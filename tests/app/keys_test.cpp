@@ -35,11 +35,11 @@ class KeysTest : public test::ProgramTest {
     }
     // The scene, the object in focus and whether its ring shows, the map's page and window, at
     // a moment of the script (each run starts from the same profile).
-    std::string at(double seconds) {
+    std::string at(double seconds, const std::string& more = "") {
         fs::remove_all(profile);
         fs::copy(dir / "start", profile, fs::copy_options::recursive);
         auto r = runProgram("--headless --profile " + profile.string() + " --script " + script.string() +
-                            " --seconds " + std::to_string(seconds) + " --dump -");
+                            " --seconds " + std::to_string(seconds) + more + " --dump -");
         EXPECT_EQ(r.rc, 0);
         std::smatch scene, focus, map;
         std::regex_search(r.out, scene, std::regex("^\\{\\s*\"scene\": \"([^\"]+)\""));
@@ -91,8 +91,35 @@ TEST_F(KeysTest, TheStartPageTheMapAndTheInfoWindowPlayByKeys) {
         {25.5, "game"}, // nothing in reach while the level plays: the keys aim
     };
     for (const Step& s : steps) EXPECT_EQ(at(s.seconds), s.says) << "at " << s.seconds << " s";
-    auto r = runProgram("--headless --profile " + profile.string() + " --seconds 3 --level 3 --dump -");
-    EXPECT_NE(r.out.find("\"focus\": null"), std::string::npos);
+}
+
+// In a level the arrows aim; Up reaches the head-up display, whose settings window plays by keys
+// too, and back gives the keys to the aim again without leaving the level.
+TEST_F(KeysTest, InALevelUpReachesTheHeadUpDisplay) {
+    std::ofstream(script) << "at 3 key up\n"      // the settings button
+                             "at 3.3 key left\n"  // the gold
+                             "at 3.6 key right\n" // the settings button again
+                             "at 3.8 key enter\n" // the settings window, on "return"
+                             "at 4.1 key down\n"  // "retry"
+                             "at 4.3 key up\n"
+                             "at 4.5 key space\n" // "return": the window closes
+                             "at 4.8 key up\n"
+                             "at 5 key escape\n"; // back to aiming, still in the level
+    struct Step {
+        double seconds;
+        std::string says;
+    } steps[] = {
+        {2.9, "game"},
+        {3.2, "game setBut shown"},
+        {3.5, "game Gold shown"},
+        {3.7, "game setBut shown"},
+        {4.0, "game returnBut shown"},
+        {4.2, "game retryBut shown"},
+        {4.7, "game"},
+        {4.9, "game setBut shown"},
+        {5.2, "game"},
+    };
+    for (const Step& s : steps) EXPECT_EQ(at(s.seconds, " --level 3"), s.says) << "at " << s.seconds << " s";
 }
 
 } // namespace
