@@ -54,7 +54,7 @@ const WindowWords kWindowWords[] = {
      {"PUMILI NG CARD", "Pumili ng payment card na\nipapalit sa cash", "O", "Piliin", "KUMPIRMAHIN ANG CARD",
       "Ito ang card na pinili mo\npara sa iyong cash", "Palitan"},
      {"Sumasang-ayon sa ", "Patakaran sa Privacy", " at ", "Mga Tuntunin ng Paggamit", ""},
-     {"Pumasok sa Laro?",
+     {"Pumasok sa laro?",
       "Maibibigay lang namin ang mga serbisyo ng laro kapag sumang-ayon ka sa Patakaran sa Privacy at Mga "
       "Tuntunin ng Paggamit. Sumasang-ayon ka ba?",
       "OO", "Hindi"}},
@@ -157,7 +157,7 @@ const WindowWords kWindowWords[] = {
      {"CHAGUA KADI YAKO", "Tafadhali chagua kadi ya malipo\nili ubadilishe kuwa pesa taslimu", "AU", "Chagua",
       "THIBITISHA KADI YAKO", "Umechagua kadi hii\nkupokea pesa zako", "Badilisha"},
      {"Nakubali ", "Sera ya Faragha", " na ", "Masharti ya Matumizi", ""},
-     {"Uingie Kwenye Mchezo?",
+     {"Uingie kwenye mchezo?",
       "Tunaweza kukupa huduma za mchezo baada tu ya kukubali Sera ya Faragha na Masharti ya Matumizi. Je, "
       "unakubali?",
       "NDIYO", "Hapana"}},
@@ -222,7 +222,7 @@ const WindowWords kWindowWords[] = {
      {"ROGHNAIGH DO CHÁRTA", "Roghnaigh cárta íocaíochta\nle malartú ar airgead tirim", "NÓ", "Roghnaigh",
       "DEIMHNIGH DO CHÁRTA", "Roghnaigh tú an cárta seo\nchun d’airgead a fháil", "Athraigh"},
      {"Glacaim leis an ", "bPolasaí Príobháideachais", " agus leis na ", "Téarmaí Úsáide", ""},
-     {"Isteach sa Chluiche?",
+     {"Isteach sa chluiche?",
       "Ní féidir linn seirbhísí an chluiche a chur ar fáil duit go dtí go nglacann tú leis an bPolasaí "
       "Príobháideachais agus leis na Téarmaí Úsáide. An nglacann tú leo?",
       "TÁ", "Níl"}},
