@@ -98,8 +98,9 @@ std::string Textlink::GetOutputText(std::string_view text) {
         if (auto c = _colorRegex().find(linkText)) linkText = (*c)[2].text;
         std::string visible = linkText;
         stripUndrawn(visible);
+        // Counted on the joined text: a broken UTF-8 sequence may run on across the link's start.
+        info.EndIndex = length(counted + visible);
         counted.append(linkText);
-        info.EndIndex = info.StartIndex + length(visible);
         info.Name = m[1].text;
         _hyperlinkInfoList.push_back(std::move(info));
         p = m.end();
