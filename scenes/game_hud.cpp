@@ -5,6 +5,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -180,6 +181,7 @@ void buildHud(engine::Scene& s, GameObject* canvas, play::mainscript& controller
     hud->addComponent<play::AnimationManager>();
     topBar(s, hud);
     bottomBar(s, hud);
+    ui::Focus::keepOut(hud); // while the level plays, the arrows aim and Tab swaps
 
     // The guide's hand: its fingertip is the point it shows; hidden until a guide needs it.
     GameObject* hand = image(s, "guideGester", canvas, {0, 0}, {110, 110}, "hand");
