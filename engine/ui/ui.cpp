@@ -282,16 +282,17 @@ void Ui::draw(SDL_Renderer* r) {
         if (g_lastRenderer) atlas.forgetRenderer(g_lastRenderer); // gone with its textures
         g_lastRenderer = r;
     }
+    atlas.beginFrame();
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(r, &sx, &sy);
+    const float pixelScale = std::max({sx, sy, 0.01f});
+    Text::setRasterScale(pixelScale); // a new scale makes the glyphs afresh
     // A cleared atlas puts other glyphs where the last frame's were: draw everything anew.
     static uint64_t atlasGeneration = 0;
     if (atlas.generation() != atlasGeneration) {
         atlasGeneration = atlas.generation();
         Renderer::invalidate();
     }
-    float sx = 1, sy = 1;
-    SDL_RenderGetScale(r, &sx, &sy);
-    const float pixelScale = std::max({sx, sy, 0.01f});
-    Text::setRasterScale(pixelScale);
 
     DrawList& list = Renderer::drawList();
     bool clipping = false;
