@@ -62,6 +62,8 @@ struct Recording {
     std::vector<std::pair<std::string, std::string>> options;
     // Contents of the files the options named (by option name: "level-file", "host").
     std::vector<std::pair<std::string, std::string>> files;
+    // For a recording read from text: the line of the recording each file's first line is on.
+    std::vector<int> fileLines;
     std::vector<std::pair<std::string, engine::SettingsStore::Value>> settings;
     std::vector<RecordedFrame> frames;
     std::vector<RecordedEvent> events; // every frame's events, in frame order

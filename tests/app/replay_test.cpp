@@ -215,7 +215,7 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
            "xdotool mousemove --window $w 190 300; sleep 0.2; xdotool mouseup 1; sleep 1.5\n"
            "xdotool mousemove --window $w 260 400 click 1; sleep 1.5\n"
            "xdotool key --window $w F12; sleep 0.5\n"
-           "kill -TERM $game; wait $game\n";
+           "kill -TERM $game; wait $game; [ $? -eq 143 ] # ended by the signal, after saving\n";
     std::string cmd = underXvfb("sh " + player.string() + " " + std::string(QUILLORY_BINARY) + " " +
                                 profile.string() + " " + rec.string() + " " + log.string());
     ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(log);
@@ -290,7 +290,7 @@ TEST_F(ReplayTest, AWindowsTextLayoutReplaysHeadless) {
     fs::path rec = dir / "menu.rec";
     std::string run = std::string(QUILLORY_BINARY) + " --window 450x800 --profile " +
                       (dir / "profile").string() + " --record " + rec.string() +
-                      " 2>/dev/null & sleep 3; kill -TERM $!; wait $!";
+                      " 2>/dev/null & sleep 3; kill -TERM $!; wait $!; [ $? -eq 143 ]";
     ASSERT_EQ(std::system(underXvfb("sh -c '" + run + "'").c_str()), 0);
     // 450 window pixels for 720 screen pixels: texts at a smaller size than headless.
     EXPECT_TRUE(std::regex_search(readText(rec), std::regex("\nframe 1 [^\n]* scale 0\\.[0-9]+\n")));

@@ -179,20 +179,15 @@ class TextFrames : public test::UiFixture {
         UiFixture::SetUp();
         ASSERT_TRUE(Platform::init(true));
         std::filesystem::create_directories(QUILLORY_FRAMES_DIR);
-        GameObject* page = createUiObject(scene(), "Page", canvasObj, {}, {720, 1280});
-        page->addComponent<Image>("", Color::rgba8(0, 0, 0));
-        for (int row = 0; row < kRows; ++row) {
-            const Sample& sample = kSamples[row % kSampleCount];
-            GameObject* o = createUiObject(scene(), sample.script, page, {0, rowY(row)}, kBox);
-            auto* t = o->addComponent<Text>(sample.text, kFontSizes[row / kSampleCount]);
-            t->style.language = sample.language;
-            t->setAlignment(text::HAlign::Center, text::VAlign::Middle);
-            t->color = Color::white();
-        }
     }
     void TearDown() override {
         UiFixture::TearDown();
         Renderer::close();
+    }
+    GameObject* page() {
+        GameObject* p = createUiObject(scene(), "Page", canvasObj, {}, {720, 1280});
+        p->addComponent<Image>("", Color::rgba8(0, 0, 0));
+        return p;
     }
     Ink frame(int w, int h, int factor) {
         EXPECT_TRUE(Renderer::openOffscreen(w * factor, h * factor));
@@ -203,6 +198,15 @@ class TextFrames : public test::UiFixture {
 };
 
 TEST_F(TextFrames, MarksStayWholeAtEveryOutputSize) {
+    GameObject* p = page();
+    for (int row = 0; row < kRows; ++row) {
+        const Sample& sample = kSamples[row % kSampleCount];
+        GameObject* o = createUiObject(scene(), sample.script, p, {0, rowY(row)}, kBox);
+        auto* t = o->addComponent<Text>(sample.text, kFontSizes[row / kSampleCount]);
+        t->style.language = sample.language;
+        t->setAlignment(text::HAlign::Center, text::VAlign::Middle);
+        t->color = Color::white();
+    }
     for (auto [w, h] :
          {std::pair{360, 640}, std::pair{450, 800}, std::pair{540, 960}, std::pair{1080, 1920}}) {
         Ink small = frame(w, h, 1);
@@ -228,6 +232,62 @@ TEST_F(TextFrames, MarksStayWholeAtEveryOutputSize) {
                         fmt::format("{}/marks_{}_{}_{}x{}.png", QUILLORY_FRAMES_DIR, script, size, w, h));
         }
     }
+}
+
+// A label shown smaller or larger than its canvas (a score pop-up, a window's picture) is
+// rasterised at the size it is drawn: its glyph images land on the output pixel for pixel.
+TEST_F(TextFrames, AScaledLabelIsRasterisedAtItsDrawnSize) {
+    ASSERT_TRUE(Renderer::openOffscreen(450, 800));
+    GameObject* holder = createUiObject(scene(), "Holder", page(), {0, 0}, {400, 100});
+    holder->transform().setLocalScale({0.8f, 0.8f});
+    GameObject* o = createUiObject(scene(), "Label", holder, {}, {400, 100});
+    auto* t = o->addComponent<Text>("Nível 100", 30);
+    step();
+    Renderer::drawFrame();
+    EXPECT_FLOAT_EQ(t->pixelScale(), 0.625f * 0.8f);
+    const text::TextMesh& m = t->mesh();
+    ASSERT_GT(m.quadCount(), 0u);
+    // Each quad is as many output pixels wide as its image is on the atlas page.
+    for (std::size_t q = 0; q < m.quadCount(); ++q) {
+        const text::TextVertex* v = &m.vertices[q * 4];
+        float drawn = (v[1].position.x - v[0].position.x) * t->pixelScale();
+        float image = (v[1].uv.x - v[0].uv.x) * text::GlyphAtlas::kPageSize;
+        EXPECT_NEAR(drawn, image, 0.01f) << "quad " << q;
+    }
+}
+
+// A new output scale (the window resized) starts the atlas afresh, so glyphs of sizes no
+// longer drawn do not pile up; labels lay themselves out again at the new scale. Textures of
+// a dropped page stay alive until the next frame begins: the frame being recorded may hold
+// quads on them.
+TEST_F(TextFrames, TheAtlasIsMadeAgainForANewOutputScale) {
+    text::GlyphAtlas& atlas = text::GlyphAtlas::get();
+    GameObject* o = createUiObject(scene(), "Label", page(), {}, {600, 100});
+    auto* t = o->addComponent<Text>("Přehled ů Ž ñ", 30);
+    ASSERT_TRUE(Renderer::openOffscreen(450, 800));
+    step();
+    Renderer::drawFrame();
+    const uint64_t generation = atlas.generation();
+    const float small = t->pixelScale();
+    EXPECT_GT(atlas.entryCount(), 0u);
+    SDL_Texture* page0 = atlas.texture(Renderer::sdl(), 0);
+    ASSERT_NE(page0, nullptr);
+
+    atlas.clear(); // mid-frame: the texture is still there to draw with
+    int w = 0;
+    EXPECT_EQ(SDL_QueryTexture(page0, nullptr, nullptr, &w, nullptr), 0);
+    EXPECT_EQ(w, text::GlyphAtlas::kPageSize);
+    atlas.beginFrame();
+
+    ASSERT_TRUE(Renderer::openOffscreen(1080, 1920));
+    step();
+    Renderer::drawFrame();
+    EXPECT_GT(atlas.generation(), generation + 1);
+    EXPECT_FLOAT_EQ(t->pixelScale(), small * 2.4f);
+    EXPECT_EQ(t->mesh().atlasGeneration, atlas.generation());
+    EXPECT_LE(atlas.pageCount(), atlas.maxPages);
+    EXPECT_LE(atlas.bytes(), std::size_t{4} * text::GlyphAtlas::kPageSize * text::GlyphAtlas::kPageSize *
+                                 static_cast<std::size_t>(atlas.maxPages));
 }
 
 } // namespace
