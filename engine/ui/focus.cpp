@@ -203,7 +203,8 @@ void Focus::step() {
     } else if (s.aside) {
         list = std::move(aside);
         // Back, or the pointer, gives the keys back to the game.
-        if (Input::keyPressed(Key::Escape) || Input::keyPressed(Key::PadB) || Input::rawPointerDown()) {
+        if (Input::keyPressed(Key::Escape) || Input::keyPressed(Key::PadB) ||
+            Input::pointerPressedOutside()) {
             Input::claimKey(Key::Escape);
             Input::claimKey(Key::PadB);
             s.aside = false;
@@ -265,7 +266,7 @@ void Focus::step() {
 
     // The mouse: the focus follows it over the buttons; a press hides the ring until keys are
     // used again.
-    if (Input::rawPointerDown()) {
+    if (Input::pointerPressedOutside()) {
         s.keys = false;
         if (const Reachable* r = find(list, Ui::clickTargetAt(Input::pointerPosition()))) moveTo(r);
     } else if (Input::pointerMoved() && !Input::rawPointerHeld()) {
