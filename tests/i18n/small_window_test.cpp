@@ -7,18 +7,15 @@
 // each size, move by a pixel more than a box-filtered larger frame shows.)
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fmt/format.h>
 #include <string>
 #include <vector>
 
-#include "engine/render/platform.h"
 #include "engine/render/render.h"
 #include "engine/ui/text.h"
 #include "i18n/language_index.h"
 #include "i18n/text_catalog.h"
 #include "tests/engine/text/ink_compare.h"
-#include "tests/engine/ui/ui_fixture.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -57,35 +54,17 @@ std::vector<std::vector<Placed>> pages(const std::vector<i18n::CatalogText>& tex
     return out;
 }
 
-class SmallWindowTexts : public test::UiFixture {
-  protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        ASSERT_TRUE(Platform::init(true));
-        std::filesystem::create_directories(QUILLORY_FRAMES_DIR);
-    }
-    void TearDown() override {
-        UiFixture::TearDown();
-        Renderer::close();
-    }
-    test::Ink frame(int factor) {
-        EXPECT_TRUE(Renderer::openOffscreen(kWindowW * factor, kWindowH * factor));
-        step();
-        Renderer::drawFrame();
-        return test::readFrame(kWindowW * factor, kWindowH * factor, factor);
-    }
-};
+using SmallWindowTexts = test::InkFrames;
 
 TEST_F(SmallWindowTexts, KeepEveryMarkInTheDefaultWindow) {
     const float s = static_cast<float>(kWindowW) / 720;
-    int boxes = 0;
+    int lines = 0;
     for (int l : kLanguages) {
         const std::vector<i18n::CatalogText> texts = i18n::textCatalog(l);
-        for (const std::vector<Placed>& page : pages(texts)) {
-            GameObject* p = createUiObject(scene(), "Page", canvasObj, {}, {720, 1280});
-            p->addComponent<Image>("", Color::rgba8(0, 0, 0));
+        for (const std::vector<Placed>& sheet : pages(texts)) {
+            GameObject* p = page();
             std::vector<Text*> labels;
-            for (const Placed& at : page) {
+            for (const Placed& at : sheet) {
                 GameObject* o = createUiObject(scene(), at.text->name, p, at.centre,
                                                {at.text->box.width, at.text->box.height});
                 auto* label = o->addComponent<Text>(at.text->text, at.text->box.size);
@@ -93,10 +72,10 @@ TEST_F(SmallWindowTexts, KeepEveryMarkInTheDefaultWindow) {
                 label->color = Color::white();
                 labels.push_back(label);
             }
-            test::Ink small = frame(1);
-            test::Ink ref = frame(4);
-            for (std::size_t i = 0; i < page.size(); ++i) {
-                const Placed& at = page[i];
+            test::Ink small = frame(kWindowW, kWindowH, 1);
+            test::Ink ref = frame(kWindowW, kWindowH, 4);
+            for (std::size_t i = 0; i < sheet.size(); ++i) {
+                const Placed& at = sheet[i];
                 const i18n::TextBox& b = at.text->box;
                 // Line by line: each line puts its baseline on a whole pixel of its own.
                 for (const text::TextMesh::Line& line : labels[i]->mesh().lines) {
@@ -115,15 +94,15 @@ TEST_F(SmallWindowTexts, KeepEveryMarkInTheDefaultWindow) {
                     EXPECT_FALSE(bad) << what;
                     if (bad)
                         test::saveInk(small, ref, box,
-                                      fmt::format("{}/window_text_{}_{}.png", QUILLORY_FRAMES_DIR, l, boxes));
-                    ++boxes;
+                                      fmt::format("{}/window_text_{}_{}.png", QUILLORY_FRAMES_DIR, l, lines));
+                    ++lines;
                 }
             }
             destroy(p);
             step();
         }
     }
-    EXPECT_GT(boxes, 13 * 40); // lines
+    EXPECT_GT(lines, 13 * 40);
 }
 
 } // namespace

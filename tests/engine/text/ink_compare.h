@@ -1,7 +1,8 @@
 #pragma once
 // Frames compared for their ink: a frame read from the renderer (box-filtered down when it was
 // drawn larger), and per box the ink of a reference frame that another frame lacks or adds.
-// White text on black is what is measured: the brightest channel is the ink.
+// White text on black is what is measured: the brightest channel is the ink. InkFrames is a
+// fixture that draws such frames off-screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
+
+#include "engine/render/platform.h"
 #include "engine/render/render.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace test {
 
@@ -141,5 +146,31 @@ inline void saveInk(const Ink& a, const Ink& b, SDL_Rect box, const std::string&
     IMG_SavePNG(s, file.c_str());
     SDL_FreeSurface(s);
 }
+
+class InkFrames : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        ASSERT_TRUE(engine::Platform::init(true));
+        std::filesystem::create_directories(QUILLORY_FRAMES_DIR);
+    }
+    void TearDown() override {
+        UiFixture::TearDown();
+        engine::Renderer::close();
+    }
+    // A black page over the whole canvas for white texts.
+    engine::GameObject* page() {
+        engine::GameObject* p = engine::ui::createUiObject(scene(), "Page", canvasObj, {}, {720, 1280});
+        p->addComponent<engine::ui::Image>("", engine::Color::rgba8(0, 0, 0));
+        return p;
+    }
+    // The scene drawn into an output of w × h pixels times factor, read back at w × h.
+    Ink frame(int w, int h, int factor) {
+        EXPECT_TRUE(engine::Renderer::openOffscreen(w * factor, h * factor));
+        step();
+        engine::Renderer::drawFrame();
+        return readFrame(w * factor, h * factor, factor);
+    }
+};
 
 } // namespace test

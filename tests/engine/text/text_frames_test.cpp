@@ -6,21 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fmt/format.h>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
-#include "engine/render/platform.h"
 #include "engine/render/render.h"
 #include "engine/text/atlas.h"
 #include "engine/text/layout.h"
 #include "engine/ui/text.h"
 #include "tests/engine/text/ink_compare.h"
-#include "tests/engine/ui/ui_fixture.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -57,29 +53,7 @@ float rowY(int row) {
     return 600 - static_cast<float>(row) * 70;
 }
 
-class TextFrames : public test::UiFixture {
-  protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        ASSERT_TRUE(Platform::init(true));
-        std::filesystem::create_directories(QUILLORY_FRAMES_DIR);
-    }
-    void TearDown() override {
-        UiFixture::TearDown();
-        Renderer::close();
-    }
-    GameObject* page() {
-        GameObject* p = createUiObject(scene(), "Page", canvasObj, {}, {720, 1280});
-        p->addComponent<Image>("", Color::rgba8(0, 0, 0));
-        return p;
-    }
-    Ink frame(int w, int h, int factor) {
-        EXPECT_TRUE(Renderer::openOffscreen(w * factor, h * factor));
-        step();
-        Renderer::drawFrame();
-        return test::readFrame(w * factor, h * factor, factor);
-    }
-};
+using TextFrames = test::InkFrames;
 
 TEST_F(TextFrames, MarksStayWholeAtEveryOutputSize) {
     GameObject* p = page();
