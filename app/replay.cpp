@@ -199,14 +199,14 @@ std::variant<ReplayStart, std::string> startReplay(const Options& cmd, const Tem
     auto loaded = loadRecording(*cmd.replay);
     if (auto* err = std::get_if<std::string>(&loaded)) return *err;
     ReplayStart start{std::get<Recording>(std::move(loaded)), {}};
-    if (start.recording.version != buildVersion())
-        std::fprintf(stderr, "quillory: %s: recorded with version %s (this is %s); playing on\n",
-                     quoteInput(*cmd.replay).c_str(), quoteInput(start.recording.version, 60).c_str(),
-                     buildVersion().c_str());
     if (dir.path().empty()) return std::string("cannot make a directory for the recording's files");
     auto options = replayOptions(start.recording, cmd, dir.path());
     if (auto* err = std::get_if<std::string>(&options)) return quoteInput(*cmd.replay) + ": " + *err;
     start.options = std::get<Options>(std::move(options));
+    if (start.recording.version != buildVersion())
+        std::fprintf(stderr, "quillory: %s: recorded with version %s (this is %s); playing on\n",
+                     quoteInput(*cmd.replay).c_str(), quoteInput(start.recording.version, 60).c_str(),
+                     buildVersion().c_str());
     return start;
 }
 
