@@ -80,6 +80,16 @@ Snapshot inspect(const fs::path& file) {
     else
         s.integrity = sqlite3_errmsg(db);
     sqlite3_finalize(st);
+    // Killed before the store's table was made (its first transaction rolled back): the game
+    // makes it at its next start, as it does for a missing file.
+    bool empty =
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+    sqlite3_finalize(st);
+    if (empty) {
+        sqlite3_close(db);
+        return s;
+    }
     if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
