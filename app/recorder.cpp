@@ -68,7 +68,7 @@ Recorder::Recorder(Recording header, std::filesystem::path saveDir)
 
     engine::Input::listener = [this](const engine::OutsideEvent& e) {
         // Whatever the game does to itself inside a frame, it does again on replay.
-        if (!inFrame_) pending_.push_back({e.kind, e.position});
+        if (!inFrame_) pending_.push_back({e.kind, e.position, e.key});
     };
     Engine& e = Engine::get();
     e.setHook(Engine::Stage::Input, kHook, [this] { frameStarts(); });

@@ -126,12 +126,18 @@ std::string_view kindWord(Kind k) {
         return "focus lost";
     case Kind::FocusGained:
         return "focus gained";
+    case Kind::KeyDown:
+        return "keydown";
+    case Kind::KeyUp:
+        return "keyup";
+    case Kind::Stick:
+        return "stick";
     }
     return "?";
 }
 
 bool hasPosition(Kind k) {
-    return k == Kind::Down || k == Kind::Move || k == Kind::Up;
+    return k == Kind::Down || k == Kind::Move || k == Kind::Up || k == Kind::Stick;
 }
 
 // Splits a line into words; a word starting with a quote runs to its closing quote.
@@ -288,6 +294,8 @@ std::string writeRecording(const Recording& r) {
                 out += "# " + r.notes[note].second + "\n";
             const RecordedEvent& e = r.events[ev];
             out += fmt::format("at {:.4f} {}", at, kindWord(e.kind));
+            if (e.kind == Kind::KeyDown || e.kind == Kind::KeyUp)
+                out += fmt::format(" {}", engine::keyName(e.key));
             if (hasPosition(e.kind)) out += fmt::format(" {} {}", e.position.x, e.position.y);
             out += '\n';
         }
@@ -376,14 +384,23 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             RecordedEvent e{};
             std::string_view verb = w[2];
             std::size_t used = 3;
-            if (verb == "down" || verb == "move" || verb == "up") {
-                e.kind = verb == "down" ? Kind::Down : verb == "move" ? Kind::Move : Kind::Up;
+            if (verb == "down" || verb == "move" || verb == "up" || verb == "stick") {
+                e.kind = verb == "down"   ? Kind::Down
+                         : verb == "move" ? Kind::Move
+                         : verb == "up"   ? Kind::Up
+                                          : Kind::Stick;
                 if (w.size() < 5 || !number(w[3], e.position.x) || !number(w[4], e.position.y) ||
                     !std::isfinite(e.position.x) || !std::isfinite(e.position.y))
                     return fail(std::string(verb) + " needs X and Y");
                 used = 5;
             } else if (verb == "key" && w.size() >= 4 && w[3] == "escape") {
-                e.kind = Kind::Back;
+                e.kind = Kind::Back; // the platform's back key, as recordings before keys wrote it
+                used = 4;
+            } else if ((verb == "keydown" || verb == "keyup") && w.size() >= 4) {
+                auto key = engine::keyFromName(w[3]);
+                if (!key) return fail("unknown key \"" + std::string(w[3]) + "\"");
+                e.kind = verb == "keydown" ? Kind::KeyDown : Kind::KeyUp;
+                e.key = *key;
                 used = 4;
             } else if (verb == "pause" || verb == "resume") {
                 e.kind = verb == "pause" ? Kind::Pause : Kind::Resume;

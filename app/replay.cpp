@@ -54,6 +54,13 @@ void deliver(const RecordedEvent& ev) {
     case Kind::FocusGained:
         e.setApplicationFocus(true);
         break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        Input::pushKey(ev.key, ev.kind == Kind::KeyDown);
+        break;
+    case Kind::Stick:
+        Input::setStick(ev.position.x, ev.position.y);
+        break;
     }
 }
 

@@ -103,15 +103,18 @@ GameObject* buildAgreementView(engine::Scene& s, GameObject* screen) {
 }
 
 // The tick box stands where the agreement line starts to be read: at its right end for the
-// right-to-left languages.
+// right-to-left languages. Once the box is no longer shown the line takes the middle.
 class AgreementRowSides : public engine::Behaviour {
   public:
     engine::Ref<GameObject> tick, line;
     static constexpr float kTickX = -306, kLineX = 34;
-    void update() override {
+    void lateUpdate() override {
         const float side = i18n::isShaped(progress::MenuStar::languageIndex) ? -1.f : 1.f;
-        if (GameObject* t = tick.get()) t->transform().setLocalPosition({kTickX * side, 0, 0});
-        if (GameObject* l = line.get()) l->transform().setLocalPosition({kLineX * side, 0, 0});
+        GameObject* t = tick.get();
+        const bool ticking = t && t->activeSelf();
+        if (t) t->transform().setLocalPosition({kTickX * side, 0, 0});
+        if (GameObject* l = line.get())
+            l->transform().setLocalPosition({ticking ? kLineX * side : 0.f, 0, 0});
     }
 };
 

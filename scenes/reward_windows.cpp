@@ -119,11 +119,11 @@ GameObject* tapLine(engine::Scene& s, const std::string& name, GameObject* paren
 // The small message box of a window, hidden: light text on the opaque dark box, above the window's own
 // lines.
 GameObject* messageBox(engine::Scene& s, GameObject* parent, const std::string& name, ui::Text** label,
-                       Vec2 at = {0, 0}) {
-    GameObject* box = image(s, name, parent, at, {560, 172}, "panel_message", Color::white(), true);
-    *label = text(s, "windText", box, {0, 0}, boxes::kMessage, "", Color::white());
-    box->setActive(false);
-    return box;
+                       Vec2 at = {0, 0}, Vec2 size = {560, 172}, const i18n::TextBox& box = boxes::kMessage) {
+    GameObject* frame = image(s, name, parent, at, size, "panel_message", Color::white(), true);
+    *label = text(s, "windText", frame, {0, 0}, box, "", Color::white());
+    frame->setActive(false);
+    return frame;
 }
 
 // A round close button in the panel's upper right corner.
@@ -257,8 +257,10 @@ GameObject* wallet(engine::Scene& s, GameObject* canvas, i18n::MultilinguaScript
             [](windows::walletMoney& m) { m.dissmissMask(); });
     purse->tapText = tap;
     ui::Text* notice = nullptr;
-    // Over both the rule line and the levels-left line, so neither shows at the notice's edge.
-    purse->windObject = messageBox(s, w.panel, "windObject", &notice, {0, 15});
+    // The notice repeats the rule: it stands in the rule line's place, clear of the balance
+    // above and the levels-left line below (the rule line is hidden while it shows).
+    purse->windObject =
+        messageBox(s, w.panel, "windObject", &notice, {0, 60}, {580, 116}, boxes::kWithdrawRule);
     purse->windText = notice;
     return w.root;
 }
@@ -417,8 +419,9 @@ void buildRewardWindows(engine::Scene& s, GameObject* canvas) {
     moneyWindow(s, canvas, nullptr);
     GameObject* purse = wallet(s, canvas, multilingua);
     GameObject* cards = cardWindow(s, canvas);
-    // Just under the top bar, in the middle.
-    GameObject* display = buildBalanceDisplay(s, canvas, 0, 536, purse, cards);
+    // At the foot of the screen under the launcher, clear of the field (the top rows of a tall
+    // field reach up to the top bar) and of the launcher's and the boosts' buttons.
+    GameObject* display = buildBalanceDisplay(s, canvas, 0, -585, purse, cards);
     if (GameObject* money = canvas->findChild(windows::kMoneyWindow))
         if (auto* w = money->getComponent<windows::NewGameMoney>()) w->flyMoneyObj = display;
 }

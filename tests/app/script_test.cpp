@@ -18,10 +18,12 @@ TEST(ScriptParseTest, ReadsEventsInTimeOrderAndReportsBadLines) {
     EXPECT_EQ(ev[0].name, "Play Button");
     EXPECT_EQ(ev[1].kind, app::ScriptEvent::Kind::Down);
     EXPECT_EQ(ev[1].position, (Vec2{360, 900}));
-    EXPECT_EQ(ev[3].kind, app::ScriptEvent::Kind::Back);
+    EXPECT_EQ(ev[3].kind, app::ScriptEvent::Kind::Key);
+    EXPECT_EQ(ev[3].key, Key::Escape);
 
-    for (std::string bad : {"at x down 1 2", "at 1 down 1", "at 1 jump", "at 1 key space", "down 1 2",
-                            "at 1 up 1 2 3", "at -1 up 1 2", "at 1 tap"}) {
+    for (std::string bad :
+         {"at x down 1 2", "at 1 down 1", "at 1 jump", "at 1 key jump", "at 1 keydown",
+          "at 1 keyup enter now", "down 1 2", "at 1 up 1 2 3", "at -1 up 1 2", "at 1 tap"}) {
         auto b = app::parseScript("at 0 move 1 1\n" + bad + "\n");
         ASSERT_TRUE(std::holds_alternative<std::string>(b)) << bad;
         EXPECT_NE(std::get<std::string>(b).find("line 2"), std::string::npos) << bad;
