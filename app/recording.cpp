@@ -24,30 +24,7 @@ using Kind = engine::OutsideEvent::Kind;
 // control characters, which are escaped (a text that is not UTF-8 comes back as it was).
 std::string quote(std::string_view s) {
     std::string out = "\"";
-    for (char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-                out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
-            else
-                out += c;
-        }
-    }
+    for (char c : s) engine::appendJsonChar(out, c);
     return out + '"';
 }
 
