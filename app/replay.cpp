@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/dump.h"
+#include "app/game_app.h"
 #include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -92,7 +93,7 @@ struct Viewer {
     bool nextFrame() {
         for (;;) {
             pump();
-            if (!open) return false;
+            if (!open || stopSignalled()) return false;
             if (!paused) return true;
             if (steps > 0) {
                 --steps;
@@ -250,7 +251,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
             stopped = true;
             break;
         }
-        if (e.quitRequested()) {
+        if (e.quitRequested() || stopSignalled()) {
             quitEarly = true;
             break;
         }
