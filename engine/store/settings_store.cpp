@@ -531,7 +531,10 @@ struct SettingsStore::Impl {
         if (verdict == OpenResult::Ok) {
             // Repaired in place (a rebuilt index): the held changes go in as they are.
             std::string again;
-            return trySave(&again) == SQLITE_OK && (pending.clear(), clearAll = false, true);
+            if (trySave(&again) != SQLITE_OK) return false;
+            pending.clear();
+            clearAll = false;
+            return true;
         }
         if (verdict != OpenResult::Broken) return false;
         auto kept = values;
