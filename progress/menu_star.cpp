@@ -122,7 +122,7 @@ void MenuStar::RestoreLifes() {
 }
 
 void MenuStar::SpendAdCount() {
-    --surplusAdCount;
+    surplusAdCount = addCounter(surplusAdCount, -1);
     store().setInt(keys::surplusAdCount, surplusAdCount);
 }
 
