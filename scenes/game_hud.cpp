@@ -140,6 +140,7 @@ void topBar(engine::Scene& s, GameObject* hud) {
         GameObject* c = canvasRef.get();
         if (ref) ref->ShowSettings(c ? c->findChild("NewGameSet") : nullptr);
     });
+    ui::Focus::startsWith(settings);
 }
 
 void bottomBar(engine::Scene& s, GameObject* hud) {
@@ -181,7 +182,7 @@ void buildHud(engine::Scene& s, GameObject* canvas, play::mainscript& controller
     hud->addComponent<play::AnimationManager>();
     topBar(s, hud);
     bottomBar(s, hud);
-    ui::Focus::keepOut(hud); // while the level plays, the arrows aim and Tab swaps
+    ui::Focus::keepAside(hud); // while the level plays the arrows aim and Tab swaps; Up reaches these
 
     // The guide's hand: its fingertip is the point it shows; hidden until a guide needs it.
     GameObject* hand = image(s, "guideGester", canvas, {0, 0}, {110, 110}, "hand");

@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -64,6 +65,7 @@ GameObject* buildPolicyView(engine::Scene& s, GameObject* screen, engine::Ref<UI
     prompt->title = label(s, "title", header, {0, 8}, {420, 64}, "", 38);
     prompt->content = paragraph(s, "content", window, {0, 70}, {500, 230}, 30, kInk);
     GameObject* yes = button(s, "yesBut", window, {0, -110}, {300, 112}, "button_green");
+    ui::Focus::startsWith(yes);
     prompt->yesText = label(s, "yesText", yes, {0, 6}, {240, 64}, "", 40);
     GameObject* no = button(s, "noBut", window, {0, -205}, {220, 64}, "", true);
     no->getComponent<ui::Image>()->color = Color{1, 1, 1, 0}; // a text button: only its label shows
@@ -94,6 +96,7 @@ GameObject* buildAgreementView(engine::Scene& s, GameObject* screen) {
     a->agreementText2 = paragraph(s, "agreementText2", window, {0, 30}, {520, 190}, 26, kInk);
     a->agreementText3 = paragraph(s, "agreementText3", window, {0, -110}, {520, 80}, 26, kInk);
     GameObject* next = button(s, "nextBut", window, {0, -225}, {300, 112}, "button_green");
+    ui::Focus::startsWith(next);
     a->agreementButText = label(s, "agreementButText", next, {0, 6}, {240, 64}, "", 40);
     engine::Ref<startup::Agreement> ref(a);
     next->getComponent<ui::Button>()->onClick.add([ref] {

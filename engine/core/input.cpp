@@ -25,6 +25,7 @@ struct State {
     int backQueued = 0;
     bool down = false, up = false, held = false, back = false;
     bool moved = false, movedQueued = false;
+    bool keysTaken = false;
     bool claimed = false;
     bool releaseClaimed = false; // the claim lasts through the frame of the release
     Vec2 pos{};
@@ -146,8 +147,9 @@ void Input::beginFrame() {
     }
     s.keyQueue.clear();
     s.stick = s.stickQueued;
-    s.back = s.backQueued > 0 || s.keyPressed[at(Key::Escape)] || s.keyPressed[at(Key::PadB)];
+    s.back = s.backQueued > 0;
     s.backQueued = 0;
+    s.keysTaken = false;
 }
 
 bool Input::keyHeld(Key k) {
@@ -158,6 +160,12 @@ bool Input::keyPressed(Key k) {
 }
 void Input::claimKey(Key k) {
     if (at(k) < static_cast<std::size_t>(kKeyCount)) st().keyClaimed[at(k)] = true;
+}
+void Input::takeKeys() {
+    st().keysTaken = true;
+}
+bool Input::keysTaken() {
+    return st().keysTaken;
 }
 Vec2 Input::stick() {
     return st().stick;
@@ -194,7 +202,7 @@ Vec2 Input::pointerPosition() {
     return st().pos;
 }
 bool Input::backPressed() {
-    return st().back;
+    return st().back || keyPressed(Key::Escape) || keyPressed(Key::PadB);
 }
 bool Input::rawPointerDown() {
     return st().down;
