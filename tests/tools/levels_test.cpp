@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "field/level_data.h"
-#include "tools/levelgen/files.h"
 #include "tools/levelgen/levelgen.h"
 #include "tools/levelgen/shapes.h"
 #include "tools/levelreport/balance.h"
@@ -386,18 +385,6 @@ TEST(LevelReport, ReadsTheBotsLinesAndTheLevelFiles) {
     EXPECT_EQ(info.rows, 16);
     EXPECT_FALSE(levelreport::readLevelInfo(levelFile(kShippedLevels + 1), 301).ok);
     EXPECT_FALSE(levelreport::readLevelInfo("/", 1).ok);
-}
-
-TEST(LevelReport, OpensOnlySmallRegularFilesAndSaysWhenAWriteFails) {
-    EXPECT_EQ(levelgen::readInput(levelFile(1), levelreport::kLevelFileLimit).index(), 0u);
-    for (const auto& [file, limit] : std::vector<std::pair<fs::path, std::uintmax_t>>{
-             {"/", 1 << 20}, {levelFile(kShippedLevels + 1), 1 << 20}, {levelFile(1), 10}}) {
-        auto r = levelgen::readInput(file, limit);
-        ASSERT_EQ(r.index(), 1u) << file;
-        EXPECT_NE(std::get<1>(r).find(file.string()), std::string::npos) << std::get<1>(r);
-    }
-    EXPECT_FALSE(levelgen::writeOutput("/dev/full", "a table"));
-    EXPECT_FALSE(levelgen::writeOutput("/", "a table"));
 }
 
 TEST(LevelReport, BandsAndMedians) {

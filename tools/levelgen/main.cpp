@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/levelgen/files.h"
+#include "engine/core/input_file.h"
+#include "engine/core/write_file.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace fs = std::filesystem;
@@ -32,22 +33,20 @@ int fail(const std::string& why) {
 }
 
 // A manifest is a short text; a level file shorter still.
-constexpr std::uintmax_t kManifestLimit = 1 << 20;
-constexpr std::uintmax_t kLevelFileLimit = 64 * 1024;
+constexpr std::size_t kManifestLimit = 1 << 20;
+constexpr std::size_t kLevelFileLimit = 64 * 1024;
 
 // The text of `file` when it is a regular file of at most `limit` bytes; otherwise false and `why`.
-bool readFile(const fs::path& file, std::uintmax_t limit, std::string& out, std::string& why) {
-    auto read = levelgen::readInput(file, limit);
-    if (read.index() == 1) {
-        why = std::get<1>(read);
-        return false;
-    }
-    out = std::get<0>(read);
-    return true;
+bool readFile(const fs::path& file, std::size_t limit, const char* what, std::string& out, std::string& why) {
+    engine::InputFile read = engine::readInputFile(file, limit, what);
+    out = std::move(read.text);
+    why = read.error;
+    return static_cast<bool>(read);
 }
 
-bool writeFile(const fs::path& file, const std::string& text) {
-    return levelgen::writeOutput(file, text);
+// Writes all of `text` (or leaves the old file); false with the reason in `why`.
+bool writeFile(const fs::path& file, const std::string& text, std::string& why) {
+    return engine::writeFileAtomically(file, text, &why);
 }
 
 bool parseRange(const std::string& v, int& a, int& b) {
@@ -70,8 +69,8 @@ bool parseRange(const std::string& v, int& a, int& b) {
 
 int runManifest(const fs::path& manifest, const fs::path& dir, int first, int last, bool check) {
     std::string text, why;
-    if (!readFile(manifest, kManifestLimit, text, why)) {
-        std::fprintf(stderr, "quillory-levelgen: the manifest: %s\n", why.c_str());
+    if (!readFile(manifest, kManifestLimit, "the manifest", text, why)) {
+        std::fprintf(stderr, "quillory-levelgen: %s\n", why.c_str());
         return 2;
     }
     auto parsed = levelgen::parseManifest(text);
@@ -92,13 +91,12 @@ int runManifest(const fs::path& manifest, const fs::path& dir, int first, int la
         fs::path file = dir / (std::to_string(e.level) + ".txt");
         if (check) {
             std::string shipped;
-            if (!readFile(file, kLevelFileLimit, shipped, why) || shipped != made) {
+            if (!readFile(file, kLevelFileLimit, "the level file", shipped, why) || shipped != made) {
                 std::printf("level %d: %s differs from its manifest line\n", e.level, file.c_str());
                 ++differing;
             }
-        } else if (!writeFile(file, made)) {
-            std::fprintf(stderr, "quillory-levelgen: cannot write %s: %s\n", file.c_str(),
-                         std::strerror(errno));
+        } else if (!writeFile(file, made, why)) {
+            std::fprintf(stderr, "quillory-levelgen: %s\n", why.c_str());
             ++errors;
         } else {
             ++written;
@@ -185,8 +183,9 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (!writeFile(*out, text)) {
-        std::fprintf(stderr, "quillory-levelgen: cannot write %s: %s\n", out->c_str(), std::strerror(errno));
+    std::string why;
+    if (!writeFile(*out, text, why)) {
+        std::fprintf(stderr, "quillory-levelgen: %s\n", why.c_str());
         return 2;
     }
     return 0;

@@ -25,7 +25,8 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
-#include "tools/levelgen/files.h"
+#include "engine/core/input_file.h"
+#include "engine/core/write_file.h"
 #include "tools/levelgen/levelgen.h"
 #include "tools/levelreport/balance.h"
 #include "tools/levelreport/plot.h"
@@ -49,8 +50,8 @@ constexpr const char* kUsage =
     "report: plays the shipped levels as they are on the judging seeds (from S = 1001 on, never\n"
     "played by balance) and writes the table and the plot of the difficulty curve.\n";
 
-constexpr std::uintmax_t kManifestLimit = 1 << 20; // bytes
-constexpr double kLongGame = 180;                  // seconds of game time a median casual game may last
+constexpr std::size_t kManifestLimit = 1 << 20; // bytes
+constexpr double kLongGame = 180;               // seconds of game time a median casual game may last
 
 constexpr int kUnlimitedMoves = 400;
 
@@ -145,19 +146,19 @@ Options parse(int argc, char** argv) {
     std::exit(2);
 }
 
-std::string readText(const fs::path& file, std::uintmax_t limit) {
-    auto read = levelgen::readInput(file, limit);
-    if (read.index() == 1) fail(std::get<1>(read));
-    return std::get<0>(read);
+std::string readText(const fs::path& file, std::size_t limit, const char* what) {
+    engine::InputFile read = engine::readInputFile(file, limit, what);
+    if (!read) fail(read.error);
+    return std::move(read.text);
 }
 
 void writeText(const fs::path& file, const std::string& text) {
-    if (!levelgen::writeOutput(file, text))
-        fail("cannot write " + file.string() + ": " + std::strerror(errno));
+    std::string why;
+    if (!engine::writeFileAtomically(file, text, &why)) fail(why);
 }
 
 std::vector<levelgen::ManifestEntry> loadManifest(const fs::path& file, std::string& text) {
-    text = readText(file, kManifestLimit);
+    text = readText(file, kManifestLimit, "the manifest");
     auto parsed = levelgen::parseManifest(text);
     if (auto* err = std::get_if<std::string>(&parsed)) {
         std::fprintf(stderr, "quillory-levelreport: %s: %s\n", file.c_str(), err->c_str());
@@ -169,7 +170,7 @@ std::vector<levelgen::ManifestEntry> loadManifest(const fs::path& file, std::str
 // A hand-made level keeps its file; only its LIMIT and STARS lines take the balanced values.
 bool rebalanceHandMade(const Options& o, const levelgen::ManifestEntry& e) {
     fs::path file = o.levelDir / (std::to_string(e.level) + ".txt");
-    std::istringstream in(readText(file, kLevelFileLimit));
+    std::istringstream in(readText(file, kLevelFileLimit, "the level file"));
     std::string out;
     bool limit = false, stars = false;
     for (std::string line; std::getline(in, line);) {

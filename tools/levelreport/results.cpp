@@ -1,6 +1,6 @@
 #include "tools/levelreport/results.h"
 
-#include "tools/levelgen/files.h"
+#include "engine/core/input_file.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -64,9 +64,9 @@ std::optional<Game> parseGameLine(const std::string& line) {
 LevelInfo readLevelInfo(const std::filesystem::path& file, int level) {
     LevelInfo info;
     info.level = level;
-    auto text = levelgen::readInput(file, kLevelFileLimit);
-    if (text.index() == 1) return info;
-    std::istringstream in(std::get<0>(text));
+    engine::InputFile text = engine::readInputFile(file, kLevelFileLimit, "the level file");
+    if (!text) return info;
+    std::istringstream in(text.text);
     int colorLimit = 0, row = 0;
     std::set<int> colors;
     for (std::string line; std::getline(in, line);) {

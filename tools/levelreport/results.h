@@ -38,7 +38,7 @@ struct LevelInfo {
     bool ok = false;
 };
 // Level files are small; anything larger than this is not one.
-inline constexpr std::uintmax_t kLevelFileLimit = 64 * 1024;
+inline constexpr std::size_t kLevelFileLimit = 64 * 1024;
 LevelInfo readLevelInfo(const std::filesystem::path& file, int level);
 
 // Plays the levels with quillory-bot in up to `jobs` processes at once and gathers the games; ends
