@@ -330,8 +330,13 @@ TEST(LevelBalance, MovesComeFromTheCasualPlayerButNeverStarveThePerfectBot) {
     EXPECT_EQ(levelreport::chooseMoves(casual, perfect, 0.01).moves, 10);
     EXPECT_EQ(levelreport::chooseMoves(casual, perfect, 0.46).moves, 14);
     perfect[0] = perfect[1] = game(false, 400);
-    for (int i = 2; i < 10; ++i) perfect[i] = game(true, 14 + i); // 8 wins, the last at 23 moves
-    EXPECT_EQ(levelreport::chooseMoves(casual, perfect, 0.4).moves, 24);
+    for (int i = 2; i < 10; ++i) perfect[i] = game(true, 14 + i);        // 8 wins, the last at 23 moves
+    EXPECT_EQ(levelreport::chooseMoves(casual, perfect, 0.4).moves, 28); // and a fifth more
+    // Never more than a hundred moves: a perfect bot that needs more is short.
+    auto capped = perfect;
+    for (int i = 2; i < 10; ++i) capped[i] = game(true, 90 + i);
+    EXPECT_EQ(levelreport::chooseMoves(casual, capped, 0.4).moves, 100);
+    EXPECT_TRUE(levelreport::chooseMoves(casual, capped, 0.4).perfectShort);
     perfect[2] = game(false, 400);
     auto starved = levelreport::chooseMoves(casual, perfect, 0.4);
     EXPECT_TRUE(starved.perfectShort);

@@ -46,7 +46,9 @@ bool readFile(const fs::path& file, std::size_t limit, const char* what, std::st
 
 // Writes all of `text` (or leaves the old file); false with the reason in `why`.
 bool writeFile(const fs::path& file, const std::string& text, std::string& why) {
-    return engine::writeFileAtomically(file, text, &why);
+    if (engine::writeFileAtomically(file, text, &why)) return true;
+    why = "cannot write " + file.string() + ": " + why;
+    return false;
 }
 
 bool parseRange(const std::string& v, int& a, int& b) {

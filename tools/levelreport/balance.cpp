@@ -59,7 +59,10 @@ MovesChoice chooseMoves(const std::vector<Game>& casualUnlimited, const std::vec
         if (perfect[need - 1] == INT_MAX)
             c.perfectShort = true;
         else
-            fromPerfect = perfect[need - 1] + 1; // a move of margin for the games the sample missed
+            // A margin for the games the sample missed: a fifth of the need, at least a move (a
+            // short level's few moves vary the most from game to game).
+            fromPerfect =
+                perfect[need - 1] + std::max(1, static_cast<int>(std::lround(0.2 * perfect[need - 1])));
     }
     if (fromPerfect > levelgen::kMostMoves) c.perfectShort = true;
     c.moves = std::min(std::max({fromCasual, fromPerfect, 5}), levelgen::kMostMoves);

@@ -16,7 +16,7 @@ struct MovesChoice {
 };
 
 // The limit under which the casual player wins about `targetRate` of the games it played with
-// moves to spare, and the perfect bot still wins `perfectWins` of its games (with a move of margin);
+// moves to spare, and the perfect bot still wins `perfectWins` of its games (with a margin of a fifth);
 // never more than the generator's most moves (the perfect bot is short when it needs more).
 MovesChoice chooseMoves(const std::vector<Game>& casualUnlimited, const std::vector<Game>& perfectUnlimited,
                         double targetRate, int perfectWins = 8);

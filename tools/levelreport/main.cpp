@@ -141,6 +141,12 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+// What the tool is doing, for a person watching it run (not in a pipe or a log, where an error
+// stays the one line it is).
+void progress(const std::string& what) {
+    if (isatty(STDERR_FILENO)) std::fprintf(stderr, "%s\n", what.c_str());
+}
+
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "quillory-levelreport: %s\n", why.c_str());
     std::exit(2);
@@ -154,7 +160,7 @@ std::string readText(const fs::path& file, std::size_t limit, const char* what) 
 
 void writeText(const fs::path& file, const std::string& text) {
     std::string why;
-    if (!engine::writeFileAtomically(file, text, &why)) fail(why);
+    if (!engine::writeFileAtomically(file, text, &why)) fail("cannot write " + file.string() + ": " + why);
 }
 
 std::vector<levelgen::ManifestEntry> loadManifest(const fs::path& file, std::string& text) {
@@ -244,7 +250,7 @@ int balance(const Options& o) {
         if (!writeLevel(o, e)) return 2;
         levels.push_back(e.level);
     }
-    std::fprintf(stderr, "balancing %zu levels: playing them with moves to spare\n", levels.size());
+    progress("balancing " + std::to_string(levels.size()) + " levels: playing them with moves to spare");
     auto casualFree = byLevel(runBot({o.bot, levels, true, o.seeds, kUnlimitedMoves, o.jobs}));
     // The perfect bot must win 8 games in 10 on seeds it was not tuned on: it is held to 9 in 10 here.
     auto perfectFree = byLevel(runBot({o.bot, levels, false, o.seeds, kUnlimitedMoves, o.jobs}));
@@ -267,7 +273,7 @@ int balance(const Options& o) {
         e.params.moves = c.moves;
         if (!writeLevel(o, e)) return 2;
     }
-    std::fprintf(stderr, "playing them with their new move limits for the star scores\n");
+    progress("playing them with their new move limits for the star scores");
     auto casual = byLevel(runBot({o.bot, levels, true, o.seeds, std::nullopt, o.jobs}));
     for (auto& e : chosen) {
         std::vector<int> scores;
@@ -320,9 +326,9 @@ int report(const Options& o) {
         info[n] = readLevelInfo(o.levelDir / (std::to_string(n) + ".txt"), n);
         if (!info[n].ok) fail("cannot read level " + std::to_string(n) + " in " + o.levelDir.string());
     }
-    std::fprintf(stderr, "playing %zu levels on the judging seeds: the casual player\n", levels.size());
+    progress("playing " + std::to_string(levels.size()) + " levels on the judging seeds: the casual player");
     auto casual = byLevel(runBot({o.bot, levels, true, o.casualSeeds, std::nullopt, o.jobs, o.judgeFrom}));
-    std::fprintf(stderr, "and the perfect bot\n");
+    progress("and the perfect bot");
     auto perfect = byLevel(runBot({o.bot, levels, false, o.perfectSeeds, std::nullopt, o.jobs, o.judgeFrom}));
 
     auto wins = [](const std::vector<Game>& games) {
@@ -398,7 +404,7 @@ int report(const Options& o) {
           "by the casual player (`quillory-bot --player casual`: a spread of a few degrees in the aim, the "
           "second-best target a little over one shot in three) and by the perfect bot. The move limit is "
           "where the casual player wins the aimed share of its games (the grey line below), never below what "
-          "the perfect bot needs in 9 of 10 games with a move of margin, and never above "
+          "the perfect bot needs in 9 of 10 games with a fifth more for margin, and never above "
        << levelgen::kMostMoves
        << ". The star scores come from the casual player's winning scores under that limit.\n"
           "- `quillory-levelreport report` then played the shipped levels as they are on the judging seeds "
