@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -258,9 +259,13 @@ TEST(LevelGenerator, ManifestLinesReadBackAsWritten) {
         EXPECT_TRUE(std::holds_alternative<std::string>(levelgen::parseManifest(broken))) << broken;
 }
 
-// The outline a manifest entry draws: its shape, with a turning field's size apart.
-std::string outline(const levelgen::ManifestEntry& e) {
-    return e.handMade ? "hand-made " + std::to_string(e.level) : e.params.shape;
+// The outlines a manifest entry draws: its shape, and for a word each of its letters.
+std::set<std::string> outlines(const levelgen::ManifestEntry& e) {
+    if (e.handMade) return {"hand-made " + std::to_string(e.level)};
+    std::set<std::string> out{e.params.shape};
+    if (e.params.shape.rfind("letter:", 0) == 0)
+        for (char ch : e.params.shape.substr(7)) out.insert(std::string("letter:") + ch);
+    return out;
 }
 
 // What the plan promises, on the plan and on the shipped manifest: no outline twice within ten
@@ -272,9 +277,11 @@ void expectVaried(const std::vector<levelgen::ManifestEntry>& entries, const std
         if (e.handMade) continue;
         ++generated;
         rounded += e.params.mode == levelgen::Mode::Rounded;
-        for (std::size_t j = i + 1; j < entries.size() && j < i + 10; ++j)
-            EXPECT_NE(outline(e), outline(entries[j]))
-                << what << ": levels " << e.level << " and " << entries[j].level;
+        for (std::size_t j = i + 1; j < entries.size() && j < i + 10; ++j) {
+            std::set<std::string> a = outlines(e), b = outlines(entries[j]), both;
+            std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::inserter(both, both.begin()));
+            EXPECT_TRUE(both.empty()) << what << ": levels " << e.level << " and " << entries[j].level;
+        }
         if (e.level % 10 == 1 && i + 10 <= entries.size()) {
             std::set<int> modes, colours;
             for (std::size_t j = i; j < i + 10; ++j)

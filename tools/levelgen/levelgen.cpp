@@ -421,7 +421,8 @@ std::vector<ManifestEntry> plan(int first, int last) {
                                                    &objects, &waves,   &animals, &frames, &letters};
     std::map<const std::vector<Outline>*, std::size_t> next;
     std::size_t nextRound = 0, nextWord = 0, nextCycle = 0, showpiece = 0;
-    std::vector<std::string> recent; // the outlines of the last nine levels
+    std::vector<std::vector<std::string>> lastLevels; // the outlines of each of the last nine levels
+    std::vector<std::string> recent;                  // all of them
     std::vector<ManifestEntry> out;
     for (int n = first; n <= last; ++n) {
         ManifestEntry e;
@@ -445,8 +446,16 @@ std::vector<ManifestEntry> plan(int first, int last) {
             // Every tenth level a showpiece: a word, a totem, a big frame or a big turning field.
             switch (showpiece++ % 5) {
             case 0: {
-                std::string w = x < 0.3 ? kShortWords[nextWord++ % std::size(kShortWords)]
-                                        : kWords[nextWord++ % std::size(kWords)];
+                // The next word none of whose letters stood alone in the last levels.
+                std::string w;
+                for (int tries = 0; tries < 8; ++tries) {
+                    w = x < 0.3 ? kShortWords[nextWord++ % std::size(kShortWords)]
+                                : kWords[nextWord++ % std::size(kWords)];
+                    if (std::none_of(w.begin(), w.end(), [&](char ch) {
+                            return std::count(recent.begin(), recent.end(), std::string("letter:") + ch) > 0;
+                        }))
+                        break;
+                }
                 o = {Mode::Vertical, "letter:" + w};
                 break;
             }
@@ -476,8 +485,14 @@ std::vector<ManifestEntry> plan(int first, int last) {
         if (o.rows) p.rows = std::min(o.rows, kMaxRows);
         // A big field in many colours is a grind: tall fields keep to four.
         p.colors = o.rows >= 18 ? std::min(colors, 4) : colors;
-        recent.push_back(o.shape);
-        if (recent.size() > 9) recent.erase(recent.begin());
+        // A word's letters count as outlines of their own: a letter does not come back alone soon after.
+        std::vector<std::string> drawn{o.shape};
+        if (o.shape.rfind("letter:", 0) == 0 && o.shape.size() > 8)
+            for (char ch : o.shape.substr(7)) drawn.push_back(std::string("letter:") + ch);
+        lastLevels.push_back(drawn);
+        if (lastLevels.size() > 9) lastLevels.erase(lastLevels.begin());
+        recent.clear();
+        for (const auto& level : lastLevels) recent.insert(recent.end(), level.begin(), level.end());
         out.push_back(e);
     }
     return out;
