@@ -3,18 +3,15 @@
 // the language number the game starts in.
 #include <string_view>
 
+#include "i18n/language_index.h"
+
 namespace bridge {
 
-// The 59 countries with a language of their own; every other value is English (3). The
+// The 59 countries with a language of their own; every other value is English. The
 // comparison is exact.
-int languageOfCountry(std::string_view hostCountry);
+i18n::LanguageIndex languageOfCountry(std::string_view hostCountry);
 // The host's own request to set the language from a country: Japan, Korea, Russia, France and
 // Germany have theirs, every other country English.
-int languageOfReturnedCountry(std::string_view hostCountry);
-
-// India read by a device not set to Hindi: English texts with rupee amounts.
-inline constexpr int kIndia = 15;
-inline constexpr int kIndiaEnglish = 115;
-inline constexpr int kEnglish = 3;
+i18n::LanguageIndex languageOfReturnedCountry(std::string_view hostCountry);
 
 } // namespace bridge

@@ -273,7 +273,7 @@ TEST_F(Bridge, CountryDetectionOnTheFirstLaunch) {
         EXPECT_TRUE(CrossAndroidObject::hasGetCountry);
         engine::Engine::get().shutdown();
     }
-    EXPECT_EQ(languageOfCountry(""), 3);
+    EXPECT_EQ(languageOfCountry(""), i18n::LanguageIndex::EnglishN);
 }
 
 TEST_F(Bridge, StoredLanguageWinsOnALaterLaunch) {

@@ -1,11 +1,14 @@
-#include "i18n/new_game_language.h"
+#include "play/new_game_language.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/report.h"
 #include "field/sound.h"
 #include "i18n/mutable_language.h"
 #include "play/mainscript.h"
 #include "progress/menu_star.h"
 
-namespace i18n {
+namespace play {
 
 const char* NewGameLanguage::markName(int index) {
     static constexpr std::array<const char*, kChooserRows> kMarks{
@@ -28,6 +31,19 @@ void NewGameLanguage::languageCloseAction() {
     gameObject().setActive(false);
 }
 
+std::string NewGameLanguage::report() {
+    NewGameLanguage* c = Instance;
+    if (!c) return "null";
+    engine::GameObject* o = &c->gameObject();
+    std::string mark = "null";
+    for (int k = 1; k <= kChooserRows; ++k)
+        if (engine::GameObject* m = c->marks[static_cast<std::size_t>(k - 1)].get(); m && m->activeSelf())
+            mark = std::to_string(k);
+    std::string title = c->titleText ? c->titleText->text() : "";
+    return fmt::format("{{\"open\": {}, \"mark\": {}, \"title\": {}}}", o->activeInHierarchy(), mark,
+                       engine::jsonString(title));
+}
+
 NewGameLanguage::~NewGameLanguage() {
     if (Instance == this) Instance = nullptr;
 }
@@ -36,9 +52,9 @@ void NewGameLanguage::onEnable() {
     if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = true;
     field::Sound::play("click");
     if (engine::ui::Text* t = titleText.get())
-        t->setText(MutableLanguage::translateLanguage("choose language"));
+        t->setText(i18n::MutableLanguage::translateLanguage("choose language"));
     if (engine::ui::Text* t = tapText.get())
-        t->setText(MutableLanguage::translateLanguage("Tap to continue"));
+        t->setText(i18n::MutableLanguage::translateLanguage("Tap to continue"));
 }
 
 void NewGameLanguage::start() {
@@ -50,4 +66,4 @@ void NewGameLanguage::onDisable() {
     field::Sound::play("click");
 }
 
-} // namespace i18n
+} // namespace play
