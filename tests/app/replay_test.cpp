@@ -91,6 +91,12 @@ TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
         {"truncated", text.substr(0, text.size() * 2 / 3), "damaged recording"},
         {"garbled", std::regex_replace(text, std::regex("\nframe 100 "), "\nfrane 100 "), "line "},
         {"binary", std::string("\x89PNG\r\n\x1a\n", 8), "not a recording"},
+        // A mistake in a file it carries is said at the recording's line, not the private copy's.
+        {"bad-host-file",
+         "quillory-recording 1\nversion x\nrecorded headless\nseed 1\nclock 5\noption host h.txt\n"
+         "file host 2\n| answer getCountry \"ng\"\n| bogus \x1b[2J\nframe 1 00000000 00000000 dt 0.5\n"
+         "end 1 0000000000000000\n",
+         "line 9 (line 2 of the host file it carries): unknown rule \"bogus\""},
     };
     for (const Case& c : cases) {
         fs::path rec = dir / (c.name + ".rec");
@@ -100,7 +106,14 @@ TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
         EXPECT_EQ(lines(r.out), 1u) << c.name << ": " << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << ": " << r.out;
         EXPECT_NE(r.out.find(rec.string()), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_EQ(r.out.find("quillory-replay-"), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << c.name << ": " << r.out;
     }
+    // The same recording with CRLF line ends, as a mail program or an editor may leave it, plays.
+    fs::path crlf = dir / "crlf.rec";
+    std::ofstream(crlf, std::ios::binary) << std::regex_replace(text, std::regex("\n"), "\r\n");
+    RunResult played = runProgram("--replay " + crlf.string() + " --headless", true);
+    EXPECT_EQ(played.rc, 0) << played.out;
     RunResult missing = runProgram("--replay " + (dir / "none.rec").string() + " --headless", true);
     EXPECT_EQ(missing.rc, 2);
     EXPECT_EQ(lines(missing.out), 1u) << missing.out;
@@ -143,10 +156,9 @@ TEST_F(ReplayTest, TheBotsScriptPlaysTheBotsGame) {
     EXPECT_LT(std::stoi(gold.str(1)), 1000);
 }
 
-// Recordings of real play: a change of the rules shows here as a replay whose figures (the
-// random numbers drawn, the level's status, score, moves ...) go another way. Objects that only
-// moved or came and went (a new picture in the head-up display) leave a note: the game was
-// the same.
+// Recordings of real play: each plays strictly as recorded, its objects and its figures (the
+// random numbers drawn, the level's status, score, moves ...) frame for frame. A change that
+// alters them on purpose remakes them (tests/replays/record) in the same commit.
 std::vector<fs::path> shippedReplays() {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -158,18 +170,11 @@ std::vector<fs::path> shippedReplays() {
 
 class ShippedReplay : public ::testing::TestWithParam<fs::path> {};
 
-TEST_P(ShippedReplay, PlaysTheSameGame) {
+TEST_P(ShippedReplay, PlaysAsRecorded) {
     RunResult r = runProgram("--replay " + GetParam().string() + " --headless", true);
-    bool sameGame =
-        r.rc == 0 || (r.rc == 1 && r.out.find("in its objects\n") != std::string::npos &&
-                      r.out.find("its figures (random numbers, status, score, moves ...) stay the "
-                                 "same to the end") != std::string::npos);
-    EXPECT_TRUE(sameGame) << r.out
-                          << "(when the change of the rules is meant, tests/replays/record makes them anew)";
-    if (sameGame && r.rc != 0)
-        std::printf(
-            "note: %s plays the same game, but its objects differ (tests/replays/record makes it anew)\n",
-            GetParam().filename().c_str());
+    EXPECT_EQ(r.rc, 0) << r.out
+                       << "(when the change is meant, tests/replays/record makes the recordings anew; commit "
+                          "them with it)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, ShippedReplay, ::testing::ValuesIn(shippedReplays()), [](const auto& info) {
