@@ -22,10 +22,10 @@
 #include "map/new_map.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 #include "scenes/app_scenes.h"
-#include "scenes/map_windows.h"
-#include "scenes/reward_windows.h"
+#include "scenes/build_map_windows.h"
+#include "scenes/build_reward_windows.h"
 #include "scenes/scene_frame.h"
 #include "scenes/widgets.h"
 
@@ -181,7 +181,7 @@ std::string mapReport() {
 
 std::string appReport() {
     // The reward windows keep their own figures; the window on top is named here for every scene.
-    std::string app = windows::appReportWithWindows();
+    std::string app = rewards::appReportWithWindows();
     std::string window = map::openWindowName();
     if (window.empty()) return app;
     const std::string key = "\"window\": ";

@@ -29,10 +29,10 @@
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "scenes/app_scenes.h"
+#include "scenes/build_reward_windows.h"
 #include "scenes/effects.h"
 #include "scenes/layout.h"
 #include "scenes/loading_screen.h"
-#include "scenes/reward_windows.h"
 #include "startup/ui_wait_script.h"
 
 namespace scenes {

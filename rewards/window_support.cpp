@@ -1,4 +1,4 @@
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 
 #include <fmt/format.h>
 
@@ -20,7 +20,7 @@
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 
-namespace windows {
+namespace rewards {
 
 void setInputMask(bool on) {
     if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = on;
@@ -154,4 +154,4 @@ void resetProcessState() {
     WindowFigures::reset();
 }
 
-} // namespace windows
+} // namespace rewards

@@ -1,4 +1,4 @@
-#include "progress/windows/cash_out.h"
+#include "rewards/cash_out.h"
 
 #include "bridge/cross_android_object.h"
 #include "bridge/point_str.h"
@@ -10,9 +10,9 @@
 #include "i18n/window_texts.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
-#include "progress/windows/money_window.h"
+#include "rewards/money_window.h"
 
-namespace windows {
+namespace rewards {
 
 using progress::MenuStar;
 
@@ -169,4 +169,4 @@ void walletMoney::dissmissMask() {
     }
 }
 
-} // namespace windows
+} // namespace rewards

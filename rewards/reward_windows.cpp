@@ -1,4 +1,4 @@
-#include "progress/windows/reward_windows.h"
+#include "rewards/reward_windows.h"
 #include "progress/counters.h"
 
 #include "bridge/cross_android_object.h"
@@ -12,7 +12,7 @@
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 
-namespace windows {
+namespace rewards {
 
 using bridge::EShowRewardADLocation;
 using play::GamePlay;
@@ -147,4 +147,4 @@ void NewGameGold::dismissView() {
     gameObject().setActive(false);
 }
 
-} // namespace windows
+} // namespace rewards

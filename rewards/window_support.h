@@ -17,7 +17,7 @@ namespace bridge {
 class CrossAndroidObject;
 }
 
-namespace windows {
+namespace rewards {
 
 // The level controller's input mask, when a level controller exists.
 void setInputMask(bool on);
@@ -89,4 +89,4 @@ std::string appReportWithWindows();
 // The process-wide values of the windows back to their start (tests).
 void resetProcessState();
 
-} // namespace windows
+} // namespace rewards

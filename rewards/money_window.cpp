@@ -1,4 +1,4 @@
-#include "progress/windows/money_window.h"
+#include "rewards/money_window.h"
 #include "progress/counters.h"
 
 #include "bridge/cross_android_object.h"
@@ -12,10 +12,10 @@
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "progress/money_list.h"
-#include "progress/windows/balance_display.h"
-#include "progress/windows/reward_windows.h"
+#include "rewards/balance_display.h"
+#include "rewards/reward_windows.h"
 
-namespace windows {
+namespace rewards {
 
 using bridge::EShowRewardADLocation;
 using play::GamePlay;
@@ -132,4 +132,4 @@ engine::Task NewGameMoney::closeSequence() {
     gameObject().setActive(false);
 }
 
-} // namespace windows
+} // namespace rewards

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 
 namespace engine::ui {
 class Text;
 }
 
-namespace windows {
+namespace rewards {
 
 inline constexpr std::string_view kGoldWindow = "NewMenuComplete";
 inline constexpr std::string_view kMoneyWindow = "gameMoneyView";
@@ -75,4 +75,4 @@ class NewGameBut : public engine::Behaviour {};
 // saved.
 void creditGold(int64_t amount);
 
-} // namespace windows
+} // namespace rewards

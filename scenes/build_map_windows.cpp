@@ -1,4 +1,4 @@
-#include "scenes/map_windows.h"
+#include "scenes/build_map_windows.h"
 
 #include <array>
 #include <string>
