@@ -3,9 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/report.h"
-#include "field/sound.h"
 #include "i18n/mutable_language.h"
-#include "play/mainscript.h"
+#include "play/windows.h"
 #include "progress/menu_star.h"
 
 namespace play {
@@ -49,8 +48,7 @@ NewGameLanguage::~NewGameLanguage() {
 }
 
 void NewGameLanguage::onEnable() {
-    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = true;
-    field::Sound::play("click");
+    modalWindow(true);
     if (engine::ui::Text* t = titleText.get())
         t->setText(i18n::MutableLanguage::translateLanguage("choose language"));
     if (engine::ui::Text* t = tapText.get())
@@ -62,8 +60,7 @@ void NewGameLanguage::start() {
 }
 
 void NewGameLanguage::onDisable() {
-    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = false;
-    field::Sound::play("click");
+    modalWindow(false);
 }
 
 } // namespace play

@@ -42,8 +42,7 @@ const std::string& NewGameMoney::pictureFor(const std::vector<std::string>& firs
 }
 
 void NewGameMoney::onEnable() {
-    setInputMask(true);
-    clickSound();
+    modalWindow(true);
     WindowFigures::opened(gameObject().name());
     setText(tapText, translate("Tap to continue"));
     if (engine::ui::Text* detail = detailText.get()) {
@@ -78,8 +77,7 @@ void NewGameMoney::start() {
 
 void NewGameMoney::onDisable() {
     MessageBox{windView, windText}.hide();
-    setInputMask(false);
-    clickSound();
+    modalWindow(false);
     WindowFigures::closed(gameObject().name());
 }
 

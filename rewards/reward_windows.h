@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "play/windows.h"
 #include "rewards/window_support.h"
 
 namespace engine::ui {
@@ -19,10 +20,10 @@ class Text;
 
 namespace rewards {
 
-inline constexpr std::string_view kGoldWindow = "NewMenuComplete";
-inline constexpr std::string_view kMoneyWindow = "gameMoneyView";
-inline constexpr std::string_view kOutOfMovesWindow = "MenuGameOver";
-inline constexpr std::string_view kGoldShopWindow = "gameGoldView";
+using play::kGoldShopWindow;
+using play::kGoldWindow;
+using play::kMoneyWindow;
+using play::kOutOfMovesWindow;
 
 class NewGameEnd : public engine::Behaviour {
   public:

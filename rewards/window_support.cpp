@@ -22,14 +22,6 @@
 
 namespace rewards {
 
-void setInputMask(bool on) {
-    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = on;
-}
-
-void clickSound() {
-    field::Sound::play(engine::clips::kClick);
-}
-
 std::string translate(std::string_view key) {
     return i18n::MutableLanguage::translateLanguage(key);
 }

@@ -16,6 +16,7 @@
 #include "map/settings_windows.h"
 #include "play/animation_manager.h"
 #include "play/guide.h"
+#include "play/windows.h"
 #include "progress/lifes_add_counter.h"
 #include "scenes/widgets.h"
 #include "startup/underline_text.h"

@@ -14,6 +14,7 @@
 #include "i18n/multilingua_script.h"
 #include "i18n/text_boxes.h"
 #include "play/mainscript.h"
+#include "play/windows.h"
 #include "progress/menu_star.h"
 #include "rewards/balance_display.h"
 #include "rewards/cash_out.h"
@@ -237,7 +238,7 @@ void moneyWindow(engine::Scene& s, GameObject* canvas, GameObject* balance) {
 
 GameObject* wallet(engine::Scene& s, GameObject* canvas, i18n::MultilinguaScript* multilingua) {
     const Vec2 size{600, 720};
-    Window w = window(s, canvas, "walletMoney", size, -40);
+    Window w = window(s, canvas, std::string(play::kWalletWindow), size, -40);
     GameObject* header = ribbon(s, w.panel, size.y);
     image(s, "walletIcon", header, {0, 16}, {100, 100}, "icon_wallet");
     auto* purse = w.root->addComponent<rewards::walletMoney>();
@@ -273,7 +274,7 @@ GameObject* wallet(engine::Scene& s, GameObject* canvas, i18n::MultilinguaScript
 
 GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
     const Vec2 size{640, 760};
-    Window w = window(s, canvas, "DoubleReward", size, -40);
+    Window w = window(s, canvas, std::string(play::kCardWindow), size, -40);
     auto* cards = w.root->addComponent<rewards::DoubleReward>();
     cards->rewardPlanA = pictures(CurrencyArt::CardA);
     cards->rewardPlanB = pictures(CurrencyArt::CardB);
