@@ -20,6 +20,7 @@
 #include "rewards/cash_out.h"
 #include "rewards/money_window.h"
 #include "rewards/reward_windows.h"
+#include "scenes/palette.h"
 #include "scenes/widgets.h"
 
 namespace scenes {
@@ -32,11 +33,6 @@ namespace boxes = i18n::boxes;
 
 namespace {
 
-const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
-const Color kGold = Color::rgba8(0xFF, 0xB8, 0x1C);
-const Color kGoldInk = Color::rgba8(0x9A, 0x5B, 0x00);
-const Color kMoneyInk = Color::rgba8(0x1E, 0x7A, 0x3C);
-const Color kBackdrop{0.03f, 0.04f, 0.12f, 0.72f};
 // A title on the ribbon's face, which is narrower than a window's title box.
 constexpr i18n::TextBox kRibbonTitle{440, 64, 40, 16, false, true};
 
@@ -51,14 +47,6 @@ ui::Text* text(engine::Scene& s, const std::string& name, GameObject* parent, Ve
     return t;
 }
 
-// A click on the object calls the handler of the behaviour while it lives.
-template <class B, class F> void onClick(GameObject* o, B* behaviour, F action) {
-    engine::Ref<B> ref(behaviour);
-    o->addComponent<ui::Button>()->onClick.add([ref, action] {
-        if (B* b = ref.get()) action(*b);
-    });
-}
-
 // A hidden window: a backdrop that swallows the taps around it, and its panel.
 struct Window {
     GameObject* root;
@@ -68,7 +56,7 @@ Window window(engine::Scene& s, GameObject* canvas, const std::string& name, Vec
               float panelY = 0) {
     GameObject* root = ui::createUiObject(s, name, canvas, {}, {720, 1280});
     root->setActive(false);
-    image(s, name + "Backdrop", root, {}, {720, 1280}, "", kBackdrop, true);
+    image(s, name + "Backdrop", root, {}, {720, 1280}, "", kShade, true);
     GameObject* panel = image(s, "panel", root, {0, panelY}, panelSize, "panel", Color::white(), true);
     return {root, panel};
 }

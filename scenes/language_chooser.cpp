@@ -12,6 +12,7 @@
 #include "i18n/text_boxes.h"
 #include "i18n/window_texts.h"
 #include "play/new_game_language.h"
+#include "scenes/palette.h"
 #include "scenes/widgets.h"
 
 namespace scenes {
@@ -22,8 +23,6 @@ using engine::Vec2;
 namespace ui = engine::ui;
 
 namespace {
-
-const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
 
 // The flag drawn on each row, by language number.
 constexpr std::array<const char*, play::kChooserRows> kFlags{
@@ -41,13 +40,6 @@ ui::Text* boxLabel(engine::Scene& s, const std::string& name, GameObject* parent
     t->style = i18n::styleFor(box, languageIndex);
     t->raycastTarget = false;
     return t;
-}
-
-template <class F> void onClick(GameObject* o, play::NewGameLanguage* chooser, F action) {
-    engine::Ref<play::NewGameLanguage> ref(chooser);
-    o->addComponent<ui::Button>()->onClick.add([ref, action] {
-        if (play::NewGameLanguage* c = ref.get()) action(*c);
-    });
 }
 
 } // namespace
