@@ -1,28 +1,54 @@
+// The game's command line: what it takes, what it refuses (one line, exit code 2), and that
+// --help, the manual page and README list the same options.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include "app/options.h"
+#include "tests/app/program.h"
 
 namespace {
 
-std::variant<app::Options, std::string> parse(std::vector<std::string> a) {
+using Parsed = std::variant<app::Options, engine::CommandLineStop>;
+
+Parsed parse(std::vector<std::string> a) {
     return app::parseOptions(a);
 }
 
 TEST(OptionsTest, ReadsEveryOption) {
-    auto r = parse({"--headless", "--frames", "120", "--script", "s.txt", "--dump", "-", "--screenshot",
-                    "o.png", "--seed", "42", "--profile", "/tmp/p", "--level", "3", "--window", "300x600",
-                    "--host", "h.txt"});
-    ASSERT_TRUE(std::holds_alternative<app::Options>(r)) << std::get<std::string>(r);
+    auto r = parse({"--headless", "--frames=120", "--script", "s.txt", "--dump", "-", "--screenshot", "o.png",
+                    "--seed", "42", "--profile", "/tmp/p", "--level", "300", "--window", "300x600", "--host",
+                    "h.txt", "--debug-physics", "--"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(r)) << std::get<engine::CommandLineStop>(r).text;
     const auto& o = std::get<app::Options>(r);
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.debugPhysics);
     EXPECT_EQ(*o.frames, 120);
     EXPECT_EQ(*o.script, "s.txt");
     EXPECT_EQ(*o.dump, "-");
     EXPECT_EQ(*o.seed, 42u);
-    EXPECT_EQ(*o.level, 3);
+    EXPECT_EQ(*o.level, 300);
     EXPECT_EQ(o.windowWidth, 300);
     EXPECT_EQ(o.windowHeight, 600);
+    EXPECT_TRUE(o.windowSet);
     EXPECT_EQ(*o.host, "h.txt");
+    auto seconds = parse({"--headless", "--seconds=2.5"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(seconds));
+    EXPECT_DOUBLE_EQ(*std::get<app::Options>(seconds).seconds, 2.5);
+}
+
+TEST(OptionsTest, HelpAndVersionStopWithExitCodeZero) {
+    for (const char* a : {"--help", "-h"}) {
+        auto r = parse({"--level", "2", a});
+        ASSERT_TRUE(std::holds_alternative<engine::CommandLineStop>(r)) << a;
+        EXPECT_EQ(std::get<engine::CommandLineStop>(r).exitCode, 0);
+        EXPECT_NE(std::get<engine::CommandLineStop>(r).text.find("--replay FILE"), std::string::npos);
+    }
+    auto v = parse({"--version"});
+    ASSERT_TRUE(std::holds_alternative<engine::CommandLineStop>(v));
+    EXPECT_EQ(std::get<engine::CommandLineStop>(v).exitCode, 0);
+    EXPECT_EQ(std::get<engine::CommandLineStop>(v).text.rfind("quillory 2021", 0), 0u);
 }
 
 TEST(OptionsTest, MistakesGiveOneClearLine) {
@@ -30,16 +56,29 @@ TEST(OptionsTest, MistakesGiveOneClearLine) {
         std::vector<std::string> args;
         std::string says;
     };
+    const std::string huge(20 << 20, 'x');
     std::vector<Case> cases = {
-        {{"--level", "zero"}, "--level"},
-        {{"--level", "0"}, "--level"},
-        {{"--frames"}, "--frames"},
-        {{"--host"}, "--host"},
+        {{"--level", "zero"}, "--level needs a whole number from 1 to 300, not 'zero'"},
+        {{"--level", "0"}, "--level needs a whole number from 1 to 300"},
+        {{"--level", "301"}, "not '301'"},
+        {{"--level=301"}, "not '301'"},
+        {{"--level", "2", "--level", "3"}, "--level is given more than once"},
+        {{"--headless", "--headless"}, "--headless is given more than once"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--host"}, "--host needs a value"},
+        {{"--host="}, "--host needs a value"},
         {{"--headless", "--frames", "10", "--seconds", "2"}, "not both"},
+        {{"--headless", "--seconds", "nan"}, "--seconds needs a number"},
+        {{"--headless", "--seconds", "1e9"}, "--seconds needs a number"},
         {{"--dump", "-"}, "need --headless"},
-        {{"--window", "450by800"}, "--window"},
-        {{"--bogus"}, "unknown option --bogus"},
-        {{"--headless", "--seconds", "-1"}, "--seconds"},
+        {{"--window", "450by800"}, "--window needs a size such as 450x800, not '450by800'"},
+        {{"--window", "80x800"}, "--window needs a size"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=1"}, "unknown option '--bogus=1'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"level"}, "unexpected argument 'level'"},
+        {{"--", "--level"}, "unexpected argument '--level'"},
+        {{"--headless=1"}, "--headless takes no value"},
         {{"--level", "2", "--level-file", "x"}, "not both"},
         {{"--replay", "r.rec", "--level", "3"}, "does not take --level"},
         {{"--replay", "r.rec", "--headless", "--seconds", "3"}, "does not take --seconds"},
@@ -47,13 +86,65 @@ TEST(OptionsTest, MistakesGiveOneClearLine) {
         {{"--replay", "r.rec", "--record", "again.rec"}, "does not take --record"},
         {{"--replay", "r.rec", "--host", "h.txt"}, "does not take --host"},
         {{"--record"}, "--record needs a value"},
+        // Outside input comes back escaped and cut.
+        {{"--level", "1\x1b]0;x\x07"}, "not '1\\x1B]0;x\\x07'"},
+        {{"--" + huge}, "bytes)'"},
+        {{"--level", huge}, "(20971520 bytes)'"},
     };
     for (auto& c : cases) {
         auto r = parse(c.args);
-        ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.args[0];
-        EXPECT_NE(std::get<std::string>(r).find(c.says), std::string::npos) << std::get<std::string>(r);
-        EXPECT_EQ(std::get<std::string>(r).find('\n'), std::string::npos);
+        ASSERT_TRUE(std::holds_alternative<engine::CommandLineStop>(r)) << c.args[0];
+        const auto& stop = std::get<engine::CommandLineStop>(r);
+        EXPECT_EQ(stop.exitCode, 2) << c.says;
+        EXPECT_NE(stop.text.find(c.says), std::string::npos) << stop.text;
+        EXPECT_EQ(stop.text.find('\n'), std::string::npos) << c.says;
+        EXPECT_LT(stop.text.size(), 400u) << c.says;
     }
+}
+
+class OptionsProgramTest : public test::ProgramTest {};
+
+TEST_F(OptionsProgramTest, TheProgramSaysAMistakeInOneLineAndExitsWithTwo) {
+    auto bad = test::runProgramSplit("--level 301");
+    EXPECT_EQ(bad.rc, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "quillory: --level needs a whole number from 1 to 300, not '301' (see quillory --help)\n");
+    auto version = test::runProgramSplit("--version");
+    EXPECT_EQ(version.rc, 0);
+    EXPECT_EQ(version.out.rfind("quillory 2021", 0), 0u);
+    auto help = test::runProgramSplit("--help");
+    EXPECT_EQ(help.rc, 0);
+    EXPECT_EQ(help.err, "");
+}
+
+// The option names a text lists: "--name" words, in the form given by `pattern`.
+std::set<std::string> optionNames(const std::string& text, const std::regex& pattern) {
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+        names.insert((*it)[1].str());
+    return names;
+}
+
+TEST_F(OptionsProgramTest, HelpManualPageAndReadmeListTheSameOptions) {
+    auto help = test::runProgramSplit("--help");
+    // Each option's line of --help starts with its names.
+    auto listed = optionNames(help.out, std::regex(R"(\n\s+(?:-\w,)?(--[a-z][a-z-]*))"));
+    ASSERT_GT(listed.size(), 15u) << help.out;
+
+    // The manual page: each option is a tagged paragraph ".TP" with the option in bold.
+    std::string manual = test::readText(std::string(QUILLORY_SOURCE_DIR) + "/packaging/quillory.6");
+    auto inManual = optionNames(manual, std::regex(R"(\.TP\n\.B (?:\\-\w, )?(\\-\\-[a-z][a-z\\-]*))"));
+    std::set<std::string> manualNames;
+    for (std::string n : inManual) manualNames.insert(std::regex_replace(n, std::regex(R"(\\-)"), "-"));
+    EXPECT_EQ(manualNames, listed);
+
+    // README's command line: the options it explains, each as "- `--name ...`".
+    std::string readme = test::readText(std::string(QUILLORY_SOURCE_DIR) + "/README.md");
+    auto from = readme.find("## Command line");
+    auto to = readme.find("\n## ", from + 1);
+    ASSERT_NE(from, std::string::npos);
+    auto inReadme = optionNames(readme.substr(from, to - from), std::regex(R"(\n- `(?:-\w, )?(--[a-z][a-z-]*))"));
+    EXPECT_EQ(inReadme, listed);
 }
 
 } // namespace

@@ -14,13 +14,16 @@
 //   quillory-i18n --chooser FILE.png [--language N]
 //                                     the game scene with the language chooser open, in language N
 //                                     (3 when not given), as a player sees it
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fmt/format.h>
 #include <string>
 #include <vector>
 
+#include "tools/common/command_line.h"
 #include "app/boot.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -203,44 +206,40 @@ int drawChooser(const std::filesystem::path& file, int language) {
     return saved ? 0 : 1;
 }
 
-int usage() {
-    std::fputs("usage: quillory-i18n --table | --sheet DIR [--only N] | --chooser FILE.png [--language N]\n",
-               stderr);
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--table") == 0) {
+    using engine::CommandLine;
+    bool table = false;
+    std::optional<std::string> sheet, chooser;
+    std::optional<int> only, language;
+    auto languageNumber = [](const char* name, std::optional<int>& out) {
+        return [name, &out](const std::string& v) -> std::optional<std::string> {
+            int n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc{} || p != v.data() + v.size() || !i18n::isLanguageIndex(n))
+                return std::string(name) + " needs a language number (1 to 60 or 115), not " + CommandLine::quote(v);
+            out = n;
+            return std::nullopt;
+        };
+    };
+    auto cli = tools::commandLine("quillory-i18n", "The game's texts in every language: the translation table, "
+                                                   "contact sheets of every text in its box, the language chooser.");
+    cli.flag("--table", table, "print the translation table as a fresh start reads it, tab-separated");
+    cli.text("--sheet", sheet, "DIR", "draw every language's contact sheets into DIR (exit 1 when a text does not fit)");
+    cli.custom("--only", "N", "with --sheet: only the language N", languageNumber("--only", only));
+    cli.text("--chooser", chooser, "FILE", "draw the game scene with the language chooser open to a PNG file");
+    cli.custom("--language", "N", "with --chooser: in the language N (default 3, English)",
+               languageNumber("--language", language));
+    if (auto stop = CommandLine::parse(cli, argc, argv)) return CommandLine::finish(*stop);
+    if (table + sheet.has_value() + chooser.has_value() != 1)
+        return CommandLine::finish(cli.mistake("give one of --table, --sheet DIR and --chooser FILE"));
+    if (only && !sheet) return CommandLine::finish(cli.mistake("--only goes with --sheet"));
+    if (language && !chooser) return CommandLine::finish(cli.mistake("--language goes with --chooser"));
+    if (table) {
         printTable();
         return 0;
     }
-    if (argc >= 3 && std::strcmp(argv[1], "--sheet") == 0) {
-        int only = 0;
-        if (argc == 5 && std::strcmp(argv[3], "--only") == 0) {
-            only = std::atoi(argv[4]);
-            if (!i18n::isLanguageIndex(only)) {
-                std::fprintf(stderr, "quillory-i18n: %s is not a language number\n", argv[4]);
-                return 2;
-            }
-        } else if (argc != 3) {
-            return usage();
-        }
-        return drawSheets(argv[2], only);
-    }
-    if (argc >= 3 && std::strcmp(argv[1], "--chooser") == 0) {
-        int language = 3;
-        if (argc == 5 && std::strcmp(argv[3], "--language") == 0) {
-            language = std::atoi(argv[4]);
-            if (!i18n::isLanguageIndex(language)) {
-                std::fprintf(stderr, "quillory-i18n: %s is not a language number\n", argv[4]);
-                return 2;
-            }
-        } else if (argc != 3) {
-            return usage();
-        }
-        return drawChooser(argv[2], language);
-    }
-    return usage();
+    if (sheet) return drawSheets(*sheet, only.value_or(0));
+    return drawChooser(*chooser, language.value_or(3));
 }
