@@ -133,7 +133,7 @@ TEST_F(OptionsProgramTest, HelpManualPageAndReadmeListTheSameOptions) {
 
     // The manual page: each option is a tagged paragraph ".TP" with the option in bold.
     std::string manual = test::readText(std::string(QUILLORY_SOURCE_DIR) + "/packaging/quillory.6");
-    auto inManual = optionNames(manual, std::regex(R"(\.TP\n\.B (?:\\-\w, )?(\\-\\-[a-z][a-z\\-]*))"));
+    auto inManual = optionNames(manual, std::regex(R"(\.TP\n\.B[IR]? (?:\\-\w ", " )?(\\-\\-[a-z](?:[a-z]|\\-)*))"));
     std::set<std::string> manualNames;
     for (std::string n : inManual) manualNames.insert(std::regex_replace(n, std::regex(R"(\\-)"), "-"));
     EXPECT_EQ(manualNames, listed);
