@@ -148,3 +148,20 @@ TEST_F(OptionsProgramTest, HelpManualPageAndReadmeListTheSameOptions) {
 }
 
 } // namespace
+
+// `bash scripts/run --headless --dump -` prints the game's JSON and nothing else: the install
+// check and the build write to standard error.
+TEST_F(OptionsProgramTest, ScriptsRunKeepsStandardOutputForTheGame) {
+    namespace fs = std::filesystem;
+    fs::path build = QUILLORY_BUILD_DIR, source = QUILLORY_SOURCE_DIR;
+    if (build.parent_path() != source / "build") GTEST_SKIP() << "built outside the tree's build/ folder";
+    std::string preset = build.filename().string();
+    fs::path out = dir / "out.json";
+    std::string cmd = "QUILLORY_PRESET=" + preset + " bash " + (source / "scripts" / "run").string() +
+                      " --headless --frames 2 --dump - >" + out.string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    auto direct = test::runProgramSplit("--headless --frames 2 --dump -");
+    ASSERT_EQ(direct.rc, 0);
+    ASSERT_EQ(direct.out.substr(0, 1), "{");
+    EXPECT_EQ(test::readText(out), direct.out);
+}
