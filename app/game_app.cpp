@@ -13,6 +13,7 @@
 #include "app/recorder.h"
 #include "app/replay.h"
 #include "app/script.h"
+#include "bridge/country.h"
 #include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -207,6 +208,9 @@ int run(const Options& commandLine) {
     if (!startEngine(boot)) return 1;
     Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
     if (replay) restoreStart(replay->recording);
+    // Without a host a desktop's first launch speaks the system's language (a host names the
+    // device's country itself); before the recorder starts, so a recording holds the choice.
+    if (!o.headless && !replay && !o.host) bridge::chooseLanguageFromLocale(bridge::systemLocale());
     bridge::HostLink::install(std::move(host)); // none: the desktop, where nothing reaches a host
     Report::setSection("app", scenes::appReport);
     Report::setSection("host", bridge::HostLink::report);
