@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "app/boot.h"
+#include "app/data_check.h"
 #include "app/dump.h"
 #include "app/recorder.h"
 #include "app/replay.h"
@@ -133,6 +134,11 @@ int runWindow(const Options&) {
 } // namespace
 
 int run(const Options& commandLine) {
+    // Without its data the game would show a blank window and a page of warnings.
+    if (auto missing = missingData(Resources::dataDir())) {
+        std::fprintf(stderr, "quillory: %s\n", missing->c_str());
+        return 2;
+    }
     // A replay starts the recorded run with its own options, settings, seed and clock.
     Options o = commandLine;
     std::optional<ReplayStart> replay;

@@ -2,6 +2,8 @@
 // --help, the manual page and README list the same options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -164,4 +166,46 @@ TEST_F(OptionsProgramTest, ScriptsRunKeepsStandardOutputForTheGame) {
     ASSERT_EQ(direct.rc, 0);
     ASSERT_EQ(direct.out.substr(0, 1), "{");
     EXPECT_EQ(test::readText(out), direct.out);
+}
+
+// A data folder with parts missing stops the run with one line that names them, before a
+// window opens.
+TEST_F(OptionsProgramTest, AMissingOrIncompleteDataFolderIsOneLineAndExitCodeTwo) {
+    namespace fs = std::filesystem;
+    auto whole = test::runProgramSplit("--headless --frames 2");
+    ASSERT_EQ(whole.rc, 0) << whole.err; // the tree's own data is whole
+    fs::path data = dir / "data";
+    fs::create_directories(data / "Levels");
+    fs::create_directories(data / "art");
+    for (int n = 1; n <= 300; ++n)
+        if (n != 17) std::ofstream(data / "Levels" / (std::to_string(n) + ".txt")) << "x";
+    std::ofstream(data / "art" / "ball.svg") << "<svg/>";
+    struct Case {
+        fs::path folder;
+        std::string says;
+    } cases[] = {
+        {dir / "nowhere", "quillory: no data folder at " + (dir / "nowhere").string()},
+        {data, "quillory: the data folder " + data.string() +
+                   " lacks Levels/17.txt and the currency lists (MoneyList/)\n"},
+    };
+    for (const Case& c : cases)
+        for (const char* run : {"--headless --frames 2", "--window 450x800"}) {
+            std::string cmd = "QUILLORY_DATA_DIR=" + c.folder.string() + " " + QUILLORY_BINARY + " " + run +
+                              " --profile " + (dir / "p").string() + " 2>" + (dir / "err.txt").string();
+            int status = std::system(cmd.c_str());
+            EXPECT_EQ(WEXITSTATUS(status), 2) << cmd;
+            std::string err = test::readText(dir / "err.txt");
+            EXPECT_EQ(err.rfind(c.says, 0), 0u) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+}
+
+// A window run where no display answers says so instead of running unseen.
+TEST_F(OptionsProgramTest, AWindowWithoutADisplaySaysSoAndStops) {
+    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 ") +
+                      QUILLORY_BINARY + " --profile " + (dir / "p").string() + " 2>" + (dir / "err.txt").string();
+    int status = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(test::readText(dir / "err.txt").find("quillory: no display to show the window on"), std::string::npos)
+        << test::readText(dir / "err.txt");
 }
