@@ -14,6 +14,7 @@
 #include "app/recorder.h"
 #include "app/replay.h"
 #include "app/script.h"
+#include "app/window_place.h"
 #include "bridge/country.h"
 #include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
@@ -184,6 +185,17 @@ int run(const Options& commandLine) {
         host = std::get<std::unique_ptr<bridge::Host>>(std::move(loaded));
     }
 
+    // A window opens where the player left it last time, unless --window says otherwise.
+    std::optional<WindowPlaceKeeper> windowPlace;
+    if (!o.headless && !replay)
+        if (auto file = windowPlaceFile(o.profile)) {
+            windowPlace.emplace(*file);
+            if (!o.windowSet) {
+                o.windowWidth = windowPlace->place().width;
+                o.windowHeight = windowPlace->place().height;
+            }
+        }
+
     Boot boot;
     boot.platform = true;
     boot.headless = o.headless;
@@ -244,7 +256,9 @@ int run(const Options& commandLine) {
         rc = playRecording(replay->recording, o, *o.replay);
         if (o.headless) rc = std::max(rc, writeOutputs(o));
     } else {
+        if (windowPlace) windowPlace->apply();
         rc = o.headless ? runHeadless(o, std::move(events)) : runWindow(o);
+        if (windowPlace) windowPlace->save();
     }
     if (recorder && o.record && !recorder->write(*o.record)) rc = std::max(rc, 1);
     recorder.reset();

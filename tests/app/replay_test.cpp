@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 using test::readText;
 using test::runProgram;
 using test::RunResult;
+using test::installed;
+using test::underXvfb;
 
 class ReplayTest : public test::ProgramTest {
   protected:
@@ -178,22 +180,6 @@ INSTANTIATE_TEST_SUITE_P(Replays, ShippedReplay, ::testing::ValuesIn(shippedRepl
         name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 });
-
-// The command that runs a program with a window under Xvfb. Each test looks for a free display
-// from a number of its own, so that tests running at the same time do not race for one. The X11
-// and D-Bus libraries behind a real window keep some memory to the end, so the sanitizer build
-// checks leaks only in the headless runs.
-std::string underXvfb(const std::string& command) {
-    static int calls = 0;
-    int from = 100 + (static_cast<int>(getpid()) * 13 + 37 * ++calls) % 800;
-    return "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-           "xvfb-run -a -n " +
-           std::to_string(from) + " -s '-screen 0 800x900x24' " + command;
-}
-
-bool installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // A player in a real window: xdotool moves and clicks the mouse on the window of an X server
 // (Xvfb), presses F12, and closes the game; its recordings then play again headless.
