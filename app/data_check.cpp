@@ -18,8 +18,10 @@ std::optional<std::string> missingData(const std::filesystem::path& dir) {
     // A folder's missing files: the folder itself when all are missing, else the first few.
     auto check = [&](const std::vector<std::string>& files, const std::string& folder, const std::string& whole) {
         std::vector<std::string> missing;
+        // An installed game's files go without their ".txt", as the game finds them either way.
         for (const auto& f : files)
-            if (!fs::is_regular_file(dir / folder / f, ec)) missing.push_back(folder + "/" + f);
+            if (!fs::is_regular_file(dir / folder / (f + ".txt"), ec) && !fs::is_regular_file(dir / folder / f, ec))
+                missing.push_back(folder + "/" + f + ".txt");
         if (missing.empty()) return;
         if (missing.size() == files.size()) {
             parts.push_back(whole);
@@ -29,8 +31,8 @@ std::optional<std::string> missingData(const std::filesystem::path& dir) {
         if (missing.size() > 3) parts.push_back(std::to_string(missing.size() - 3) + " more in " + folder + "/");
     };
     std::vector<std::string> levels, lists;
-    for (int n = 1; n <= progress::kLevelCount; ++n) levels.push_back(std::to_string(n) + ".txt");
-    for (std::string_view name : progress::moneyListNames()) lists.push_back(std::string(name) + ".txt");
+    for (int n = 1; n <= progress::kLevelCount; ++n) levels.push_back(std::to_string(n));
+    for (std::string_view name : progress::moneyListNames()) lists.push_back(std::string(name));
     check(levels, "Levels", "the levels (Levels/)");
     check(lists, "MoneyList", "the currency lists (MoneyList/)");
     bool art = false;

@@ -220,6 +220,7 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
     std::smatch m;
     std::string said = readText(log);
     ASSERT_TRUE(std::regex_search(said, m, std::regex("saved in ([^ ]+\\.rec)"))) << said;
+    EXPECT_EQ(said.find("warning: F12"), std::string::npos) << said; // a notice, not a warning
     EXPECT_EQ(fs::path(m.str(1)).parent_path(), profile / "recordings");
     r = runProgram("--replay " + m.str(1) + " --headless", true);
     EXPECT_EQ(r.rc, 0) << r.out;
