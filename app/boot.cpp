@@ -60,8 +60,9 @@ bool startEngine(const Boot& boot) {
             return false;
         }
         if (boot.frames == Boot::Frames::Window && !onADisplay()) {
-            std::fprintf(stderr, "quillory: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not "
-                                 "set); --headless runs without one\n");
+            std::fprintf(stderr,
+                         "quillory: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not "
+                         "set); --headless runs without one\n");
             Services::shutdown();
             return false;
         }

@@ -13,14 +13,17 @@ std::optional<std::string> missingData(const std::filesystem::path& dir) {
     std::error_code ec;
     std::string where = engine::quoteInput(dir.string());
     if (!fs::is_directory(dir, ec))
-        return "no data folder at " + where + " (the levels, currency lists and art; QUILLORY_DATA_DIR names one)";
+        return "no data folder at " + where +
+               " (the levels, currency lists and art; QUILLORY_DATA_DIR names one)";
     std::vector<std::string> parts; // what the line names
     // A folder's missing files: the folder itself when all are missing, else the first few.
-    auto check = [&](const std::vector<std::string>& files, const std::string& folder, const std::string& whole) {
+    auto check = [&](const std::vector<std::string>& files, const std::string& folder,
+                     const std::string& whole) {
         std::vector<std::string> missing;
         // An installed game's files go without their ".txt", as the game finds them either way.
         for (const auto& f : files)
-            if (!fs::is_regular_file(dir / folder / (f + ".txt"), ec) && !fs::is_regular_file(dir / folder / f, ec))
+            if (!fs::is_regular_file(dir / folder / (f + ".txt"), ec) &&
+                !fs::is_regular_file(dir / folder / f, ec))
                 missing.push_back(folder + "/" + f + ".txt");
         if (missing.empty()) return;
         if (missing.size() == files.size()) {
@@ -28,7 +31,8 @@ std::optional<std::string> missingData(const std::filesystem::path& dir) {
             return;
         }
         for (std::size_t i = 0; i < missing.size() && i < 3; ++i) parts.push_back(missing[i]);
-        if (missing.size() > 3) parts.push_back(std::to_string(missing.size() - 3) + " more in " + folder + "/");
+        if (missing.size() > 3)
+            parts.push_back(std::to_string(missing.size() - 3) + " more in " + folder + "/");
     };
     std::vector<std::string> levels, lists;
     for (int n = 1; n <= progress::kLevelCount; ++n) levels.push_back(std::to_string(n));

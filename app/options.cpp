@@ -17,12 +17,13 @@ bool parseInt(const std::string& s, int& out) {
 
 std::variant<Options, engine::CommandLineStop> parseOptions(const std::vector<std::string>& args) {
     Options o;
-    engine::CommandLine cli("quillory",
-                            "Quillory 2021, a bubble shooter: aim, shoot, pop groups of three. Without options "
-                            "it opens the window on the start page.",
-                            buildVersion());
+    engine::CommandLine cli(
+        "quillory",
+        "Quillory 2021, a bubble shooter: aim, shoot, pop groups of three. Without options "
+        "it opens the window on the start page.",
+        buildVersion());
     cli.footer("A recording (--record, or F12 in the window) is played again with --replay FILE; "
-                     "--frames, --seconds, --script, --dump and --screenshot need --headless.");
+               "--frames, --seconds, --script, --dump and --screenshot need --headless.");
     cli.text("--profile", o.profile, "DIR", "keep the player's settings in DIR/settings.db");
     cli.number<int>("--level", o.level, 1, progress::kLevelCount, "N", "start in level N (1 to 300)");
     cli.text("--level-file", o.levelFile, "FILE", "play the level in FILE");
@@ -32,8 +33,8 @@ std::variant<Options, engine::CommandLineStop> parseOptions(const std::vector<st
                [&o](const std::string& v) -> std::optional<std::string> {
                    int w = 0, h = 0;
                    auto x = v.find('x');
-                   if (x == v.npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 90 ||
-                       h < 160 || w > 16384 || h > 16384)
+                   if (x == v.npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
+                       w < 90 || h < 160 || w > 16384 || h > 16384)
                        return "--window needs a size such as 450x800, not " + engine::CommandLine::quote(v);
                    o.windowWidth = w;
                    o.windowHeight = h;
@@ -49,7 +50,8 @@ std::variant<Options, engine::CommandLineStop> parseOptions(const std::vector<st
     cli.number<double>("--seconds", o.seconds, 1.0 / 60, static_cast<double>(kMaxSeconds), "S",
                        "headless: run S seconds of game time");
     cli.text("--script", o.script, "FILE", "headless: feed the input in FILE");
-    cli.text("--dump", o.dump, "FILE", "headless: write the state at the end as JSON to FILE (- for standard output)");
+    cli.text("--dump", o.dump, "FILE",
+             "headless: write the state at the end as JSON to FILE (- for standard output)");
     cli.text("--screenshot", o.screenshot, "FILE", "headless: save the last frame as a PNG picture");
     if (auto stop = cli.parse(args)) return *stop;
 

@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kOverlay = "toast";
 constexpr float kCanvasHeight = 1280, kCanvasWidth = 720;
-constexpr float kBoxWidth = 460, kBoxHeight = 84, kBoxBottom = 300; // canvas pixels, between pots and launcher
+constexpr float kBoxWidth = 460, kBoxHeight = 84,
+                kBoxBottom = 300; // canvas pixels, between pots and launcher
 
 struct Toast {
     std::string text;
@@ -30,11 +31,13 @@ Toast& toast() {
 void drawToast(SDL_Renderer* r) {
     Toast& t = toast();
     if (SDL_GetTicks64() >= t.until) {
-        engine::Renderer::setOverlay(kOverlay, 0, nullptr); // done: the frames go back to drawing only changes
+        engine::Renderer::setOverlay(kOverlay, 0,
+                                     nullptr); // done: the frames go back to drawing only changes
         engine::Renderer::invalidate();
         return;
     }
-    SDL_FRect box{(kCanvasWidth - kBoxWidth) / 2, kCanvasHeight - kBoxBottom - kBoxHeight, kBoxWidth, kBoxHeight};
+    SDL_FRect box{(kCanvasWidth - kBoxWidth) / 2, kCanvasHeight - kBoxBottom - kBoxHeight, kBoxWidth,
+                  kBoxHeight};
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, 20, 24, 40, 220);
     SDL_RenderFillRectF(r, &box);
@@ -61,7 +64,8 @@ void drawToast(SDL_Renderer* r) {
             int base = static_cast<int>(verts.size());
             for (int k = 0; k < 4; ++k) {
                 const auto& v = m.vertices[q * 4 + static_cast<std::size_t>(k)];
-                verts.push_back({{v.position.x, kCanvasHeight - v.position.y}, {255, 255, 255, 255}, {v.uv.x, v.uv.y}});
+                verts.push_back(
+                    {{v.position.x, kCanvasHeight - v.position.y}, {255, 255, 255, 255}, {v.uv.x, v.uv.y}});
             }
             for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
         }

@@ -89,8 +89,10 @@ WindowPlaceKeeper::WindowPlaceKeeper(std::filesystem::path file) : file_(std::mo
     auto text = engine::readFile(file_);
     auto parsed = text ? parseWindowPlace(*text) : std::variant<WindowPlace, std::string>("cannot be read");
     if (auto* err = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "quillory: the window's place in %s is damaged (%s); the window opens at its default size\n",
-                     engine::quoteInput(file_.string()).c_str(), err->c_str());
+        std::fprintf(
+            stderr,
+            "quillory: the window's place in %s is damaged (%s); the window opens at its default size\n",
+            engine::quoteInput(file_.string()).c_str(), err->c_str());
         return;
     }
     place_ = std::get<WindowPlace>(parsed);
@@ -108,7 +110,8 @@ void WindowPlaceKeeper::apply() {
         SDL_Rect at{*place_.x, *place_.y, std::min(place_.width, 100), 40}, display{}, seen{};
         bool shown = false;
         for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i)
-            if (SDL_GetDisplayBounds(i, &display) == 0 && SDL_IntersectRect(&at, &display, &seen)) shown = true;
+            if (SDL_GetDisplayBounds(i, &display) == 0 && SDL_IntersectRect(&at, &display, &seen))
+                shown = true;
         if (shown)
             SDL_SetWindowPosition(w, *place_.x, *place_.y);
         else
@@ -163,7 +166,8 @@ bool WindowPlaceKeeper::save() {
         }
     }
     fs::remove(tmp, ec);
-    std::fprintf(stderr, "quillory: cannot keep the window's place in %s\n", engine::quoteInput(file_.string()).c_str());
+    std::fprintf(stderr, "quillory: cannot keep the window's place in %s\n",
+                 engine::quoteInput(file_.string()).c_str());
     return false;
 }
 

@@ -28,7 +28,8 @@ std::string otherMistake(const std::string& m) {
 } // namespace
 
 CommandLine::CommandLine(std::string program, std::string about, std::string version)
-    : program_(std::move(program)), version_(std::move(version)), app_(std::make_unique<CLI::App>(std::move(about), program_)) {
+    : program_(std::move(program)), version_(std::move(version)),
+      app_(std::make_unique<CLI::App>(std::move(about), program_)) {
     app_->set_help_flag("-h,--help", "print this list of options and exit");
     app_->set_version_flag("--version", program_ + " " + version_, "print the version and exit");
     app_->allow_extras(); // reported below, as one line that quotes the argument
@@ -43,30 +44,35 @@ void CommandLine::footer(const std::string& text) {
 }
 
 CLI::Option* CommandLine::flag(const std::string& name, bool& target, const std::string& meaning) {
-    return app_->add_flag_callback(name, [&target] { target = true; }, meaning)
+    return app_
+        ->add_flag_callback(
+            name, [&target] { target = true; }, meaning)
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
         ->disable_flag_override();
 }
 
 CLI::Option* CommandLine::text(const std::string& name, std::optional<std::string>& target,
                                const std::string& valueName, const std::string& meaning) {
-    return custom(name, valueName, meaning, [&target, name](const std::string& v) -> std::optional<std::string> {
-        if (v.empty()) return name + " needs a value";
-        target = v;
-        return std::nullopt;
-    });
+    return custom(name, valueName, meaning,
+                  [&target, name](const std::string& v) -> std::optional<std::string> {
+                      if (v.empty()) return name + " needs a value";
+                      target = v;
+                      return std::nullopt;
+                  });
 }
 
 CLI::Option* CommandLine::text(const std::string& name, std::string& target, const std::string& valueName,
                                const std::string& meaning) {
-    return custom(name, valueName, meaning, [&target, name](const std::string& v) -> std::optional<std::string> {
-        if (v.empty()) return name + " needs a value";
-        target = v;
-        return std::nullopt;
-    });
+    return custom(name, valueName, meaning,
+                  [&target, name](const std::string& v) -> std::optional<std::string> {
+                      if (v.empty()) return name + " needs a value";
+                      target = v;
+                      return std::nullopt;
+                  });
 }
 
-CLI::Option* CommandLine::custom(const std::string& name, const std::string& valueName, const std::string& meaning,
+CLI::Option* CommandLine::custom(const std::string& name, const std::string& valueName,
+                                 const std::string& meaning,
                                  std::function<std::optional<std::string>(const std::string&)> take) {
     // The value is checked and taken in the validator, so a bad one stops the parse with the
     // function's own message (which already names the option).
@@ -81,9 +87,10 @@ CLI::Option* CommandLine::custom(const std::string& name, const std::string& val
         ->check(CLI::Validator(check, "", ""));
 }
 
-CLI::Option* CommandLine::values(const std::string& name, int count, const std::string& valueNames,
-                                 const std::string& meaning,
-                                 std::function<std::optional<std::string>(const std::vector<std::string>&)> take) {
+CLI::Option*
+CommandLine::values(const std::string& name, int count, const std::string& valueNames,
+                    const std::string& meaning,
+                    std::function<std::optional<std::string>(const std::vector<std::string>&)> take) {
     CLI::callback_t read = [take = std::move(take), name](const CLI::results_t& v) {
         if (auto bad = take(v)) throw CLI::ValidationError(name, *bad);
         return true;

@@ -48,8 +48,8 @@ class CommandLine {
     // An option without a value; given twice it is a mistake.
     CLI::Option* flag(const std::string& name, bool& target, const std::string& meaning);
     // A non-empty text (a file, a name).
-    CLI::Option* text(const std::string& name, std::optional<std::string>& target, const std::string& valueName,
-                      const std::string& meaning);
+    CLI::Option* text(const std::string& name, std::optional<std::string>& target,
+                      const std::string& valueName, const std::string& meaning);
     CLI::Option* text(const std::string& name, std::string& target, const std::string& valueName,
                       const std::string& meaning);
     // A number from lo to hi (whole for integer types; a finite number for floating ones).
@@ -62,7 +62,8 @@ class CommandLine {
                         std::function<std::optional<std::string>(const std::string&)> take);
 
     // An option with `count` values ("--tap-at SECONDS NAME"), read by a function as custom's.
-    CLI::Option* values(const std::string& name, int count, const std::string& valueNames, const std::string& meaning,
+    CLI::Option* values(const std::string& name, int count, const std::string& valueNames,
+                        const std::string& meaning,
                         std::function<std::optional<std::string>(const std::vector<std::string>&)> take);
 
     // Reads the arguments after the program's name: nothing when the program goes on.
@@ -102,7 +103,8 @@ CLI::Option* CommandLine::number(const std::string& name, Target& target, T lo, 
     std::string range;
     if constexpr (std::is_floating_point_v<T>) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "a number from %g to %g", static_cast<double>(lo), static_cast<double>(hi));
+        std::snprintf(buf, sizeof buf, "a number from %g to %g", static_cast<double>(lo),
+                      static_cast<double>(hi));
         range = buf;
     } else {
         range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);

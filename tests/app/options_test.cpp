@@ -19,9 +19,10 @@ Parsed parse(std::vector<std::string> a) {
 }
 
 TEST(OptionsTest, ReadsEveryOption) {
-    auto r = parse({"--headless", "--frames=120", "--script", "s.txt", "--dump", "-", "--screenshot", "o.png",
-                    "--seed", "42", "--profile", "/tmp/p", "--level", "300", "--window", "300x600", "--host",
-                    "h.txt", "--debug-physics", "--"});
+    auto r = parse(
+        {"--headless", "--frames=120", "--script", "s.txt",     "--dump",          "-",       "--screenshot",
+         "o.png",      "--seed",       "42",       "--profile", "/tmp/p",          "--level", "300",
+         "--window",   "300x600",      "--host",   "h.txt",     "--debug-physics", "--"});
     ASSERT_TRUE(std::holds_alternative<app::Options>(r)) << std::get<engine::CommandLineStop>(r).text;
     const auto& o = std::get<app::Options>(r);
     EXPECT_TRUE(o.headless);
@@ -110,7 +111,8 @@ TEST_F(OptionsProgramTest, TheProgramSaysAMistakeInOneLineAndExitsWithTwo) {
     auto bad = test::runProgramSplit("--level 301");
     EXPECT_EQ(bad.rc, 2);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "quillory: --level needs a whole number from 1 to 300, not '301' (see quillory --help)\n");
+    EXPECT_EQ(bad.err,
+              "quillory: --level needs a whole number from 1 to 300, not '301' (see quillory --help)\n");
     auto version = test::runProgramSplit("--version");
     EXPECT_EQ(version.rc, 0);
     EXPECT_EQ(version.out.rfind("quillory 2021", 0), 0u);
@@ -122,7 +124,8 @@ TEST_F(OptionsProgramTest, TheProgramSaysAMistakeInOneLineAndExitsWithTwo) {
 // The option names a text lists: "--name" words, in the form given by `pattern`.
 std::set<std::string> optionNames(const std::string& text, const std::regex& pattern) {
     std::set<std::string> names;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
+         ++it)
         names.insert((*it)[1].str());
     return names;
 }
@@ -135,7 +138,8 @@ TEST_F(OptionsProgramTest, HelpManualPageAndReadmeListTheSameOptions) {
 
     // The manual page: each option is a tagged paragraph ".TP" with the option in bold.
     std::string manual = test::readText(std::string(QUILLORY_SOURCE_DIR) + "/packaging/quillory.6");
-    auto inManual = optionNames(manual, std::regex(R"(\.TP\n\.B[IR]? (?:\\-\w ", " )?(\\-\\-[a-z](?:[a-z]|\\-)*))"));
+    auto inManual =
+        optionNames(manual, std::regex(R"(\.TP\n\.B[IR]? (?:\\-\w ", " )?(\\-\\-[a-z](?:[a-z]|\\-)*))"));
     std::set<std::string> manualNames;
     for (std::string n : inManual) manualNames.insert(std::regex_replace(n, std::regex(R"(\\-)"), "-"));
     EXPECT_EQ(manualNames, listed);
@@ -145,7 +149,8 @@ TEST_F(OptionsProgramTest, HelpManualPageAndReadmeListTheSameOptions) {
     auto from = readme.find("## Command line");
     auto to = readme.find("\n## ", from + 1);
     ASSERT_NE(from, std::string::npos);
-    auto inReadme = optionNames(readme.substr(from, to - from), std::regex(R"(\n- `(?:-\w, )?(--[a-z][a-z-]*))"));
+    auto inReadme =
+        optionNames(readme.substr(from, to - from), std::regex(R"(\n- `(?:-\w, )?(--[a-z][a-z-]*))"));
     EXPECT_EQ(inReadme, listed);
 }
 
@@ -203,9 +208,11 @@ TEST_F(OptionsProgramTest, AMissingOrIncompleteDataFolderIsOneLineAndExitCodeTwo
 // A window run where no display answers says so instead of running unseen.
 TEST_F(OptionsProgramTest, AWindowWithoutADisplaySaysSoAndStops) {
     std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 ") +
-                      QUILLORY_BINARY + " --profile " + (dir / "p").string() + " 2>" + (dir / "err.txt").string();
+                      QUILLORY_BINARY + " --profile " + (dir / "p").string() + " 2>" +
+                      (dir / "err.txt").string();
     int status = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(test::readText(dir / "err.txt").find("quillory: no display to show the window on"), std::string::npos)
+    EXPECT_NE(test::readText(dir / "err.txt").find("quillory: no display to show the window on"),
+              std::string::npos)
         << test::readText(dir / "err.txt");
 }

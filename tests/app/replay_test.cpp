@@ -14,10 +14,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test::installed;
 using test::readText;
 using test::runProgram;
 using test::RunResult;
-using test::installed;
 using test::underXvfb;
 
 class ReplayTest : public test::ProgramTest {

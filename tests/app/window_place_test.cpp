@@ -89,10 +89,12 @@ class WindowPlaceProgramTest : public test::ProgramTest {
 };
 
 TEST_F(WindowPlaceProgramTest, TheWindowOpensWhereItWasLeft) {
-    if (!test::installed("xvfb-run") || !test::installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    if (!test::installed("xvfb-run") || !test::installed("xdotool"))
+        GTEST_SKIP() << "needs xvfb-run and xdotool";
     fs::create_directories(dir / "profile");
     EXPECT_NE(runWindow("--window 500x700", true).find("Geometry: 500x700"), std::string::npos);
-    EXPECT_NE(place().find("width=500\nheight=700\nx=120\ny=60\nfullscreen=0\n"), std::string::npos) << place();
+    EXPECT_NE(place().find("width=500\nheight=700\nx=120\ny=60\nfullscreen=0\n"), std::string::npos)
+        << place();
 
     std::string again = runWindow("");
     EXPECT_NE(again.find("Position: 120,60"), std::string::npos) << again;
@@ -106,8 +108,9 @@ TEST_F(WindowPlaceProgramTest, TheWindowOpensWhereItWasLeft) {
     // A damaged file: one line, the default size, and a whole file written again.
     std::ofstream(dir / "profile" / "window.ini") << "width=zz\n";
     EXPECT_NE(runWindow("").find("Geometry: 450x800"), std::string::npos);
-    EXPECT_NE(test::readText(dir / "profile" / "err.txt").find("is damaged (line 1: width is not a whole number"),
-              std::string::npos);
+    EXPECT_NE(
+        test::readText(dir / "profile" / "err.txt").find("is damaged (line 1: width is not a whole number"),
+        std::string::npos);
     EXPECT_NE(place().find("width=450\nheight=800\n"), std::string::npos) << place();
 }
 

@@ -408,9 +408,21 @@ TEST_F(Bridge, MessagesWaitForTheNextBridgeAndTheJournalShowsThem) {
 // through the country table; a stored language wins.
 TEST_F(Bridge, TheDesktopsFirstLaunchSpeaksTheLocalesLanguage) {
     const std::pair<const char*, int> cases[] = {
-        {"de_DE.UTF-8", 12}, {"pt_BR", 5},     {"ja_JP.eucJP", 1}, {"hi_IN", 15},  {"en_IN.UTF-8", 115},
-        {"ta_IN", 115},      {"fr_FR@euro", 11}, {"en_US.UTF-8", 3}, {"C.UTF-8", 3}, {"POSIX", 3},
-        {"", 3},             {"de", 3},        {"de_de", 12},      {"xx_ZZZ", 3},  {"zh_TW.Big5", 60},
+        {"de_DE.UTF-8", 12},
+        {"pt_BR", 5},
+        {"ja_JP.eucJP", 1},
+        {"hi_IN", 15},
+        {"en_IN.UTF-8", 115},
+        {"ta_IN", 115},
+        {"fr_FR@euro", 11},
+        {"en_US.UTF-8", 3},
+        {"C.UTF-8", 3},
+        {"POSIX", 3},
+        {"", 3},
+        {"de", 3},
+        {"de_de", 12},
+        {"xx_ZZZ", 3},
+        {"zh_TW.Big5", 60},
         {"en_\x1b[", 3},
     };
     for (auto [locale, expected] : cases) {

@@ -47,9 +47,10 @@ Options parse(int argc, char** argv) {
     o.art = fs::path(QUILLORY_DATA_DIR) / "art";
 #endif
     std::string art = o.art.string(), out = o.out.string(), balls, single;
-    auto cli = tools::commandLine("quillory-artsheet",
-                                  "Draws every picture of the game's art onto a contact sheet, as the game draws it, "
-                                  "and prints the index.");
+    auto cli = tools::commandLine(
+        "quillory-artsheet",
+        "Draws every picture of the game's art onto a contact sheet, as the game draws it, "
+        "and prints the index.");
     cli.text("--art", art, "DIR", "the art folder (default: the tree's data/art)");
     cli.text("--out", out, "FILE", "write the sheet to this PNG file (default artsheet.png)");
     cli.text("--balls", balls, "FILE", "also draw every ball picture at 64 px on dark and light ground");
@@ -58,13 +59,16 @@ Options parse(int argc, char** argv) {
     cli.number<int>("--cell", o.cell, 32, 1024, "PX", "a sheet cell's size in pixels (default 160)");
     cli.number<int>("--size", o.size, 8, 4096, "PX", "the --only picture's size in pixels (default 256)");
     cli.number<int>("--columns", o.columns, 1, 64, "N", "cells in a row of the sheet (default 8)");
-    if (auto stop = engine::CommandLine::parse(cli, argc, argv)) std::exit(engine::CommandLine::finish(*stop));
+    if (auto stop = engine::CommandLine::parse(cli, argc, argv))
+        std::exit(engine::CommandLine::finish(*stop));
     o.art = art;
     o.out = out;
     o.balls = balls;
     o.single = single;
-    if (o.art.empty() || !fs::is_directory(o.art)) usage("no art folder at " + engine::CommandLine::quote(art));
-    if (!o.only.empty() && o.single.empty()) std::exit(engine::CommandLine::finish(cli.mistake("--only needs --single FILE")));
+    if (o.art.empty() || !fs::is_directory(o.art))
+        usage("no art folder at " + engine::CommandLine::quote(art));
+    if (!o.only.empty() && o.single.empty())
+        std::exit(engine::CommandLine::finish(cli.mistake("--only needs --single FILE")));
     return o;
 }
 

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/command_line.h"
 #include "i18n/translation_table.h"
 #include "scenes/reward_windows.h"
+#include "tools/common/command_line.h"
 #include "tools/glyph_paths/glyph_paths.h"
 
 namespace fs = std::filesystem;
@@ -368,9 +368,10 @@ std::string cardB(const Sign& sign, const Palette& p, const std::string& code) {
 
 int main(int argc, char** argv) {
     std::string art = (fs::path(QUILLORY_DATA_DIR) / "art").string(), fonts = "/usr/share/fonts";
-    auto cli = tools::commandLine("quillory-currency-art",
-                                  "Rewrites the pictures of each currency in the art folder (coins, notes, bundles, "
-                                  "cards) from their templates, with the currency's sign in the Noto fonts' outlines.");
+    auto cli = tools::commandLine(
+        "quillory-currency-art",
+        "Rewrites the pictures of each currency in the art folder (coins, notes, bundles, "
+        "cards) from their templates, with the currency's sign in the Noto fonts' outlines.");
     cli.text("--art", art, "DIR", "the art folder to write (default: the tree's data/art)");
     cli.text("--fonts", fonts, "DIR", "where the Noto fonts are (default /usr/share/fonts)");
     if (auto stop = engine::CommandLine::parse(cli, argc, argv)) return engine::CommandLine::finish(*stop);

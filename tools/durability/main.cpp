@@ -137,12 +137,14 @@ int main(int argc, char** argv) {
     o.game = selfDir() / ".." / ".." / "app" / "quillory";
     o.script = fs::path(QUILLORY_SOURCE_DIR) / "tools" / "durability" / "win-level-14.txt";
     std::string game = o.game.string(), script = o.script.string(), profile;
-    auto cli = tools::commandLine("quillory-durability",
-                                  "Plays a scripted win again and again against one profile, kills the game with "
-                                  "SIGKILL at random moments and checks the store after each kill.");
+    auto cli =
+        tools::commandLine("quillory-durability",
+                           "Plays a scripted win again and again against one profile, kills the game with "
+                           "SIGKILL at random moments and checks the store after each kill.");
     cli.number<int>("--kills", o.kills, 1, 1000000, "N", "kill the game N times (default 300)");
     cli.text("--game", game, "PATH", "the game program (default: the one built beside this tool)");
-    cli.number<int>("--level", o.level, 1, progress::kLevelCount, "N", "the level the script plays (default 14)");
+    cli.number<int>("--level", o.level, 1, progress::kLevelCount, "N",
+                    "the level the script plays (default 14)");
     cli.number<uint64_t>("--seed", o.seed, 0, ~uint64_t{0}, "N", "the game's seed (default 1)");
     cli.text("--script", script, "FILE", "the game's input script (default: a win of level 14)");
     cli.number<double>("--seconds", o.seconds, 1.0 / 60, 3600.0, "S", "the length of one run (default 28)");
@@ -153,7 +155,8 @@ int main(int argc, char** argv) {
     o.game = game;
     o.script = script;
     o.profile = profile;
-    if (!fs::exists(o.game)) return usage("no game at " + engine::CommandLine::quote(game) + " (--game PATH)");
+    if (!fs::exists(o.game))
+        return usage("no game at " + engine::CommandLine::quote(game) + " (--game PATH)");
     bool ownProfile = o.profile.empty();
     if (ownProfile) {
         std::string tmpl = (fs::temp_directory_path() / "quillory-durability-XXXXXX").string();

@@ -17,13 +17,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <filesystem>
 #include <fmt/format.h>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/common/command_line.h"
 #include "app/boot.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -37,6 +36,7 @@
 #include "i18n/text_catalog.h"
 #include "i18n/translation_table.h"
 #include "progress/menu_star.h"
+#include "tools/common/command_line.h"
 
 namespace {
 
@@ -218,17 +218,21 @@ int main(int argc, char** argv) {
             int n = 0;
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
             if (ec != std::errc{} || p != v.data() + v.size() || !i18n::isLanguageIndex(n))
-                return std::string(name) + " needs a language number (1 to 60 or 115), not " + CommandLine::quote(v);
+                return std::string(name) + " needs a language number (1 to 60 or 115), not " +
+                       CommandLine::quote(v);
             out = n;
             return std::nullopt;
         };
     };
-    auto cli = tools::commandLine("quillory-i18n", "The game's texts in every language: the translation table, "
-                                                   "contact sheets of every text in its box, the language chooser.");
+    auto cli =
+        tools::commandLine("quillory-i18n", "The game's texts in every language: the translation table, "
+                                            "contact sheets of every text in its box, the language chooser.");
     cli.flag("--table", table, "print the translation table as a fresh start reads it, tab-separated");
-    cli.text("--sheet", sheet, "DIR", "draw every language's contact sheets into DIR (exit 1 when a text does not fit)");
+    cli.text("--sheet", sheet, "DIR",
+             "draw every language's contact sheets into DIR (exit 1 when a text does not fit)");
     cli.custom("--only", "N", "with --sheet: only the language N", languageNumber("--only", only));
-    cli.text("--chooser", chooser, "FILE", "draw the game scene with the language chooser open to a PNG file");
+    cli.text("--chooser", chooser, "FILE",
+             "draw the game scene with the language chooser open to a PNG file");
     cli.custom("--language", "N", "with --chooser: in the language N (default 3, English)",
                languageNumber("--language", language));
     if (auto stop = CommandLine::parse(cli, argc, argv)) return CommandLine::finish(*stop);

@@ -210,8 +210,9 @@ int main(int argc, char** argv) {
     art = fs::path(QUILLORY_DATA_DIR) / "art";
 #endif
     std::string artDir = art.string(), fontDir = "/usr/share/fonts", only;
-    auto cli = tools::commandLine("quillory-logos", "Rewrites the logos in the non-Latin scripts from the Noto fonts' "
-                                                    "letter outlines, over the Latin logo's ribbon.");
+    auto cli = tools::commandLine("quillory-logos",
+                                  "Rewrites the logos in the non-Latin scripts from the Noto fonts' "
+                                  "letter outlines, over the Latin logo's ribbon.");
     cli.text("--art", artDir, "DIR", "the art folder (default: the tree's data/art)");
     cli.text("--fonts", fontDir, "DIR", "where the Noto fonts are (default /usr/share/fonts)");
     cli.text("--only", only, "NAME", "rewrite only the logo NAME (logo_ja …)");

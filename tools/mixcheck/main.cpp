@@ -72,10 +72,12 @@ std::string dbfs(float level) {
 
 int main(int argc, char** argv) {
     Options o;
-    auto cli = tools::commandLine("quillory-mixcheck",
-                                  "Plays a scripted run headless, renders the sound the game asked for to a WAV file "
-                                  "and prints its peak, loudness and clipping as one JSON line (exit 1 on clipping).");
-    cli.number<int>("--level", o.level, 1, progress::kLevelCount, "N", "play the shipped level N (default 1)");
+    auto cli = tools::commandLine(
+        "quillory-mixcheck",
+        "Plays a scripted run headless, renders the sound the game asked for to a WAV file "
+        "and prints its peak, loudness and clipping as one JSON line (exit 1 on clipping).");
+    cli.number<int>("--level", o.level, 1, progress::kLevelCount, "N",
+                    "play the shipped level N (default 1)");
     cli.text("--level-file", o.levelFile, "FILE", "play the level in FILE");
     cli.text("--script", o.script, "FILE", "the run's input script");
     cli.number<double>("--seconds", o.seconds, 1.0 / 60, 3600.0, "S", "the run's length (default 13)");
@@ -84,7 +86,8 @@ int main(int argc, char** argv) {
     cli.flag("--journal", o.journal, "list on standard error what the mixer was told");
     cli.flag("--live", o.live, "play in real time through SDL's disk driver and measure what the device got");
     if (auto stop = engine::CommandLine::parse(cli, argc, argv)) return engine::CommandLine::finish(*stop);
-    if (o.level && o.levelFile) return engine::CommandLine::finish(cli.mistake("give --level or --level-file, not both"));
+    if (o.level && o.levelFile)
+        return engine::CommandLine::finish(cli.mistake("give --level or --level-file, not both"));
     if (!o.level && !o.levelFile) o.level = 1;
 
     std::vector<app::ScriptEvent> events;
