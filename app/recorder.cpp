@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <fstream>
+#include <cstdio>
 
 #include "app/dump.h"
 #include "app/options.h"
@@ -12,7 +12,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/report.h"
 #include "engine/core/resources.h"
+#include "engine/core/write_file.h"
 #include "engine/locale/dates.h"
 #include "engine/ui/text.h"
 
@@ -67,7 +69,7 @@ Recorder::Recorder(Recording header, std::filesystem::path saveDir)
 
     engine::Input::listener = [this](const engine::OutsideEvent& e) {
         // Whatever the game does to itself inside a frame, it does again on replay.
-        if (!inFrame_) pending_.push_back({e.kind, e.position});
+        if (!inFrame_) pending_.push_back({e.kind, e.position, e.key});
     };
     Engine& e = Engine::get();
     e.setHook(Engine::Stage::Input, kHook, [this] { frameStarts(); });
@@ -134,11 +136,10 @@ Recording Recorder::finish(int64_t watchFrom) const {
 }
 
 bool Recorder::write(const std::filesystem::path& file, int64_t watchFrom) const {
-    std::ofstream out(file, std::ios::binary);
-    out << writeRecording(finish(watchFrom));
-    out.close();
-    if (!out) {
-        engine::Log::error("could not write the recording {}", file.string());
+    std::string why;
+    if (!engine::writeFileAtomically(file, writeRecording(finish(watchFrom)), &why)) {
+        std::fprintf(stderr, "quillory: could not write the recording %s: %s\n",
+                     engine::quoteInput(file.string()).c_str(), why.c_str());
         return false;
     }
     return true;

@@ -82,8 +82,10 @@ void AnimationManager::Info() {
 
 namespace {
 // The status a tip window gives back when it closes: play goes on, unless the level ended
-// or has not started while the window was up.
+// or has not started while the window was up. The start page and the map show the same
+// window with no level behind it: there is no status to give back.
 void resumePlay() {
+    if (!GamePlay::Instance) return;
     GameState s = GamePlay::GameStatus();
     if (s == GameState::Playing || s == GameState::Tutorial || s == GameState::PreTutorial)
         GamePlay::setGameStatus(GameState::Playing);
@@ -141,14 +143,14 @@ void Tutorial::onEnable() {
         int i = tipIndex(levelShown());
         if (i < 0 || static_cast<std::size_t>(i) >= labels.size() ||
             static_cast<std::size_t>(i) >= pictures.size()) {
-            if (GamePlay::Instance) resumePlay();
+            resumePlay();
             filled = false; // nothing was chosen: a later showing looks again
             gameObject().setActive(false);
             return;
         }
         const std::string& key = labels[static_cast<std::size_t>(i)];
         if (engine::ui::Text* t = label.get()) {
-            std::string text = MenuStar::translate ? MenuStar::translate(key) : std::string();
+            std::string text = MenuStar::translateTip ? MenuStar::translateTip(key) : std::string();
             t->setText(text.empty() ? key : text);
         }
         if (engine::ui::Image* img = picture.get()) img->setSprite(pictures[static_cast<std::size_t>(i)]);

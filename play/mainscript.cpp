@@ -15,13 +15,13 @@
 #include "engine/store/settings_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
+#include "field/ball_index.h"
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
 #include "field/creator_ball.h"
 #include "field/field_layers.h"
 #include "field/grid.h"
 #include "field/level_data.h"
-#include "field/ball_index.h"
 #include "field/sound.h"
 #include "play/game_play.h"
 #include "progress/init_script.h"
@@ -285,7 +285,10 @@ engine::Task mainscript::flyCenterBall(GameObject* center) {
 // ---- Score, combo and colours ----
 
 // The floating label is a copy of the template under "CanvasScore", over the point of the
-// field the points were won at; it is removed after 1 s.
+// field the points were won at; it is removed after 1 s. Balls that fall or burst together
+// would stack their labels into one unreadable row of digits, so a label that would cover
+// another still on screen takes that one in: it shows the sum, at the mean of the places it
+// stands for, and lives on from there. No label reaches behind a side wall.
 void mainscript::PopupScore(int32_t value, Vec3 position, bool small) {
     score += value;
     GameObject* canvas = gameObject().scene().find("CanvasScore");
@@ -293,14 +296,55 @@ void mainscript::PopupScore(int32_t value, Vec3 position, bool small) {
     if (!canvas || !cam || !engine::Templates::has(popupScore)) return;
     GameObject* label = engine::Templates::instantiate(popupScore, {}, canvas);
     if (!label) return;
-    engine::Vec2 screen = cam->worldToScreen(position.xy());
-    label->transform().setLocalPosition(
-        {screen.x - engine::Input::kScreenWidth / 2, engine::Input::kScreenHeight / 2 - screen.y, 0});
-    if (auto* text = label->getComponentInChildren<engine::ui::Text>(true))
-        text->setText(std::to_string(value));
+    auto toCanvas = [](engine::Vec2 screen) {
+        return engine::Vec2{screen.x - engine::Input::kScreenWidth / 2,
+                            engine::Input::kScreenHeight / 2 - screen.y};
+    };
+    auto* text = label->getComponentInChildren<engine::ui::Text>(true);
     float k = engine::Input::kScreenHeight / 800.f * (small ? 0.5f : 1.f);
     label->transform().setLocalScale({k, k});
+    float left = -engine::Input::kScreenWidth / 2, right = engine::Input::kScreenWidth / 2;
+    if (wallInnerX > 0) {
+        left = toCanvas(cam->worldToScreen({-wallInnerX, position.y})).x;
+        right = toCanvas(cam->worldToScreen({wallInnerX, position.y})).x;
+    }
+
+    std::erase_if(popups_, [](const Popup& p) { return !p.label || p.label->pendingDestroy(); });
+    Popup made{engine::Ref<GameObject>(label), value, 1};
+    engine::Vec2 at = toCanvas(cam->worldToScreen(position.xy()));
+    for (;;) {
+        if (text) text->setText(std::to_string(made.value));
+        float half = popupRect(*label).w / 2;
+        float x = half * 2 < right - left ? std::clamp(at.x, left + half, right - half) : (left + right) / 2;
+        label->transform().setLocalPosition({x, at.y, 0});
+        engine::Rect r = popupRect(*label);
+        auto covered = std::find_if(popups_.begin(), popups_.end(), [&](const Popup& p) {
+            engine::Rect o = popupRect(*p.label);
+            return r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
+        });
+        if (covered == popups_.end()) break;
+        Vec3 there = covered->label->transform().localPosition();
+        int w = made.weight + covered->weight;
+        at = {(at.x * made.weight + there.x * covered->weight) / w,
+              (at.y * made.weight + there.y * covered->weight) / w};
+        made.value += covered->value;
+        made.weight = w;
+        engine::destroy(covered->label.get());
+        popups_.erase(covered);
+    }
+    popups_.push_back(made);
     engine::destroy(label, 1.0);
+}
+
+// The box the label's digits cover, in the units of "CanvasScore", with a little room around.
+engine::Rect mainscript::popupRect(GameObject& label) const {
+    Vec3 at = label.transform().localPosition();
+    engine::Vec2 k = label.transform().localScale();
+    engine::Vec2 size{0, 0};
+    if (auto* text = label.getComponentInChildren<engine::ui::Text>(true)) size = text->preferredSize();
+    constexpr float kRoom = 3; // label units on every side
+    float w = (size.x + 2 * kRoom) * k.x, h = (size.y + 2 * kRoom) * k.y;
+    return {at.x - w / 2, at.y - h / 2, w, h};
 }
 
 void mainscript::setComboCount(int32_t v) {
@@ -442,13 +486,17 @@ void mainscript::guideAnimation() {
     if (currentLevel == 1) {
         if (!MenuStar::guideShowL1) return;
         // A quadratic curve from (-200, -200) over (0, 0) to (200, -200), swept back and forth.
+        // The path runs from where the hand stands, so it is put on the curve's first point
+        // first: the hand never passes through the canvas's centre on its way back.
+        const Vec3 from{-200, -200, 0}, over{0, 0, 0}, to{200, -200, 0};
         std::vector<Vec3> points;
         for (int i = 1; i <= 20; ++i) {
             float t = static_cast<float>(i) / 20;
             float u = 1 - t;
-            points.push_back({u * u * -200 + t * t * 200, (u * u + t * t) * -200, 0});
+            points.push_back(from * (u * u) + over * (2 * u * t) + to * (t * t));
         }
         engine::Tween::cancelAll(hand);
+        hand->transform().setLocalPosition(from);
         hand->setActive(true);
         engine::Tween::moveAlong(hand, std::move(points), 1.4f, true)
             .ease(engine::Ease::Linear)

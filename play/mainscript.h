@@ -33,6 +33,9 @@ class mainscript : public engine::Behaviour, public field::LevelControl {
     engine::Ref<engine::GameObject> ballContainer, Balls; // "-Ball"
     engine::Ref<engine::GameObject> TopBorder;
     std::string popupScore = "PopupScore"; // template of the floating score label
+    // The inner faces of the side walls stand at ±wallInnerX (world units): score labels stay
+    // between them. 0: no walls to keep to.
+    float wallInnerX = 0;
     bool arcadeMode = false;
     int32_t TotalTargets = 0;
 
@@ -101,6 +104,16 @@ class mainscript : public engine::Behaviour, public field::LevelControl {
         uint64_t hierarchy = 0, tags = 0;
         std::vector<field::BallColor> built;
     } colorsSource_;
+
+    // The score labels on screen. A new label that would cover one of them takes it in: the
+    // two values are shown as one sum, at the place the two stand for.
+    struct Popup {
+        engine::Ref<engine::GameObject> label;
+        int32_t value = 0;
+        int weight = 1; // how many credits the label sums
+    };
+    std::vector<Popup> popups_;
+    engine::Rect popupRect(engine::GameObject& label) const;
 
     int32_t TargetCounter_ = 0;
     int32_t ComboCount_ = 0;

@@ -148,6 +148,7 @@ void buildGame(engine::Scene& s) {
     controller->boxSecond = boxSecond;
     controller->boxFirst = boxFirst;
     controller->TopBorder = top;
+    controller->wallInnerX = layout::kWallX - layout::kWallWidth / 2;
     controller->bottomBorder = layout::kBottomBorder;
     controller->topBorder = layout::kTopBorderRule;
     controller->leftBorder = layout::kLeftBorder;

@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
 #include "engine/ui/button.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -119,11 +120,11 @@ GameObject* tapLine(engine::Scene& s, const std::string& name, GameObject* paren
 // The small message box of a window, hidden: light text on the opaque dark box, above the window's own
 // lines.
 GameObject* messageBox(engine::Scene& s, GameObject* parent, const std::string& name, ui::Text** label,
-                       Vec2 at = {0, 0}) {
-    GameObject* box = image(s, name, parent, at, {560, 172}, "panel_message", Color::white(), true);
-    *label = text(s, "windText", box, {0, 0}, boxes::kMessage, "", Color::white());
-    box->setActive(false);
-    return box;
+                       Vec2 at = {0, 0}, Vec2 size = {560, 172}, const i18n::TextBox& box = boxes::kMessage) {
+    GameObject* frame = image(s, name, parent, at, size, "panel_message", Color::white(), true);
+    *label = text(s, "windText", frame, {0, 0}, box, "", Color::white());
+    frame->setActive(false);
+    return frame;
 }
 
 // A round close button in the panel's upper right corner.
@@ -152,6 +153,7 @@ void goldWindow(engine::Scene& s, GameObject* canvas) {
     GameObject* video =
         bigButton(s, "gameEndAddGold", w.panel, {0, -70}, "button_green", "icon_video", nullptr, "×3");
     onClick(video, end, [](windows::NewGameEnd& e) { e.gameEndAddGold(); });
+    ui::Focus::startsWith(video);
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dismissView", w.panel, {0, -250}, &tap), end,
             [](windows::NewGameEnd& e) { e.dismissView(); });
@@ -174,6 +176,7 @@ void outOfMovesWindow(engine::Scene& s, GameObject* canvas) {
     GameObject* go = bigButton(s, "gameOverAddStep", w.panel, {0, -70}, "button_green", "icon_video",
                                &caption, "Continue");
     onClick(go, end, [](windows::NewGameEnd& e) { e.gameOverAddStep(); });
+    ui::Focus::startsWith(go);
     end->butText = caption;
     onClick(closeButton(s, "dismissView", w.panel, size), end,
             [](windows::NewGameEnd& e) { e.dismissView(); });
@@ -195,6 +198,7 @@ void goldShopWindow(engine::Scene& s, GameObject* canvas) {
     GameObject* receive =
         bigButton(s, "goldViewAdShow", w.panel, {0, -70}, "button_green", "icon_video", &caption, "Receive");
     onClick(receive, gold, [](windows::NewGameGold& g) { g.goldViewAdShow(); });
+    ui::Focus::startsWith(receive);
     gold->butText = caption;
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dismissView", w.panel, {0, -220}, &tap), gold,
@@ -220,6 +224,7 @@ void moneyWindow(engine::Scene& s, GameObject* canvas, GameObject* balance) {
         bigButton(s, "showAdAction", w.panel, {0, -160}, "button_green", "icon_video", nullptr, "×3");
     image(s, "showAdActionCoin", video, {100, 4}, {44, 44}, "coin");
     onClick(video, money, [](windows::NewGameMoney& m) { m.showAdAction(); });
+    ui::Focus::startsWith(video);
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dismissView", w.panel, {0, -300}, &tap), money,
             [](windows::NewGameMoney& m) { m.dismissView(); });
@@ -251,14 +256,17 @@ GameObject* wallet(engine::Scene& s, GameObject* canvas, i18n::MultilinguaScript
     GameObject* withdraw = bigButton(s, "walletButAction", w.panel, {0, -140}, "button_orange", "icon_wallet",
                                      &caption, "Withdraw");
     onClick(withdraw, purse, [](windows::walletMoney& m) { m.walletButAction(); });
+    ui::Focus::startsWith(withdraw);
     purse->butText = caption;
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dissmissMask", w.panel, {0, -275}, &tap), purse,
             [](windows::walletMoney& m) { m.dissmissMask(); });
     purse->tapText = tap;
     ui::Text* notice = nullptr;
-    // Over both the rule line and the levels-left line, so neither shows at the notice's edge.
-    purse->windObject = messageBox(s, w.panel, "windObject", &notice, {0, 15});
+    // The notice repeats the rule: it stands in the rule line's place, clear of the balance
+    // above and the levels-left line below (the rule line is hidden while it shows).
+    purse->windObject =
+        messageBox(s, w.panel, "windObject", &notice, {0, 60}, {580, 116}, boxes::kWithdrawRule);
     purse->windText = notice;
     return w.root;
 }
@@ -290,6 +298,7 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
                                  {190, 60, 34, 18, false, true}, "Choose", Color::white());
         (i == 0 ? cards->chooseButText1 : cards->chooseButText2) = caption;
         onClick(b, cards, [letter](windows::DoubleReward& d) { d.chooseButAction(letter); });
+        if (i == 0) ui::Focus::startsWith(b);
     }
     cards->chooseOR = text(s, "chooseOR", choose, {0, 40}, boxes::kCardOr, "OR", kInk);
     ui::Text* tap = nullptr;
@@ -309,6 +318,7 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
     cards->cardButText =
         text(s, "cardButText", change, {0, 3}, {220, 64, 36, 20, false, true}, "Change", Color::white());
     onClick(change, cards, [](windows::DoubleReward& d) { d.changeButAction(); });
+    ui::Focus::startsWith(change);
     cards->cardBut = change;
     ui::Text* tap2 = nullptr;
     onClick(tapLine(s, "dismissAction", confirm, {0, -300}, &tap2), cards, dismiss);
@@ -417,8 +427,9 @@ void buildRewardWindows(engine::Scene& s, GameObject* canvas) {
     moneyWindow(s, canvas, nullptr);
     GameObject* purse = wallet(s, canvas, multilingua);
     GameObject* cards = cardWindow(s, canvas);
-    // Just under the top bar, in the middle.
-    GameObject* display = buildBalanceDisplay(s, canvas, 0, 536, purse, cards);
+    // At the foot of the screen under the launcher, clear of the field (the top rows of a tall
+    // field reach up to the top bar) and of the launcher's and the boosts' buttons.
+    GameObject* display = buildBalanceDisplay(s, canvas, 0, -585, purse, cards);
     if (GameObject* money = canvas->findChild(windows::kMoneyWindow))
         if (auto* w = money->getComponent<windows::NewGameMoney>()) w->flyMoneyObj = display;
 }

@@ -1,5 +1,7 @@
 #include "engine/core/resources.h"
 
+#include "engine/core/input_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,14 +61,9 @@ std::optional<std::string> Resources::loadText(std::string_view name) {
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt; // opens, but reads as nothing
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    InputFile read = readInputFile(path, kDataFileBytes);
+    if (!read) return std::nullopt;
+    return std::move(read.text);
 }
 
 } // namespace engine

@@ -73,27 +73,106 @@ void addDamage(std::vector<SDL_FRect>& out, SDL_FRect r, std::size_t maxRects) {
     }
 }
 
-constexpr float kCanvasW = 720, kCanvasH = 1280;
+int px(float v) {
+    return static_cast<int>(std::lround(v));
+}
 
-void copyWithinCanvas(SDL_Renderer* r, SDL_Texture* tex, const SDL_FRect& dst) {
-    if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= kCanvasW && dst.y + dst.h <= kCanvasH) {
-        SDL_RenderCopyF(r, tex, nullptr, &dst);
+// A scaled copy cut to the target: the software renderer then scales only the part that shows
+// (a copy reaching past the target is scaled whole first).
+void scaledWithinTarget(SDL_Renderer* r, SDL_Texture* tex, int tw, int th, const SDL_Rect& dst, int outW,
+                        int outH) {
+    if (dst.w <= 0 || dst.h <= 0) return;
+    if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= outW && dst.y + dst.h <= outH) {
+        SDL_RenderCopy(r, tex, nullptr, &dst);
         return;
     }
-    int tw = 0, th = 0;
-    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0 || dst.w <= 0 ||
-        dst.h <= 0)
-        return;
-    // The texels that land on the canvas, widened to whole texels; the part of dst they fill.
-    float kx = tw / dst.w, ky = th / dst.h;
+    // The texels that land on the target, widened to whole texels; the part of dst they fill.
+    float kx = static_cast<float>(tw) / dst.w, ky = static_cast<float>(th) / dst.h;
     int sx0 = std::clamp(static_cast<int>(std::floor((0 - dst.x) * kx)), 0, tw);
     int sy0 = std::clamp(static_cast<int>(std::floor((0 - dst.y) * ky)), 0, th);
-    int sx1 = std::clamp(static_cast<int>(std::ceil((kCanvasW - dst.x) * kx)), 0, tw);
-    int sy1 = std::clamp(static_cast<int>(std::ceil((kCanvasH - dst.y) * ky)), 0, th);
+    int sx1 = std::clamp(static_cast<int>(std::ceil((outW - dst.x) * kx)), 0, tw);
+    int sy1 = std::clamp(static_cast<int>(std::ceil((outH - dst.y) * ky)), 0, th);
     if (sx1 <= sx0 || sy1 <= sy0) return;
     SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
     SDL_FRect part{dst.x + sx0 / kx, dst.y + sy0 / ky, src.w / kx, src.h / ky};
     SDL_RenderCopyF(r, tex, &src, &part);
+}
+
+// Where a copy of the whole texture lands on the output for a place in output pixels: at the
+// texture's own size when it was made for it (then it is copied without scaling).
+bool unscaled(float fw, float fh, int tw, int th) {
+    return std::fabs(fw - static_cast<float>(tw)) <= 1.01f && std::fabs(fh - static_cast<float>(th)) <= 1.01f;
+}
+
+void copyAt(SDL_Renderer* r, SDL_Texture* tex, float fx, float fy, float fw, float fh, double angle, int flip,
+            int outW, int outH) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return;
+    SDL_Rect dst;
+    if (unscaled(fw, fh, tw, th))
+        dst = {px(fx + (fw - static_cast<float>(tw)) / 2), px(fy + (fh - static_cast<float>(th)) / 2), tw,
+               th};
+    else
+        dst = {px(fx), px(fy), px(fx + fw) - px(fx), px(fy + fh) - px(fy)};
+    if (angle == 0 && flip == 0) {
+        scaledWithinTarget(r, tex, tw, th, dst, outW, outH);
+    } else {
+        SDL_FRect f{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                    static_cast<float>(dst.h)};
+        SDL_RenderCopyExF(r, tex, nullptr, &f, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+// Two triangles that show a whole texture upright on an output rectangle, in one colour: a
+// picture drawn as a quad, which is then a copy.
+bool uprightQuad(const SDL_Vertex* v, int n, const int* idx, int ni, SDL_FRect& rect) {
+    if (n != 4 || ni != 6) return false;
+    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        x1 = std::max(x1, v[i].position.x);
+        y1 = std::max(y1, v[i].position.y);
+    }
+    constexpr float kEps = 1e-3f;
+    int corners = 0;
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Vertex& p = v[i];
+        bool left = std::fabs(p.position.x - x0) < kEps, right = std::fabs(p.position.x - x1) < kEps;
+        bool top = std::fabs(p.position.y - y0) < kEps, bottom = std::fabs(p.position.y - y1) < kEps;
+        if ((!left && !right) || (!top && !bottom)) return false;
+        if (std::fabs(p.tex_coord.x - (left ? 0.f : 1.f)) > kEps ||
+            std::fabs(p.tex_coord.y - (top ? 0.f : 1.f)) > kEps)
+            return false;
+        const SDL_Color& c = p.color;
+        if (c.r != v[0].color.r || c.g != v[0].color.g || c.b != v[0].color.b || c.a != v[0].color.a)
+            return false;
+        corners |= 1 << ((left ? 0 : 1) + (top ? 0 : 2));
+    }
+    if (corners != 15) return false;
+    // The two triangles cover the rectangle: they share one diagonal.
+    auto diagonal = [&](int a, int b) {
+        const SDL_FPoint &p = v[a].position, &q = v[b].position;
+        return std::fabs(p.x - q.x) > kEps && std::fabs(p.y - q.y) > kEps;
+    };
+    int shared = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 3; j < 6; ++j)
+            if (idx[i] == idx[j]) ++shared;
+    if (shared != 2) return false;
+    for (int i = 0; i < 6; ++i)
+        if (idx[i] < 0 || idx[i] > 3) return false;
+    int a = -1, b = -1;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 3; j < 6; ++j)
+            if (idx[i] == idx[j]) (a < 0 ? a : b) = idx[i];
+    if (!diagonal(a, b)) return false;
+    rect = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+Uint8 times(Uint8 a, Uint8 b) {
+    return static_cast<Uint8>((a * b + 127) / 255);
 }
 
 } // namespace
@@ -239,22 +318,30 @@ std::vector<SDL_FRect> DrawList::damageSince(const DrawList& before, std::size_t
     return out;
 }
 
-void DrawList::play(SDL_Renderer* r, const SDL_FRect* only) const {
+SDL_Rect DrawList::outputRect(const SDL_FRect& c, const OutputMapping& m) {
+    int x0 = static_cast<int>(std::floor(m.toX(c.x))), y0 = static_cast<int>(std::floor(m.toY(c.y)));
+    int x1 = static_cast<int>(std::ceil(m.toX(c.x + c.w))),
+        y1 = static_cast<int>(std::ceil(m.toY(c.y + c.h)));
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+void DrawList::play(SDL_Renderer* r, const OutputMapping& m, const SDL_FRect* only) const {
     // The clip in force on the renderer, so it is set only when it changes.
     bool curOn = false;
     SDL_Rect cur{};
     bool first = true;
     SDL_Rect limit{};
-    if (only) {
-        limit = {static_cast<int>(std::floor(only->x)), static_cast<int>(std::floor(only->y)), 0, 0};
-        limit.w = static_cast<int>(std::ceil(only->x + only->w)) - limit.x;
-        limit.h = static_cast<int>(std::ceil(only->y + only->h)) - limit.y;
-    }
-    auto applyClip = [&](bool on, const SDL_Rect& rc) {
-        SDL_Rect want = rc;
+    if (only) limit = outputRect(*only, m);
+    auto applyClip = [&](bool on, const SDL_Rect& canvasClip) {
+        SDL_Rect want{};
+        if (on)
+            want = outputRect({static_cast<float>(canvasClip.x), static_cast<float>(canvasClip.y),
+                               static_cast<float>(canvasClip.w), static_cast<float>(canvasClip.h)},
+                              m);
         if (only) {
             if (on) {
-                if (!SDL_IntersectRect(&rc, &limit, &want)) want = {limit.x, limit.y, 0, 0};
+                SDL_Rect both{};
+                want = SDL_IntersectRect(&want, &limit, &both) ? both : SDL_Rect{limit.x, limit.y, 0, 0};
             } else {
                 want = limit;
             }
@@ -276,36 +363,49 @@ void DrawList::play(SDL_Renderer* r, const SDL_FRect* only) const {
             SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
             if (only) {
                 SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-                SDL_RenderFillRectF(r, only);
+                SDL_RenderFillRect(r, &limit);
                 SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
             } else {
                 SDL_RenderClear(r);
             }
             break;
-        case Command::Kind::FillRect:
+        case Command::Kind::FillRect: {
             SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
-            SDL_RenderFillRectF(r, &c.rect);
+            float x0 = m.toX(c.rect.x), y0 = m.toY(c.rect.y);
+            float x1 = m.toX(c.rect.x + c.rect.w), y1 = m.toY(c.rect.y + c.rect.h);
+            SDL_Rect dst{px(x0), px(y0), px(x1) - px(x0), px(y1) - px(y0)};
+            if (dst.w > 0 && dst.h > 0) SDL_RenderFillRect(r, &dst);
             break;
+        }
         case Command::Kind::Copy:
             SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(c.texture, c.color.a);
-            // A plain copy cut to the canvas lets the software renderer scale only the part
-            // inside the clip (a copy reaching past the target is scaled whole first).
-            if (c.angle == 0 && c.flip == 0)
-                copyWithinCanvas(r, c.texture, c.rect);
-            else
-                SDL_RenderCopyExF(r, c.texture, nullptr, &c.rect, c.angle, nullptr,
-                                  static_cast<SDL_RendererFlip>(c.flip));
+            copyAt(r, c.texture, m.toX(c.rect.x), m.toY(c.rect.y), c.rect.w * m.scale, c.rect.h * m.scale,
+                   c.angle, c.flip, m.width, m.height);
             break;
-        case Command::Kind::Geometry:
+        case Command::Kind::Geometry: {
+            mapped_.assign(vertices_.begin() + c.firstVertex,
+                           vertices_.begin() + c.firstVertex + c.vertexCount);
+            for (SDL_Vertex& v : mapped_) v.position = {m.toX(v.position.x), m.toY(v.position.y)};
+            const int* idx = indices_.data() + c.firstIndex;
+            SDL_FRect quad{};
+            if (c.texture && uprightQuad(mapped_.data(), static_cast<int>(c.vertexCount), idx,
+                                         static_cast<int>(c.indexCount), quad)) {
+                const SDL_Color& v = mapped_[0].color;
+                SDL_SetTextureColorMod(c.texture, times(v.r, c.color.r), times(v.g, c.color.g),
+                                       times(v.b, c.color.b));
+                SDL_SetTextureAlphaMod(c.texture, times(v.a, c.color.a));
+                copyAt(r, c.texture, quad.x, quad.y, quad.w, quad.h, 0, 0, m.width, m.height);
+                break;
+            }
             if (c.texture) {
                 SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
                 SDL_SetTextureAlphaMod(c.texture, c.color.a);
             }
-            SDL_RenderGeometry(r, c.texture, vertices_.data() + c.firstVertex,
-                               static_cast<int>(c.vertexCount), indices_.data() + c.firstIndex,
+            SDL_RenderGeometry(r, c.texture, mapped_.data(), static_cast<int>(c.vertexCount), idx,
                                static_cast<int>(c.indexCount));
             break;
+        }
         }
     }
     if (!first && curOn) SDL_RenderSetClipRect(r, nullptr);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/output.h"
+
 namespace engine {
 
 class DrawList {
@@ -43,14 +45,19 @@ class DrawList {
     std::vector<SDL_FRect> damageSince(const DrawList& before, std::size_t maxRects = 6) const;
 
     // Plays the list; with `only`, just the commands that touch it, clipped to it (the clear
-    // becomes a fill of that rectangle).
-    void play(SDL_Renderer* r, const SDL_FRect* only = nullptr) const;
+    // becomes a fill of that rectangle). The renderer draws in output pixels (no scale of its
+    // own): `out` maps the canvas onto them, and a copy whose texture has the size it lands at
+    // is copied pixel for pixel.
+    void play(SDL_Renderer* r, const OutputMapping& out, const SDL_FRect* only = nullptr) const;
+    // The output pixels a canvas rectangle touches.
+    static SDL_Rect outputRect(const SDL_FRect& canvas, const OutputMapping& out);
 
   private:
     Command& push(Command c);
     std::vector<Command> commands_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    mutable std::vector<SDL_Vertex> mapped_; // vertices in output pixels, while playing
     bool clipped_ = false;
     SDL_Rect clip_{};
 };

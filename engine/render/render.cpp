@@ -57,6 +57,7 @@ struct RenderState {
     bool presentAll = false;       // or everything
     uint64_t drawnFrames = 0, skippedFrames = 0, partialFrames = 0;
     std::map<std::string, std::function<void(SDL_Renderer*)>> closeHooks;
+    OutputMapping mapping; // the output the last frame was drawn for
 };
 RenderState& rs() {
     static RenderState s;
@@ -120,9 +121,26 @@ struct Art {
         SDL_Renderer* r;
         int w, h;
         SDL_Texture* tex;
+        bool exact = false;
+        uint64_t usedAt = 0; // the frame that last asked for it (exact sizes)
     };
     std::vector<Sized> textures;
+    uint64_t exactMadeAt = 0; // the frame the last exact size was made
+    bool madeExact = false;
 };
+// Frames drawn so far: how exact sizes tell a tween from a size that stays.
+uint64_t& textureGeneration() {
+    static uint64_t g = 1;
+    return g;
+}
+uint64_t& frameNumber() {
+    static uint64_t n = 0;
+    return n;
+}
+// A piece of art keeps this many exact sizes (a window at two sizes, a ball and its pop).
+constexpr std::size_t kExactSizes = 4;
+// A new exact size is made at most this often for one piece of art; between, it is scaled.
+constexpr uint64_t kExactEvery = 8;
 std::unordered_map<std::string, Art>& artCache() {
     static std::unordered_map<std::string, Art> c;
     return c;
@@ -163,12 +181,11 @@ bool Textures::exists(const std::string& name) {
     return artNamed(name).found;
 }
 
-SDL_Texture* Textures::get(SDL_Renderer* r, const std::string& name, int w, int h) {
-    if (!r || name.empty()) return nullptr;
-    Art& art = artNamed(name);
-    int bw = art.svg ? bucket(w) : 0, bh = art.svg ? bucket(h) : 0;
-    for (const Art::Sized& t : art.textures)
-        if (t.r == r && t.w == bw && t.h == bh) return t.tex;
+namespace {
+// The texture of the art at w × h pixels (0 × 0: the picture's own size), made when missing.
+Art::Sized* sized(SDL_Renderer* r, Art& art, const std::string& name, int w, int h, bool exact) {
+    for (Art::Sized& t : art.textures)
+        if (t.r == r && t.w == w && t.h == h && t.exact == exact) return &t;
     SDL_Texture* tex = nullptr;
     if (!art.found) {
         if (missingArt().insert(name).second)
@@ -177,10 +194,22 @@ SDL_Texture* Textures::get(SDL_Renderer* r, const std::string& name, int w, int 
         SDL_Surface* surf = nullptr;
         if (art.svg) {
             SDL_RWops* rw = SDL_RWFromFile(art.path.c_str(), "rb");
-            if (rw) surf = IMG_LoadSizedSVG_RW(rw, bw, bh);
+            if (rw) surf = IMG_LoadSizedSVG_RW(rw, w, h);
             if (rw) SDL_RWclose(rw);
         } else {
             surf = IMG_Load(art.path.c_str());
+        }
+        if (surf && exact && (surf->w != w || surf->h != h)) {
+            // A picture that is not SVG is scaled to the size once, here.
+            SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* from = to ? SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+            if (!from || SDL_SoftStretchLinear(from, nullptr, to, nullptr) != 0) {
+                SDL_FreeSurface(to);
+                to = nullptr;
+            }
+            SDL_FreeSurface(from);
+            SDL_FreeSurface(surf);
+            surf = to;
         }
         if (!surf) {
             if (missingArt().insert(name).second)
@@ -191,11 +220,73 @@ SDL_Texture* Textures::get(SDL_Renderer* r, const std::string& name, int w, int 
             if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         }
     }
-    art.textures.push_back({r, bw, bh, tex});
+    art.textures.push_back({r, w, h, tex, exact});
+    return &art.textures.back();
+}
+} // namespace
+
+SDL_Texture* Textures::get(SDL_Renderer* r, const std::string& name, int w, int h) {
+    if (!r || name.empty()) return nullptr;
+    Art& art = artNamed(name);
+    return sized(r, art, name, art.svg ? bucket(w) : 0, art.svg ? bucket(h) : 0, false)->tex;
+}
+
+uint64_t Textures::generation() {
+    return textureGeneration();
+}
+
+SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h) {
+    if (s.drawnWith_ && s.drawnW_ == w && s.drawnH_ == h && s.drawnGeneration_ == textureGeneration())
+        return s.drawnWith_;
+    bool exact = false;
+    SDL_Texture* tex = Textures::exact(r, s.sprite(), w, h, &exact);
+    // A stand-in of a stepped size is looked up again, until the exact one is made.
+    s.drawnWith_ = exact ? tex : nullptr;
+    s.drawnW_ = w;
+    s.drawnH_ = h;
+    s.drawnGeneration_ = textureGeneration();
     return tex;
 }
 
+SDL_Texture* Textures::exact(SDL_Renderer* r, const std::string& name, int w, int h, bool* isExact) {
+    if (isExact) *isExact = false;
+    if (!r || name.empty()) return nullptr;
+    w = std::clamp(w, 1, 4096);
+    h = std::clamp(h, 1, 4096);
+    Art& art = artNamed(name);
+    const uint64_t now = frameNumber();
+    for (Art::Sized& t : art.textures)
+        if (t.r == r && t.exact && t.w == w && t.h == h) {
+            t.usedAt = now;
+            if (isExact) *isExact = true;
+            return t.tex;
+        }
+    if (!art.found) return get(r, name, w, h);
+    if (art.madeExact && now - art.exactMadeAt < kExactEvery) return get(r, name, w, h); // still changing
+    // The oldest exact size makes room; what the last frame drew with it is drawn anew.
+    std::size_t kept = 0;
+    auto oldest = art.textures.end();
+    for (auto it = art.textures.begin(); it != art.textures.end(); ++it)
+        if (it->r == r && it->exact) {
+            ++kept;
+            if (oldest == art.textures.end() || it->usedAt < oldest->usedAt) oldest = it;
+        }
+    if (kept >= kExactSizes && oldest != art.textures.end()) {
+        if (oldest->tex) SDL_DestroyTexture(oldest->tex);
+        art.textures.erase(oldest);
+        ++textureGeneration();
+        Renderer::invalidate();
+    }
+    art.madeExact = true;
+    art.exactMadeAt = now;
+    Art::Sized* t = sized(r, art, name, w, h, true);
+    t->usedAt = now;
+    if (isExact) *isExact = true;
+    return t->tex;
+}
+
 void Textures::clear() {
+    ++textureGeneration();
     for (auto& [name, art] : artCache())
         for (auto& t : art.textures)
             if (t.tex) SDL_DestroyTexture(t.tex);
@@ -311,6 +402,7 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
         return a.seq < b.seq;
     });
     float ppu = cam->pixelsPerUnit();
+    const OutputMapping out = Renderer::output();
     for (auto& it : items) {
         Transform& t = it.c->transform();
         Vec2 scale = t.lossyScale();
@@ -318,7 +410,9 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
         if (auto* s = componentCast<SpriteRenderer>(it.c)) {
             float w = std::fabs(s->size.x * scale.x) * ppu, h = std::fabs(s->size.y * scale.y) * ppu;
             if (w < 0.5f || h < 0.5f || s->color.a <= 0) continue;
-            SDL_Texture* tex = Textures::get(r, s->sprite(), static_cast<int>(w), static_cast<int>(h));
+            // Rasterised at the size it lands at on the output, so it is copied, not scaled.
+            SDL_Texture* tex = spriteTexture(*s, r, static_cast<int>(std::lround(w * out.scale)),
+                                             static_cast<int>(std::lround(h * out.scale)));
             if (!tex) continue;
             SDL_Color col = toSdl(s->color);
             SDL_FRect dst{screen.x - w / 2, screen.y - h / 2, w, h};
@@ -445,13 +539,63 @@ bool Renderer::offscreen() {
     return rs().surface != nullptr;
 }
 
+namespace {
+// The frame is played in output pixels: the renderer's own scale is off while it plays, and the
+// letterbox is set again afterwards for whatever draws on the renderer itself and for the mouse.
+class OutputPixels {
+  public:
+    explicit OutputPixels(SDL_Renderer* r) : r_(r) {
+        SDL_RenderGetLogicalSize(r_, &lw_, &lh_);
+        if (!lw_ || !lh_) return;
+        SDL_RenderSetScale(r_, 1, 1);
+        SDL_RenderSetViewport(r_, nullptr);
+    }
+    ~OutputPixels() {
+        if (lw_ && lh_) SDL_RenderSetLogicalSize(r_, lw_, lh_);
+    }
+    OutputPixels(const OutputPixels&) = delete;
+    OutputPixels& operator=(const OutputPixels&) = delete;
+
+  private:
+    SDL_Renderer* r_;
+    int lw_ = 0, lh_ = 0;
+};
+} // namespace
+
+OutputMapping Renderer::output() {
+    OutputMapping m;
+    SDL_Renderer* r = rs().renderer;
+    int w = 0, h = 0;
+    if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return m;
+    m.width = w;
+    m.height = h;
+    // As SDL letterboxes a logical size: the whole width or the whole height, centred.
+    const float want = static_cast<float>(kCanvasW) / kCanvasH, real = static_cast<float>(w) / h;
+    if (std::fabs(want - real) < 0.0001f) {
+        m.scale = static_cast<float>(w) / kCanvasW;
+    } else if (want > real) {
+        m.scale = static_cast<float>(w) / kCanvasW;
+        m.y = static_cast<float>((h - static_cast<int>(std::floor(kCanvasH * m.scale))) / 2);
+    } else {
+        m.scale = static_cast<float>(h) / kCanvasH;
+        m.x = static_cast<float>((w - static_cast<int>(std::floor(kCanvasW * m.scale))) / 2);
+    }
+    return m;
+}
+
 void Renderer::drawFrame() {
     RenderState& s = rs();
     SDL_Renderer* r = s.renderer;
     if (!r) return;
+    ++frameNumber();
     DrawList& now = s.lists[s.current];
     const DrawList& before = s.lists[1 - s.current];
     now.reset();
+    const OutputMapping out = output();
+    if (!(out == s.mapping)) { // another size: every texture and pixel is made anew
+        s.mapping = out;
+        s.redrawAll = true;
+    }
     drawWorld(r, now);
     auto overlays = s.overlays;
     bool immediate = false;
@@ -461,15 +605,18 @@ void Renderer::drawFrame() {
     }
     now.setClip(nullptr);
     if (s.surface || s.redrawAll || immediate || !before.sameAs(now)) {
-        if (!s.surface && !s.redrawAll && !immediate && s.keepsPixels) {
-            for (const SDL_FRect& d : now.damageSince(before)) {
-                now.play(r, &d);
-                s.damage.push_back(d);
+        {
+            OutputPixels pixels(r);
+            if (!s.surface && !s.redrawAll && !immediate && s.keepsPixels) {
+                for (const SDL_FRect& d : now.damageSince(before)) {
+                    now.play(r, out, &d);
+                    s.damage.push_back(d);
+                }
+                ++s.partialFrames;
+            } else {
+                now.play(r, out);
+                s.presentAll = true;
             }
-            ++s.partialFrames;
-        } else {
-            now.play(r);
-            s.presentAll = true;
         }
         // Overlays that draw on the renderer themselves come last.
         for (auto& o : overlays)
@@ -494,16 +641,12 @@ void Renderer::present() {
     if (s.window && s.keepsPixels && !s.presentAll && !s.damage.empty()) {
         // A software window: only the changed areas go to the screen.
         std::vector<SDL_Rect> rects;
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(s.window, &ww, &wh);
+        // The window's surface has the output's pixels (a software renderer draws into it).
+        const OutputMapping& m = s.mapping;
         for (const SDL_FRect& d : s.damage) {
-            int x0, y0, x1, y1;
-            SDL_RenderLogicalToWindow(s.renderer, d.x, d.y, &x0, &y0);
-            SDL_RenderLogicalToWindow(s.renderer, d.x + d.w, d.y + d.h, &x1, &y1);
-            x0 = std::clamp(x0 - 2, 0, ww);
-            y0 = std::clamp(y0 - 2, 0, wh);
-            x1 = std::clamp(x1 + 2, 0, ww);
-            y1 = std::clamp(y1 + 2, 0, wh);
+            SDL_Rect o = DrawList::outputRect(d, m);
+            int x0 = std::clamp(o.x - 1, 0, m.width), y0 = std::clamp(o.y - 1, 0, m.height);
+            int x1 = std::clamp(o.x + o.w + 1, 0, m.width), y1 = std::clamp(o.y + o.h + 1, 0, m.height);
             if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
         }
         s.damage.clear();

@@ -10,6 +10,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "engine/render/output.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -44,7 +45,10 @@ class SpriteRenderer : public Component {
     explicit SpriteRenderer(std::string sprite = {}, Vec2 size = {1, 1});
     // Art name under data/art without extension ("ball_red"); empty draws nothing.
     const std::string& sprite() const { return sprite_; }
-    void setSprite(std::string name) { sprite_ = std::move(name); }
+    void setSprite(std::string name) {
+        sprite_ = std::move(name);
+        drawnWith_ = nullptr;
+    }
     // Size in world units (before the transform's scale).
     Vec2 size{1, 1};
     Color color = Color::white();
@@ -53,8 +57,16 @@ class SpriteRenderer : public Component {
     bool flipX = false;
 
   private:
+    friend SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h);
     std::string sprite_;
+    // The texture it was last drawn with, kept while its art, size and the textures stay.
+    SDL_Texture* drawnWith_ = nullptr;
+    int drawnW_ = 0, drawnH_ = 0;
+    uint64_t drawnGeneration_ = 0;
 };
+
+// The sprite's art at exactly w × h output pixels (Textures::exact), looked up once while it stays.
+SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h);
 
 // A filled shape drawn without art (aim dots, debug marks, flashes).
 class ShapeRenderer : public Component {
@@ -71,6 +83,13 @@ class Textures {
     // A texture of the named art rasterised at least w × h pixels; null when the art is
     // missing (logged once per name).
     static SDL_Texture* get(SDL_Renderer* r, const std::string& name, int w, int h);
+    // The art rasterised at exactly w × h pixels, so that it is copied to the screen without
+    // scaling. A size is made once and kept (a few sizes a piece of art); art whose size keeps
+    // changing (a tween) gets get()'s stepped sizes until it settles.
+    static SDL_Texture* exact(SDL_Renderer* r, const std::string& name, int w, int h,
+                              bool* isExact = nullptr);
+    // Goes up whenever a texture made here is destroyed, so that what keeps one knows.
+    static uint64_t generation();
     static bool exists(const std::string& name);
     static void clear();
 };
@@ -86,6 +105,9 @@ class Renderer {
     static void close();
     static SDL_Renderer* sdl();
     static bool isOpen();
+    // Output pixels per canvas pixel, and where the canvas's top-left corner lands on the output
+    // (the letterbox): the frame is drawn at this size, not scaled afterwards.
+    static OutputMapping output();
     static bool offscreen();
     // Draws the scene's world and then every registered overlay (the UI canvases): records the
     // frame, compares it with the one before and draws only what changed (nothing when the

@@ -35,12 +35,15 @@ struct Bitmap {
     std::vector<uint8_t> px;
 };
 
-// One glyph drawn with its sub-pixel offset; empty when the glyph has no ink.
+// One glyph drawn with its sub-pixel offset; empty when the glyph has no ink. The font's own
+// instructions hint it in their light form (stems and heights snapped up and down only, so
+// sub-pixel pen positions keep their shapes); FreeType's automatic hinter is kept out: at ten
+// pixels it pulls an acute accent down onto the stem of its í.
 Bitmap renderGlyph(FT_Face ft, uint32_t glyph, int32_t x64, int32_t y64) {
     Bitmap b;
     FT_Vector delta{x64, y64};
     FT_Set_Transform(ft, nullptr, &delta);
-    bool ok = FT_Load_Glyph(ft, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) == 0 &&
+    bool ok = FT_Load_Glyph(ft, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_AUTOHINT | FT_LOAD_NO_BITMAP) == 0 &&
               FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_LIGHT) == 0;
     FT_Set_Transform(ft, nullptr, nullptr);
     if (!ok) return b;
@@ -203,20 +206,31 @@ SDL_Texture* GlyphAtlas::texture(SDL_Renderer* r, int page) {
 
 void GlyphAtlas::forgetRenderer(SDL_Renderer* r) {
     textures_.erase(r);
+    retired_.erase(r);
 }
 
 void GlyphAtlas::releaseTextures(SDL_Renderer* r) {
-    auto it = textures_.find(r);
-    if (it == textures_.end()) return;
-    for (Tex& t : it->second)
-        if (t.texture) SDL_DestroyTexture(t.texture);
-    textures_.erase(it);
+    if (auto it = textures_.find(r); it != textures_.end()) {
+        for (Tex& t : it->second)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+        textures_.erase(it);
+    }
+    if (auto it = retired_.find(r); it != retired_.end()) {
+        for (SDL_Texture* t : it->second) SDL_DestroyTexture(t);
+        retired_.erase(it);
+    }
+}
+
+void GlyphAtlas::beginFrame() {
+    for (auto& [r, list] : retired_)
+        for (SDL_Texture* t : list) SDL_DestroyTexture(t);
+    retired_.clear();
 }
 
 void GlyphAtlas::clear() {
     for (auto& [r, list] : textures_)
         for (Tex& t : list)
-            if (t.texture) SDL_DestroyTexture(t.texture);
+            if (t.texture) retired_[r].push_back(t.texture);
     textures_.clear();
     for (auto& p : pages_)
         if (p->surface) SDL_FreeSurface(p->surface);

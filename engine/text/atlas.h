@@ -55,7 +55,13 @@ class GlyphAtlas {
     Vec2 whiteUv() const { return {2.f / kPageSize, 2.f / kPageSize}; }
     // Grows whenever the atlas is cleared; meshes of an older generation must be rebuilt.
     uint64_t generation() const { return generation_; }
+    // Drops every entry and page. The textures of the dropped pages live on until the next
+    // beginFrame(): a frame being recorded may already hold quads on them.
     void clear();
+    // A new frame is being drawn: textures of pages dropped before it are destroyed.
+    void beginFrame();
+    // Pixels held by the pages (the textures made of them hold as much again per renderer).
+    std::size_t bytes() const { return pages_.size() * std::size_t{kPageSize} * kPageSize * 4; }
     int maxPages = 4;
     std::size_t entryCount() const { return entries_.size(); }
 
@@ -82,6 +88,7 @@ class GlyphAtlas {
     std::vector<std::unique_ptr<Page>> pages_;
     std::unordered_map<std::string, AtlasEntry> entries_;
     std::map<SDL_Renderer*, std::vector<Tex>> textures_;
+    std::map<SDL_Renderer*, std::vector<SDL_Texture*>> retired_;
     uint64_t generation_ = 1;
 };
 

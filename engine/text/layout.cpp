@@ -172,7 +172,17 @@ const TextMesh& TextLayout::build(std::string_view text, const TextStyle& style,
             float pen = 0;
             for (int vi : order) {
                 const ClusterInfo& c = s.clusters[static_cast<std::size_t>(L.first + lo + vi)];
-                const float ox = snap(left + pen);
+                // The cluster's quad starts on a whole pixel and its image carries the rest of
+                // the pen position, to a quarter pixel: rounding every pen position to whole
+                // pixels would space small letters unevenly.
+                const float penPx = (left + pen) * rasterScale;
+                float whole = std::floor(penPx);
+                int32_t sub64 = static_cast<int32_t>(std::lround((penPx - whole) * 4)) * 16;
+                if (sub64 == 64) {
+                    whole += 1;
+                    sub64 = 0;
+                }
+                const float ox = whole / rasterScale;
                 pen += c.advance * size;
                 int k = 0;
                 for (int ch = c.first; ch < c.end; ++ch) k += s.drawnIndex[static_cast<std::size_t>(ch)] >= 0;
@@ -180,7 +190,7 @@ const TextMesh& TextLayout::build(std::string_view text, const TextStyle& style,
                 cg.clear();
                 for (uint32_t g = 0; g < c.glyphCount; ++g) {
                     const GlyphPos& gp = s.glyphs[c.glyphBegin + g];
-                    cg.push_back({gp.glyph, static_cast<int32_t>(std::lround(gp.x * px * 64)),
+                    cg.push_back({gp.glyph, static_cast<int32_t>(std::lround(gp.x * px * 64)) + sub64,
                                   static_cast<int32_t>(std::lround(gp.y * px * 64))});
                 }
                 const AtlasEntry* e = nullptr;

@@ -19,7 +19,12 @@ float g_rasterScale = 1;
 void Text::setRasterScale(float s) {
     // The output's own scale (to 1/64): glyphs and pen positions fall on its real pixels; a
     // coarser step would lay them out for another size and letters drift apart.
-    g_rasterScale = std::clamp(std::round(s * 64) / 64, 0.25f, 8.f);
+    float q = std::clamp(std::round(s * 64) / 64, 0.25f, 8.f);
+    if (q == g_rasterScale) return;
+    g_rasterScale = q;
+    // The glyphs made for the old scale are not drawn again: the atlas starts afresh instead
+    // of filling up with them.
+    text::GlyphAtlas::get().clear();
 }
 float Text::rasterScale() {
     return g_rasterScale;
@@ -57,14 +62,15 @@ text::TextStyle Text::effectiveStyle() const {
     return s;
 }
 
-// Pixels per canvas unit for this label: a world canvas is seen through the camera at its own
-// scale, so glyphs are rasterised (and their pen positions rounded) at the size they appear.
+// Output pixels per unit of the label's own space: the output's scale times every scale on the
+// way from the label to the screen (its own, its parents', a world canvas's camera). Glyphs are
+// rasterised and pen positions rounded at exactly the size they are drawn, so each glyph image
+// lands on the output pixel for pixel.
 float Text::pixelScale() const {
-    Canvas* canvas = Canvas::rootOf(gameObject());
-    Camera* cam = Camera::main();
-    if (!canvas || canvas->mode != Canvas::Mode::World || !cam) return g_rasterScale;
-    float s = g_rasterScale * cam->pixelsPerUnit() * std::fabs(canvas->transform().lossyScale().y);
-    return std::clamp(std::round(s * 64) / 64, 0.25f, 8.f);
+    Affine a;
+    if (!space::screenFromLocal(gameObject(), a)) return g_rasterScale;
+    float s = g_rasterScale * std::sqrt(a.c * a.c + a.d * a.d);
+    return std::clamp(std::round(s * 4096) / 4096, 0.1f, 8.f);
 }
 
 const text::TextMesh& Text::mesh() {
@@ -88,12 +94,14 @@ void Text::draw(const DrawContext& ctx) {
     if (m.vertices.empty() || ctx.tint.a <= 0) return;
     const Affine& a = ctx.screenFromLocal;
     // Unturned labels put every glyph corner on a whole output pixel, so each glyph image
-    // lands one to one. A hair past the pixel edge: the output scale can turn an exact pixel
-    // into 57.99999, which the triangle fill would round down to the pixel before, and letters
-    // would drift apart at any scale but 1.
+    // lands one to one. The corners are handed over a hair inside their pixel (the left and
+    // top edges 1/64 past it, the right and bottom ones 1/32): a triangle fill takes the pixels
+    // whose centres the quad covers, and the software renderer, which copies upright quads as
+    // rectangles, cuts positions and sizes to whole pixels downwards. On the exact edge, a
+    // width of 3 pixels scaled back and forth comes out as 2.99999, the glyph image is
+    // squeezed by a column and thin strokes and marks drop out.
     const bool snap = a.b == 0 && a.c == 0;
     const float ps = std::max(ctx.pixelScale, 1e-3f);
-    auto toPixel = [ps](float v) { return (std::round(v * ps) + 1.f / 64) / ps; };
     auto mul = [](uint8_t v, float t) {
         return static_cast<Uint8>(std::clamp(static_cast<float>(v) * t + 0.5f, 0.f, 255.f));
     };
@@ -108,10 +116,21 @@ void Text::draw(const DrawContext& ctx) {
         idx.clear();
         for (; q < quads && m.pages[q] == page; ++q) {
             int base = static_cast<int>(verts.size());
+            Vec2 px[4];
+            for (int k = 0; k < 4; ++k) {
+                px[k] = a.apply(m.vertices[q * 4 + static_cast<std::size_t>(k)].position);
+                if (snap) px[k] = {std::round(px[k].x * ps), std::round(px[k].y * ps)};
+            }
+            if (snap) {
+                const float x0 = std::min({px[0].x, px[1].x, px[2].x, px[3].x});
+                const float y0 = std::min({px[0].y, px[1].y, px[2].y, px[3].y});
+                for (Vec2& p : px)
+                    p = {(p.x + (p.x > x0 ? 1.f / 32 : 1.f / 64)) / ps,
+                         (p.y + (p.y > y0 ? 1.f / 32 : 1.f / 64)) / ps};
+            }
             for (int k = 0; k < 4; ++k) {
                 const text::TextVertex& v = m.vertices[q * 4 + static_cast<std::size_t>(k)];
-                Vec2 p = a.apply(v.position);
-                if (snap) p = {toPixel(p.x), toPixel(p.y)};
+                const Vec2 p = px[k];
                 verts.push_back({{p.x, p.y},
                                  {mul(v.color.r, ctx.tint.r), mul(v.color.g, ctx.tint.g),
                                   mul(v.color.b, ctx.tint.b), mul(v.color.a, ctx.tint.a)},

@@ -132,6 +132,7 @@ void walletMoney::onEnable() {
 
 void walletMoney::onDisable() {
     MessageBox{windObject, windText}.hide();
+    showRuleLine(true);
     setInputMask(false);
     clickSound();
     WindowFigures::closed(gameObject().name());
@@ -143,12 +144,20 @@ void walletMoney::walletButAction() {
     engine::GameObject* notice = windObject.get();
     if (!notice) return;
     notice->setActive(true);
+    showRuleLine(false);
     engine::Ref<engine::GameObject> ref(notice);
+    engine::Ref<walletMoney> self(this);
     invoke(
-        [ref] {
+        [ref, self] {
             if (engine::GameObject* n = ref.get()) n->setActive(false);
+            if (walletMoney* w = self.get()) w->showRuleLine(true);
         },
         kNoticeSeconds);
+}
+
+// The notice repeats the rule line in its place: the line steps aside while the notice is up.
+void walletMoney::showRuleLine(bool shown) {
+    if (engine::ui::Text* rule = withdrawalText.get()) rule->gameObject().setActive(shown);
 }
 
 void walletMoney::dissmissMask() {

@@ -71,6 +71,9 @@ class walletMoney : public engine::Behaviour {
 
     void onEnable() override;
     void onDisable() override;
+
+  private:
+    void showRuleLine(bool shown);
 };
 
 } // namespace windows

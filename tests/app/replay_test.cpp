@@ -201,7 +201,7 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
            "xdotool mousemove --window $w 190 300; sleep 0.2; xdotool mouseup 1; sleep 1.5\n"
            "xdotool mousemove --window $w 260 400 click 1; sleep 1.5\n"
            "xdotool key --window $w F12; sleep 0.5\n"
-           "kill -TERM $game; wait $game\n";
+           "kill -TERM $game; wait $game; [ $? -eq 143 ] # ended by the signal, after saving\n";
     std::string cmd = underXvfb("sh " + player.string() + " " + std::string(QUILLORY_BINARY) + " " +
                                 profile.string() + " " + rec.string() + " " + log.string());
     ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(log);
@@ -226,6 +226,50 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
     EXPECT_EQ(r.rc, 0) << r.out;
 }
 
+// A player on the keyboard: xdotool holds and presses real keys on the window, which the
+// recording keeps as the keys they were; the run then plays again headless, shots and all.
+TEST_F(ReplayTest, AWindowedRunWithRealKeyEventsReplaysHeadless) {
+    if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    fs::path rec = dir / "keys.rec", profile = dir / "profile", log = dir / "game.log";
+    fs::path player = dir / "player.sh";
+    std::ofstream(player)
+        << "#!/bin/sh\n"
+           "\"$1\" --level 3 --seed 5 --window 450x800 --profile \"$2\" --record \"$3\" 2>\"$4\" &\n"
+           "game=$!\n"
+           "for i in $(seq 100); do\n"
+           "  w=$(xdotool search --name 'Quillory 2021' 2>/dev/null | head -n 1)\n"
+           "  [ -n \"$w\" ] && break; sleep 0.1\n"
+           "done\n"
+           "[ -n \"$w\" ] || { kill $game; exit 1; }\n"
+           "sleep 3\n"
+           "xdotool keydown --window $w Right; sleep 0.5; xdotool keyup --window $w Right; sleep 0.2\n"
+           "xdotool key --window $w space; sleep 1.5\n"
+           "xdotool key --window $w Left Left Left; sleep 0.2; xdotool key --window $w Return; sleep 1.5\n"
+           "xdotool key --window $w F12; sleep 0.5\n"
+           "kill -TERM $game; wait $game\n";
+    std::string cmd = underXvfb("sh " + player.string() + " " + std::string(QUILLORY_BINARY) + " " +
+                                profile.string() + " " + rec.string() + " " + log.string());
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(log);
+
+    std::string text = readText(rec);
+    for (const char* key :
+         {" keydown right\n", " keyup right\n", " keydown space\n", " keydown left\n", " keydown enter\n"})
+        EXPECT_NE(text.find(key), std::string::npos) << key << text.substr(0, 3000);
+    EXPECT_EQ(text.find(" down "), std::string::npos)
+        << "the keys' own pointer presses are made again, not kept";
+    RunResult r = runProgram(
+        "--replay " + rec.string() + " --headless --dump " + (dir / "replayed.json").string(), true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(std::regex_search(readText(dir / "replayed.json"), std::regex("\"shots\": [1-9]")))
+        << readText(dir / "replayed.json").substr(0, 400);
+
+    std::smatch m;
+    std::string said = readText(log);
+    ASSERT_TRUE(std::regex_search(said, m, std::regex("saved in ([^ ]+\\.rec)"))) << said;
+    r = runProgram("--replay " + m.str(1) + " --headless", true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+}
+
 // The loading screen lays its texts out at the size the window draws them; a replay without a
 // window lays them out the same.
 TEST_F(ReplayTest, AWindowsTextLayoutReplaysHeadless) {
@@ -233,7 +277,7 @@ TEST_F(ReplayTest, AWindowsTextLayoutReplaysHeadless) {
     fs::path rec = dir / "menu.rec";
     std::string run = std::string(QUILLORY_BINARY) + " --window 450x800 --profile " +
                       (dir / "profile").string() + " --record " + rec.string() +
-                      " 2>/dev/null & sleep 3; kill -TERM $!; wait $!";
+                      " 2>/dev/null & sleep 3; kill -TERM $!; wait $!; [ $? -eq 143 ]";
     ASSERT_EQ(std::system(underXvfb("sh -c '" + run + "'").c_str()), 0);
     // 450 window pixels for 720 screen pixels: texts at a smaller size than headless.
     EXPECT_TRUE(std::regex_search(readText(rec), std::regex("\nframe 1 [^\n]* scale 0\\.[0-9]+\n")));

@@ -1,5 +1,8 @@
 // The level-2 guide as a player follows it or breaks it, the first level's hand, and the tip
 // windows.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -115,6 +118,21 @@ TEST_F(Guide, TheFirstLevelsHandSweepsUntilTheFirstShot) {
     engine::Vec3 a = hand();
     runFor(0.7);
     EXPECT_NE(hand(), a);
+    // Over two whole sweeps there and back the hand stays on its curve between (-200, -200)
+    // and (200, -200), whose highest point is (0, -100): it never jumps to the centre.
+    float left = 0, right = 0;
+    for (int frame = 0; frame < 4 * 84; ++frame) {
+        engine::Vec3 p = hand();
+        ASSERT_LE(p.y, -100 + 0.5f) << "frame " << frame << " x " << p.x;
+        ASSERT_LE(std::abs(p.x), 200 + 0.5f);
+        float t = (p.x + 200) / 400; // the curve's x grows evenly with its parameter
+        ASSERT_NEAR(p.y, -200 * ((1 - t) * (1 - t) + t * t), 2.f) << "frame " << frame;
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        step();
+    }
+    EXPECT_LT(left, -190);
+    EXPECT_GT(right, 190);
     shootAndSettle({0, 3});
     EXPECT_FALSE(handShown());
 }
@@ -142,6 +160,22 @@ TEST_F(Guide, TheTipWindowsShowTheLevelsTipAndItsModesPicture) {
         EXPECT_FALSE(ms().hasMask);
         EXPECT_EQ(status(), GameState::Playing);
     }
+}
+
+// The start page shows the next level's tip with no level behind it: closing the window
+// and pressing Play leaves no status to give back and nothing to complain about.
+TEST_F(Guide, TheStartPagesTipWindowClosesWithoutALevel) {
+    ASSERT_TRUE(engine::Engine::get().loadSceneNow("menu"));
+    step();
+    engine::GameObject* tip = scene().find("Canvas")->findChild("Tutorial");
+    ASSERT_NE(tip, nullptr);
+    scene().find("Canvas/StartPage/infoBut")->getComponent<engine::ui::Button>()->click();
+    ASSERT_TRUE(tip->activeSelf());
+    engine::Log::clearRecent();
+    tip->getComponent<play::Tutorial>()->Stop();
+    EXPECT_FALSE(tip->activeSelf());
+    EXPECT_EQ(play::GamePlay::GameStatus(), GameState::Playing);
+    EXPECT_EQ(engine::Log::recent(), std::vector<std::string>{});
 }
 
 } // namespace

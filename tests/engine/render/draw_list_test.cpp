@@ -134,15 +134,15 @@ TEST_F(DrawListTest, ChangedAreasRedrawnOverTheLastFrameMatchTheWholeFrameDrawnA
         std::vector<Item> items = randomItems(rng, 40), extra = randomItems(rng, 5);
         DrawList before, after;
         record(before, items);
-        before.play(renderer);
+        before.play(renderer, {});
         c.change(items, extra);
         record(after, items);
         auto damage = after.damageSince(before);
         EXPECT_LE(damage.size(), 6u);
         EXPECT_EQ(damage.empty(), after.sameAs(before));
-        for (const SDL_FRect& d : damage) after.play(renderer, &d);
+        for (const SDL_FRect& d : damage) after.play(renderer, {}, &d);
         std::vector<Uint8> patched = pixels();
-        after.play(renderer);
+        after.play(renderer, {});
         std::vector<Uint8> fresh = pixels();
         // Scaled copies cut at a clip sample their texels from a rounded start: a texel's
         // step at most, along the edges of a changed area.

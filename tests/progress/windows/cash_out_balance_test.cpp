@@ -1,5 +1,10 @@
 // The card window, the wallet and the balance display with its flights.
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
+
+#include "engine/ui/button.h"
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -27,6 +32,16 @@ class CashOut : public WindowsFixture {
     void language(int l) {
         store().setInt("Language", l);
         MenuStar::languageIndex = l;
+    }
+    // What a UI object covers on the screen (720 × 1280, y down).
+    static engine::Rect screenBox(engine::GameObject& o) {
+        auto* rt = o.getComponent<engine::ui::RectTransform>();
+        engine::Rect r = rt->rect();
+        engine::Vec2 a = rt->localToScreen({r.x, r.y}), b = rt->localToScreen({r.x + r.w, r.y + r.h});
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    }
+    static bool overlap(const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     }
 };
 
@@ -128,8 +143,15 @@ TEST_F(CashOut, WithdrawOnlyShowsTheNoticeWhateverTheBalance) {
         EXPECT_EQ(w->windText->text(), "Withdraw cash when you get $50");
         press("walletMoney/walletButAction");
         EXPECT_TRUE(w->windObject->activeSelf());
+        // The notice stands in the rule line's place and covers no other line of the wallet.
+        EXPECT_FALSE(w->withdrawalText->gameObject().activeSelf());
+        engine::Rect notice = screenBox(*w->windObject);
+        for (engine::ui::Text* line :
+             {w->moneyText.get(), w->moreText.get(), w->butText.get(), w->tapText.get()})
+            EXPECT_FALSE(overlap(notice, screenBox(line->gameObject()))) << line->text();
         runFor(1.55);
         EXPECT_FALSE(w->windObject->activeSelf());
+        EXPECT_TRUE(w->withdrawalText->gameObject().activeSelf());
         EXPECT_FLOAT_EQ(MenuStar::Instance->allMoney, money);
         EXPECT_TRUE(wallet()->activeSelf());
     }
@@ -180,6 +202,42 @@ TEST_F(CashOut, TheBalanceIsTheSumOfTheLevelsWonInTheCurrentCurrency) {
               balance().multilingua->moneyImages[14]);
     EXPECT_EQ(balance().moneylText->text(), "₹600.50");
     EXPECT_FLOAT_EQ(store().getFloat("allMoney"), 5.f); // the store follows with the next credit
+}
+
+// A Vertical field reaches up to the top bar: the balance covers none of its balls, nor a
+// button of the head-up display, and stays on the screen.
+TEST_F(CashOut, TheBalanceCoversNeitherTheFieldNorAButton) {
+    const std::string row = "3 1 2 3 1 2 3 1 2 3 1";
+    play(level({row, row, row, row, row, row, row, row, row, row, row, row, row, row}));
+    engine::GameObject* display = scene().find("MenuPhysicalMoney");
+    ASSERT_TRUE(display->activeInHierarchy());
+    std::vector<engine::GameObject*> parts{display};
+    for (engine::GameObject* c : display->transform().children())
+        if (c->activeInHierarchy()) parts.push_back(c);
+    int balls = 0;
+    for (engine::GameObject* b : fieldBalls()) {
+        engine::Vec2 at = b->transform().position().xy();
+        engine::Vec2 lo = screenOf(at + engine::Vec2{-0.33f, 0.33f}),
+                     hi = screenOf(at + engine::Vec2{0.33f, -0.33f});
+        engine::Rect ball{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+        if (ball.y + ball.h < 0) continue; // scrolled off the screen
+        ++balls;
+        for (engine::GameObject* p : parts) EXPECT_FALSE(overlap(screenBox(*p), ball)) << p->name();
+    }
+    EXPECT_GT(balls, 40);
+    std::function<void(engine::GameObject*)> buttons = [&](engine::GameObject* o) {
+        if (!o->activeInHierarchy()) return;
+        if (o->getComponent<engine::ui::Button>()) {
+            for (engine::GameObject* p : parts)
+                EXPECT_FALSE(overlap(screenBox(*p), screenBox(*o))) << o->path();
+        }
+        for (engine::GameObject* c : o->transform().children()) buttons(c);
+    };
+    buttons(scene().find("Canvas/Hud"));
+    for (engine::GameObject* p : parts) {
+        engine::Rect r = screenBox(*p);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 720 && r.y + r.h <= 1280) << p->name();
+    }
 }
 
 TEST_F(CashOut, TheSwitchShowsAndHidesTheBalanceAndReportsEachChange) {
