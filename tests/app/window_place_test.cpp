@@ -63,7 +63,8 @@ TEST(WindowPlace, LivesInTheConfigurationFolderOrTheNamedProfile) {
 class WindowPlaceProgramTest : public test::ProgramTest {
   protected:
     // One window run under Xvfb (an 800 × 900 screen): the window's geometry once it is up,
-    // after an optional move, as xdotool reports it; the game is then ended as a desktop does.
+    // after an optional move, as xdotool reports it; the game is then ended by SIGTERM, as a
+    // desktop's log-out does, and saves on its way out.
     std::string runWindow(const std::string& options, bool move = false) {
         fs::path script = dir / "run.sh", out = dir / "geometry.txt";
         std::ofstream(script) << "#!/bin/sh\n"
@@ -78,7 +79,8 @@ class WindowPlaceProgramTest : public test::ProgramTest {
                                      "sleep 1\n"
                                      "xdotool getwindowgeometry $w\n" +
                                      (move ? "xdotool windowmove $w 120 60; sleep 0.5\n" : "") +
-                                     "kill -TERM $game; wait $game\n";
+                                     "kill -TERM $game; wait $game; [ $? -eq 143 ]\n"; // ended by the signal
+
         std::string cmd = test::underXvfb("sh " + script.string() + " " + QUILLORY_BINARY + " " +
                                           (dir / "profile").string()) +
                           " >" + out.string();
