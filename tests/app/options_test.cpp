@@ -157,16 +157,24 @@ TEST_F(OptionsProgramTest, HelpManualPageAndReadmeListTheSameOptions) {
 } // namespace
 
 // `bash scripts/run --headless --dump -` prints the game's JSON and nothing else: the install
-// check and the build write to standard error.
+// check and the build write to standard error. The build is a stand-in `cmake` that talks on
+// standard output as the real one does (a real build here could relink the program under the
+// tests running beside this one).
 TEST_F(OptionsProgramTest, ScriptsRunKeepsStandardOutputForTheGame) {
     namespace fs = std::filesystem;
     fs::path build = QUILLORY_BUILD_DIR, source = QUILLORY_SOURCE_DIR;
     if (build.parent_path() != source / "build") GTEST_SKIP() << "built outside the tree's build/ folder";
-    std::string preset = build.filename().string();
-    fs::path out = dir / "out.json";
-    std::string cmd = "QUILLORY_PRESET=" + preset + " bash " + (source / "scripts" / "run").string() +
-                      " --headless --frames 2 --dump - >" + out.string() + " 2>/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    fs::create_directories(dir / "bin");
+    std::ofstream(dir / "bin" / "cmake") << "#!/bin/sh\n"
+                                            "echo \"[100%] Built target quillory ($*)\"\n";
+    fs::permissions(dir / "bin" / "cmake", fs::perms::owner_all);
+    fs::path out = dir / "out.json", err = dir / "err.txt";
+    std::string cmd = "PATH=" + (dir / "bin").string() +
+                      ":$PATH QUILLORY_PRESET=" + build.filename().string() + " bash " +
+                      (source / "scripts" / "run").string() + " --headless --frames 2 --dump - >" +
+                      out.string() + " 2>" + err.string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << test::readText(err);
+    EXPECT_NE(test::readText(err).find("Built target quillory"), std::string::npos); // the build ran
     auto direct = test::runProgramSplit("--headless --frames 2 --dump -");
     ASSERT_EQ(direct.rc, 0);
     ASSERT_EQ(direct.out.substr(0, 1), "{");
