@@ -89,6 +89,14 @@ class StopSignals {
     struct sigaction old_[std::size(kSignals)]{};
 };
 
+} // namespace
+
+bool stopSignalled() {
+    return g_stopSignal != 0;
+}
+
+namespace {
+
 int signalExitCode(int rc) {
     return rc ? rc : g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : 0;
 }

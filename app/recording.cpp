@@ -20,9 +20,12 @@ using Kind = engine::OutsideEvent::Kind;
 
 // ---- text forms ----
 
-// Keys and texts are written as JSON strings.
+// Keys and texts are written in quotes, byte for byte but for the quote, the backslash and the
+// control characters, which are escaped (a text that is not UTF-8 comes back as it was).
 std::string quote(std::string_view s) {
-    return engine::jsonString(std::string(s));
+    std::string out = "\"";
+    for (char c : s) engine::appendJsonChar(out, c);
+    return out + '"';
 }
 
 // Reads a quoted string at the start of s; the rest of the line is left in s.
@@ -282,13 +285,16 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
     Recording r;
     std::size_t pos = 0;
     int lineNo = 0;
+    bool crlf = false;
     auto nextLine = [&](std::string_view& line) {
         if (pos >= text.size()) return false;
         std::size_t nl = text.find('\n', pos);
         line = std::string_view(text).substr(pos, nl == text.npos ? text.npos : nl - pos);
         pos = nl == text.npos ? text.size() : nl + 1;
-        // A recording that went through a program writing CRLF line ends reads all the same.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // A recording that went through a program writing CRLF line ends reads all the same: the
+        // first line says which ends the recording has.
+        if (lineNo == 0) crlf = !line.empty() && line.back() == '\r';
+        if (crlf && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++lineNo;
         return true;
     };

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/dump.h"
+#include "app/game_app.h"
 #include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -92,7 +93,7 @@ struct Viewer {
     bool nextFrame() {
         for (;;) {
             pump();
-            if (!open) return false;
+            if (!open || stopSignalled()) return false;
             if (!paused) return true;
             if (steps > 0) {
                 --steps;
@@ -206,14 +207,14 @@ std::variant<ReplayStart, std::string> startReplay(const Options& cmd, const Tem
     auto loaded = loadRecording(*cmd.replay);
     if (auto* err = std::get_if<std::string>(&loaded)) return *err;
     ReplayStart start{std::get<Recording>(std::move(loaded)), {}};
-    if (start.recording.version != buildVersion())
-        std::fprintf(stderr, "quillory: %s: recorded with version %s (this is %s); playing on\n",
-                     quoteInput(*cmd.replay).c_str(), quoteInput(start.recording.version, 60).c_str(),
-                     buildVersion().c_str());
     if (dir.path().empty()) return std::string("cannot make a directory for the recording's files");
     auto options = replayOptions(start.recording, cmd, dir.path());
     if (auto* err = std::get_if<std::string>(&options)) return quoteInput(*cmd.replay) + ": " + *err;
     start.options = std::get<Options>(std::move(options));
+    if (start.recording.version != buildVersion())
+        std::fprintf(stderr, "quillory: %s: recorded with version %s (this is %s); playing on\n",
+                     quoteInput(*cmd.replay).c_str(), quoteInput(start.recording.version, 60).c_str(),
+                     buildVersion().c_str());
     return start;
 }
 
@@ -250,7 +251,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
             stopped = true;
             break;
         }
-        if (e.quitRequested()) {
+        if (e.quitRequested() || stopSignalled()) {
             quitEarly = true;
             break;
         }

@@ -30,10 +30,14 @@
 #include "engine/audio/mix.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
+#include "engine/core/input_file.h"
+#include "engine/core/report.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
+#include "engine/core/write_file.h"
 #include "engine/render/platform.h"
 #include "progress/keys.h"
+#include "field/level_data.h"
 #include "scenes/scenes.h"
 #include "tools/common/command_line.h"
 
@@ -89,13 +93,21 @@ int main(int argc, char** argv) {
     if (o.level && o.levelFile)
         return engine::CommandLine::finish(cli.mistake("give --level or --level-file, not both"));
     if (!o.level && !o.levelFile) o.level = 1;
+    if (o.level && !engine::Resources::locate(field::levelResourceName(*o.level)))
+        return usage("there is no level " + std::to_string(*o.level));
+    if (o.levelFile) {
+        engine::InputFile level =
+            engine::readInputFile(*o.levelFile, engine::kSmallInputBytes, "the level file");
+        if (!level) return usage(level.error);
+    }
 
     std::vector<app::ScriptEvent> events;
     if (o.script) {
-        auto text = engine::readFile(*o.script);
-        if (!text) return usage("cannot read the script " + *o.script);
-        auto parsed = app::parseScript(*text);
-        if (auto* err = std::get_if<std::string>(&parsed)) return usage(*o.script + ": " + *err);
+        engine::InputFile text = engine::readInputFile(*o.script, engine::kSmallInputBytes, "the script");
+        if (!text) return usage(text.error);
+        auto parsed = app::parseScript(text.text);
+        if (auto* err = std::get_if<std::string>(&parsed))
+            return usage(engine::quoteInput(*o.script) + ": " + *err);
         events = std::get<std::vector<app::ScriptEvent>>(std::move(parsed));
     }
 
@@ -128,7 +140,7 @@ int main(int argc, char** argv) {
     double wallStart = engine::Platform::now();
     for (long i = 0; i < frames; ++i) {
         player.deliver(engine::Time::time + kFrame);
-        if (!player.error().empty()) return usage(*o.script + ": " + player.error());
+        if (!player.error().empty()) return usage(engine::quoteInput(*o.script) + ": " + player.error());
         e.frame(kFrame);
         if (o.live) {
             double due = wallStart + static_cast<double>(i + 1) * kFrame;
@@ -165,10 +177,11 @@ int main(int argc, char** argv) {
     if (o.out) {
         auto wav =
             engine::synth::encodeWav(engine::synth::toPcm16(mixed.stereo), engine::clips::kSampleRate, 2);
-        std::ofstream f(*o.out, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-        if (!f) {
-            std::fprintf(stderr, "quillory-mixcheck: cannot write %s\n", o.out->c_str());
+        std::string why;
+        if (!engine::writeFileAtomically(
+                *o.out, std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size()), &why)) {
+            std::fprintf(stderr, "quillory-mixcheck: cannot write %s: %s\n",
+                         engine::quoteInput(*o.out).c_str(), why.c_str());
             return 2;
         }
     }
