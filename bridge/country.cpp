@@ -1,7 +1,12 @@
 #include "bridge/country.h"
 
 #include <array>
+#include <cstdlib>
 #include <utility>
+
+#include "engine/store/settings_store.h"
+#include "progress/keys.h"
+#include "progress/menu_star.h"
 
 namespace bridge {
 
@@ -87,6 +92,35 @@ LanguageIndex languageOfReturnedCountry(std::string_view hostCountry) {
     for (auto [code, language] : kReturned)
         if (code == hostCountry) return language;
     return LanguageIndex::EnglishN;
+}
+
+LanguageIndex languageOfLocale(std::string_view locale) {
+    // language[_COUNTRY][.codeset][@modifier]
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    auto underscore = locale.find('_');
+    if (underscore == std::string_view::npos) return LanguageIndex::EnglishN;
+    std::string_view language = locale.substr(0, underscore), country = locale.substr(underscore + 1);
+    if (country.size() != 2) return LanguageIndex::EnglishN;
+    std::string code = "LANG_";
+    for (char c : country) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return LanguageIndex::EnglishN;
+        code += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+    }
+    // India read by a device not set to Hindi: English texts with rupee amounts.
+    LanguageIndex index = languageOfCountry(code);
+    if (index == LanguageIndex::India && language != "hi") return LanguageIndex::IndiaEnglish;
+    return index;
+}
+
+std::string systemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return {};
+}
+
+void chooseLanguageFromLocale(std::string_view locale) {
+    if (engine::SettingsStore::instance().has(progress::keys::Language)) return;
+    progress::MenuStar::saveLanguage(i18n::toInt(languageOfLocale(locale)));
 }
 
 } // namespace bridge
