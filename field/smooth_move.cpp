@@ -15,7 +15,8 @@ void SmoothMove::start() {
     if (engine::GameObject* grid = gameObject().scene().find("-Meshes"))
         root->setParent(&grid->transform(), true);
     if (LevelStatus::GameStatus() != GameState::Playing) {
-        if (LevelControl* ms = LevelControl::Current) ms->setTargetCounter1(ms->TargetCounter1() + 1);
+        if (LevelControl* control = LevelControl::Current)
+            control->setTargetCounter1(control->TargetCounter1() + 1);
         return;
     }
     startCoroutine(StartMove());
@@ -35,8 +36,8 @@ engine::Task SmoothMove::StartMove() {
         d = static_cast<float>(engine::Time::time - start) * speed;
         if (d >= 0.5f && !arrived) {
             arrived = true;
-            if (LevelControl* ms = LevelControl::Current; ms && counts)
-                ms->setTargetCounter1(ms->TargetCounter1() + 1);
+            if (LevelControl* control = LevelControl::Current; control && counts)
+                control->setTargetCounter1(control->TargetCounter1() + 1);
         }
         transform().setPosition({x.evaluate(d), y.evaluate(d), 0});
         co_await engine::nextFrame();

@@ -116,14 +116,14 @@ void mainscript::update() {
     if (engine::Input::backPressed()) engine::Engine::get().requestQuit();
     GameState s = GamePlay::GameStatus();
     // A rested shot that vanished before it was looked at still spends its move.
-    bool lostShot = checkBall.rawGeneration() != 0 && !checkBall;
-    if ((checkBall || lostShot) && (s == GameState::Playing || s == GameState::WaitForTarget2)) {
+    bool lostShot = book.checkBall.rawGeneration() != 0 && !book.checkBall;
+    if ((book.checkBall || lostShot) && (s == GameState::Playing || s == GameState::WaitForTarget2)) {
         if (GameObject* hand = guideGester.get();
             hand && hand->activeInHierarchy() && progress::MenuStar::guideShowL1)
             hideHand();
-        if (ball* b = ball::of(checkBall.get())) b->checkNearestColor();
+        if (ball* b = ball::of(book.checkBall.get())) b->checkNearestColor();
         LevelData::setLimitAmount(LevelData::LimitAmount() - 1);
-        checkBall.reset();
+        book.checkBall.reset();
         startCoroutine(destroyAloneBall());
         if (!arcadeMode) {
             if (bounceCounter >= 1) {
@@ -168,7 +168,7 @@ void mainscript::endOfLevelTest() {
     } else if (LevelData::mode == ModeGame::Rounded && TargetCounter_ > 0 && children == 1 &&
                s == GameState::WaitForTarget2) {
         GamePlay::setGameStatus(GameState::Win);
-    } else if (LevelData::LimitAmount() <= 0 && s == GameState::Playing && !newBall &&
+    } else if (LevelData::LimitAmount() <= 0 && s == GameState::Playing && !book.newBall &&
                afterShotsRunning_ == 0 && !burstsPlaying(*container)) {
         GamePlay::setGameStatus(GameState::GameOver);
     }
@@ -188,17 +188,18 @@ bool mainscript::burstsPlaying(const GameObject& container) {
 // popped: the level is not lost before its falls, the walk and the scroll are done.
 engine::Task mainscript::destroyAloneBall() {
     ++afterShotsRunning_;
-    newBall2.reset();
+    book.newBall2.reset();
     co_await engine::waitSeconds(std::max(0.6, countOfPreparedToDestroy / 50.0));
     connectNearBallsGlobal();
     destringAloneBall = true;
-    controlArray.clear();
+    book.controlArray.clear();
     std::vector<engine::Ref<GameObject>> snapshot;
     for (auto& o : gameObject().scene().objects()) snapshot.emplace_back(o.get());
     // At most one ball is examined per frame.
     for (auto& r : snapshot) {
         GameObject* o = r.get();
-        if (!o || o->pendingDestroy() || o->layer() != layers::Ball || contains(controlArray, o)) continue;
+        if (!o || o->pendingDestroy() || o->layer() != layers::Ball || contains(book.controlArray, o))
+            continue;
         ball* b = ball::of(o);
         if (!b || b->nearBalls.empty() || b->nearBalls.size() > 6) continue;
         co_await engine::endOfFrame();
@@ -217,7 +218,7 @@ engine::Task mainscript::destroyAloneBall() {
         c->MoveLevelDown();
     co_await engine::nextFrame();
     GetColorsInGame();
-    newBall.reset();
+    book.newBall.reset();
     --afterShotsRunning_;
     SetColorsForNewBall();
 }

@@ -136,7 +136,7 @@ TEST_F(LevelEnd, TheLastMoveIsLostAfterItsShotAndTheWindowOpensLater) {
     standInWindows();
     shootAt({0, 2});
     ASSERT_TRUE(runUntil([&] { return status() == GameState::GameOver; }, 6));
-    EXPECT_FALSE(ms().newBall);
+    EXPECT_FALSE(ms().book.newBall);
     runFor(0.5);
     EXPECT_FALSE(window("MenuGameOver")->activeSelf());
     runFor(0.2);
