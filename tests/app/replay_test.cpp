@@ -264,7 +264,7 @@ TEST_F(ReplayTest, AWindowedRunWithRealKeyEventsReplaysHeadless) {
            "xdotool key --window $w space; sleep 1.5\n"
            "xdotool key --window $w Left Left Left; sleep 0.2; xdotool key --window $w Return; sleep 1.5\n"
            "xdotool key --window $w F12; sleep 0.5\n"
-           "kill -TERM $game; wait $game\n";
+           "kill -TERM $game; wait $game; [ $? -eq 143 ] # ended by the signal, after saving\n";
     std::string cmd = underXvfb("sh " + player.string() + " " + std::string(QUILLORY_BINARY) + " " +
                                 profile.string() + " " + rec.string() + " " + log.string());
     ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(log);
