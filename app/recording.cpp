@@ -375,7 +375,7 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
                 used = 4;
             } else if ((verb == "keydown" || verb == "keyup") && w.size() >= 4) {
                 auto key = engine::keyFromName(w[3]);
-                if (!key) return fail("unknown key \"" + std::string(w[3]) + "\"");
+                if (!key) return fail("unknown key \"" + q(w[3]) + "\"");
                 e.kind = verb == "keydown" ? Kind::KeyDown : Kind::KeyUp;
                 e.key = *key;
                 used = 4;
