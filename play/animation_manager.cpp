@@ -10,6 +10,7 @@
 #include "field/sound.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
+#include "play/windows.h"
 #include "progress/init_script.h"
 #include "progress/menu_star.h"
 
@@ -21,10 +22,6 @@ using progress::InitScript;
 using progress::MenuStar;
 
 namespace {
-
-void click() {
-    field::Sound::play(engine::clips::kClick);
-}
 
 void endGuide() {
     if (play::mainscript* ms = play::mainscript::Instance)
@@ -87,7 +84,7 @@ void AnimationManager::FiveBallsBoost() {
     if (GamePlay::GameStatus() != GameState::Playing) return;
     InitScript* inv = inventory();
     if (!inv) return;
-    click();
+    clickSound();
     if (stockOf(*inv, BoostType::FiveBallsBoost) >= 1)
         inv->SpendBoost(BoostType::FiveBallsBoost);
     else
@@ -113,7 +110,7 @@ void AnimationManager::ballBoost(BoostType type, int32_t guideStep) {
     // Nothing is spent on a boost that has no ball to go to, or that the ball already has.
     field::ball* target = loadedBall();
     if (!target || carries(*target, type)) return;
-    click();
+    clickSound();
     if (stockOf(*inv, type) >= 1) {
         inv->SpendBoost(type);
         return;
@@ -124,7 +121,7 @@ void AnimationManager::ballBoost(BoostType type, int32_t guideStep) {
 }
 
 void AnimationManager::BuyBoost(BoostType type, int32_t cost) {
-    click();
+    clickSound();
     InitScript* inv = inventory();
     if (!inv) return;
     if (MenuStar::Gems < cost) {
@@ -136,8 +133,8 @@ void AnimationManager::BuyBoost(BoostType type, int32_t cost) {
 }
 
 void AnimationManager::BuyGems() {
-    click();
-    GamePlay::openWindow("gameGoldView");
+    clickSound();
+    GamePlay::openWindow(kGoldShopWindow);
 }
 
 void AnimationManager::Change(const engine::GameObject& pressed) {

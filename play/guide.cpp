@@ -17,6 +17,7 @@
 #include "play/animation_manager.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
+#include "play/windows.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 
@@ -25,23 +26,6 @@ namespace play {
 using engine::GameObject;
 using field::GameState;
 using progress::MenuStar;
-
-void modalWindow(bool shown) {
-    if (mainscript* ms = mainscript::Instance) ms->hasMask = shown;
-    field::Sound::play(engine::clips::kClick);
-}
-
-bool showCanvasChild(std::string_view name, bool shown) {
-    if (!engine::Engine::get().hasActiveScene()) return false;
-    GameObject* canvas = engine::currentScene().find("Canvas");
-    GameObject* child = canvas ? canvas->findChild(name) : nullptr;
-    if (!child) {
-        engine::Log::warn("the scene has no \"{}\" under \"Canvas\"", name);
-        return false;
-    }
-    child->setActive(shown);
-    return true;
-}
 
 // ---- The buttons ----
 
@@ -103,7 +87,7 @@ void PreTutorial::onEnable() {
 }
 
 void PreTutorial::onDisable() {
-    if (mainscript* ms = mainscript::Instance) ms->hasMask = false;
+    inputMask(false);
 }
 
 void PreTutorial::Stop() {
@@ -161,7 +145,7 @@ void Tutorial::onEnable() {
 }
 
 void Tutorial::onDisable() {
-    if (mainscript* ms = mainscript::Instance) ms->hasMask = false;
+    inputMask(false);
 }
 
 void Tutorial::Stop() {

@@ -1,5 +1,5 @@
 #pragma once
-// The tutorial's two tip windows and what the windows of every scene share.
+// The tutorial's two tip windows.
 //
 // "PreTutorial" (the game scene's info button) shows the picture of the level's mode: how a
 // Vertical level and how a Rounded level is won. "Tutorial" (the start page's info button)
@@ -15,12 +15,6 @@ class Text;
 } // namespace engine::ui
 
 namespace play {
-
-// A modal window was shown (true) or hidden: the level controller's input mask follows it,
-// when there is a controller, and the click sound plays.
-void modalWindow(bool shown);
-// Shows or hides a child of "Canvas" by name; false when the scene has none.
-bool showCanvasChild(std::string_view name, bool shown);
 
 class PreTutorial : public engine::Behaviour {
   public:

@@ -24,6 +24,7 @@
 #include "field/level_data.h"
 #include "field/sound.h"
 #include "play/game_play.h"
+#include "play/windows.h"
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
@@ -94,7 +95,8 @@ void mainscript::start() {
         cam->orthographicSize =
             (engine::Input::kScreenHeight / engine::Input::kScreenWidth - 2) / 0.2333f + 8;
     // A replay after a lost level opens with the level-info window over the field.
-    if (GamePlay::endPlayAgain && gameObject().scene().name() == "game") GamePlay::openWindow("readyToPlay");
+    if (GamePlay::endPlayAgain && gameObject().scene().name() == "game")
+        GamePlay::openWindow(kReadyToPlayWindow);
     score = 0;
     shots = 0;
     noSound = engine::SettingsStore::instance().getInt(progress::keys::noSound) == 1;

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "engine/text/layout.h"
-#include "tests/progress/windows/windows_fixture.h"
+#include "tests/rewards/windows_fixture.h"
 
 namespace {
 
@@ -43,17 +43,17 @@ TEST_F(WindowTexts, FitTheirBoxesInEveryLanguage) {
         std::string where = "language " + std::to_string(l);
         checkTexts(scene().find("MenuPhysicalMoney"), where);
         for (std::string_view name :
-             {windows::kGoldWindow, windows::kMoneyWindow, windows::kOutOfMovesWindow,
-              windows::kGoldShopWindow, std::string_view("walletMoney"), std::string_view("DoubleReward")}) {
+             {rewards::kGoldWindow, rewards::kMoneyWindow, rewards::kOutOfMovesWindow,
+              rewards::kGoldShopWindow, std::string_view("walletMoney"), std::string_view("DoubleReward")}) {
             engine::GameObject* w = windowObject(name);
             w->setActive(true);
             steps(2);
-            if (auto* e = w->getComponent<windows::NewGameEnd>()) e->gameEndAction();
-            if (auto* m = w->getComponent<windows::NewGameMoney>()) m->gameEndAction();
-            if (auto* m = w->getComponent<windows::walletMoney>()) m->walletButAction();
+            if (auto* e = w->getComponent<rewards::NewGameEnd>()) e->gameEndAction();
+            if (auto* m = w->getComponent<rewards::NewGameMoney>()) m->gameEndAction();
+            if (auto* m = w->getComponent<rewards::walletMoney>()) m->walletButAction();
             step();
             checkTexts(w, where + " " + std::string(name));
-            if (auto* d = w->getComponent<windows::DoubleReward>()) {
+            if (auto* d = w->getComponent<rewards::DoubleReward>()) {
                 d->chooseButAction("A");
                 step();
                 checkTexts(w, where + " " + std::string(name) + " confirmed");

@@ -1,4 +1,4 @@
-#include "progress/windows/money_window.h"
+#include "rewards/money_window.h"
 #include "progress/counters.h"
 
 #include "bridge/cross_android_object.h"
@@ -12,10 +12,10 @@
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "progress/money_list.h"
-#include "progress/windows/balance_display.h"
-#include "progress/windows/reward_windows.h"
+#include "rewards/balance_display.h"
+#include "rewards/reward_windows.h"
 
-namespace windows {
+namespace rewards {
 
 using bridge::EShowRewardADLocation;
 using play::GamePlay;
@@ -42,8 +42,7 @@ const std::string& NewGameMoney::pictureFor(const std::vector<std::string>& firs
 }
 
 void NewGameMoney::onEnable() {
-    setInputMask(true);
-    clickSound();
+    modalWindow(true);
     WindowFigures::opened(gameObject().name());
     setText(tapText, translate("Tap to continue"));
     if (engine::ui::Text* detail = detailText.get()) {
@@ -78,8 +77,7 @@ void NewGameMoney::start() {
 
 void NewGameMoney::onDisable() {
     MessageBox{windView, windText}.hide();
-    setInputMask(false);
-    clickSound();
+    modalWindow(false);
     WindowFigures::closed(gameObject().name());
 }
 
@@ -132,4 +130,4 @@ engine::Task NewGameMoney::closeSequence() {
     gameObject().setActive(false);
 }
 
-} // namespace windows
+} // namespace rewards

@@ -4,11 +4,12 @@
 // else is translated again at that moment: each window takes the new language the next time it
 // is shown (the chooser's own title too).
 #include <array>
+#include <string>
 
 #include "engine/core/behaviour.h"
 #include "engine/ui/text.h"
 
-namespace i18n {
+namespace play {
 
 // The languages the chooser offers: numbers 1 to 17.
 inline constexpr int kChooserRows = 17;
@@ -36,9 +37,13 @@ class NewGameLanguage : public engine::Behaviour {
     // The mark names, by language number ("languageJepanese" for 1); "" outside 1 to 17.
     static const char* markName(int index);
 
+    // The dump's view of the chooser of the current scene: "null" when there is none, else
+    // {"open", "mark" (the language number whose mark shows, or null), "title"}.
+    static std::string report();
+
     void onEnable() override;
     void start() override;
     void onDisable() override;
 };
 
-} // namespace i18n
+} // namespace play

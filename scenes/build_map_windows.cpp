@@ -1,4 +1,4 @@
-#include "scenes/map_windows.h"
+#include "scenes/build_map_windows.h"
 
 #include <array>
 #include <string>
@@ -16,7 +16,9 @@
 #include "map/settings_windows.h"
 #include "play/animation_manager.h"
 #include "play/guide.h"
+#include "play/windows.h"
 #include "progress/lifes_add_counter.h"
+#include "scenes/palette.h"
 #include "scenes/widgets.h"
 #include "startup/underline_text.h"
 
@@ -29,23 +31,9 @@ namespace ui = engine::ui;
 
 namespace {
 
-const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
-const Color kDim = Color{0.03f, 0.04f, 0.12f, 0.72f};
-const Color kGold = Color::rgba8(0xFF, 0xD8, 0x4A);
-const Color kLink = Color::rgba8(0x09, 0x88, 0x81);
-
-template <class T, class F> void onClick(GameObject* o, T* target, F action) {
-    engine::Ref<T> ref(target);
-    auto* b = o->getComponent<ui::Button>();
-    if (!b) b = o->addComponent<ui::Button>();
-    b->onClick.add([ref, action] {
-        if (T* t = ref.get()) action(*t);
-    });
-}
-
 // The window's root: a shade over the whole screen that takes the taps around the panel.
 GameObject* windowRoot(engine::Scene& s, const std::string& name, GameObject* canvas) {
-    GameObject* root = image(s, name, canvas, {}, {720, 1280}, "", kDim, true);
+    GameObject* root = image(s, name, canvas, {}, {720, 1280}, "", kShade, true);
     root->setActive(false);
     return root;
 }
@@ -65,10 +53,8 @@ ui::Text* tapLine(engine::Scene& s, GameObject* root, GameObject* card, float y,
     ui::Text* t = label(s, "tapText", card, {0, y}, {540, 44}, text, 30, false);
     t->color = kInk;
     t->raycastTarget = true;
-    engine::Ref<GameObject> window(root);
-    t->gameObject().addComponent<ui::Button>()->onClick.add([window] {
-        if (GameObject* w = window.get())
-            if (auto* b = w->getComponent<ui::Button>()) b->click();
+    onClick(&t->gameObject(), root, [](GameObject& w) {
+        if (auto* b = w.getComponent<ui::Button>()) b->click();
     });
     return t;
 }

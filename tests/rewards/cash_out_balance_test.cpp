@@ -11,7 +11,7 @@
 #include "i18n/multilingua_script.h"
 #include "i18n/window_texts.h"
 #include "play/progress_bar.h"
-#include "tests/progress/windows/windows_fixture.h"
+#include "tests/rewards/windows_fixture.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ class CashOut : public WindowsFixture {
     }
     engine::GameObject* cards() { return windowObject("DoubleReward"); }
     engine::GameObject* wallet() { return windowObject("walletMoney"); }
-    windows::MenuPhysicalMoney& balance() {
-        return *scene().find("MenuPhysicalMoney")->getComponent<windows::MenuPhysicalMoney>();
+    rewards::MenuPhysicalMoney& balance() {
+        return *scene().find("MenuPhysicalMoney")->getComponent<rewards::MenuPhysicalMoney>();
     }
     void language(int l) {
         store().setInt("Language", l);
@@ -59,7 +59,7 @@ TEST_F(CashOut, TheCardWindowOpensOnTheConfirmationWhenTheStoredChoiceNamesTheLa
         language(c.language);
         store().setString("rewardStr", c.stored);
         playSmall();
-        auto* d = open<windows::DoubleReward>("DoubleReward");
+        auto* d = open<rewards::DoubleReward>("DoubleReward");
         EXPECT_EQ(d->cardView->activeSelf(), c.confirmed);
         EXPECT_EQ(d->chooseView->activeSelf(), !c.confirmed);
         EXPECT_EQ(d->countryIndex, c.language - 1);
@@ -75,7 +75,7 @@ TEST_F(CashOut, TheCardWindowOpensOnTheConfirmationWhenTheStoredChoiceNamesTheLa
 TEST_F(CashOut, ChoosingACardStoresItAtOnceAndChangeOnlyGoesBack) {
     language(115);
     playSmall();
-    auto* d = open<windows::DoubleReward>("DoubleReward");
+    auto* d = open<rewards::DoubleReward>("DoubleReward");
     EXPECT_EQ(d->countryIndex, 14); // India's pictures, English texts
     EXPECT_EQ(d->chooseButText1->text(), "Choose");
     EXPECT_EQ(d->chooseImageB->sprite(), d->rewardPlanB[14]);
@@ -97,7 +97,7 @@ TEST_F(CashOut, TheCardWindowWithoutALevelControllerLeavesTheMaskAlone) {
     e.registerScene("bare", [](engine::Scene& s) {
         engine::GameObject* w = s.create("DoubleReward");
         w->setActive(false);
-        w->addComponent<windows::DoubleReward>();
+        w->addComponent<rewards::DoubleReward>();
         built = w;
     });
     ASSERT_TRUE(e.loadSceneNow("bare"));
@@ -107,7 +107,7 @@ TEST_F(CashOut, TheCardWindowWithoutALevelControllerLeavesTheMaskAlone) {
     ASSERT_NE(w, nullptr);
     w->setActive(true);
     step();
-    w->getComponent<windows::DoubleReward>()->chooseButAction("A");
+    w->getComponent<rewards::DoubleReward>()->chooseButAction("A");
     EXPECT_EQ(store().getString("rewardStr"), "3A");
     w->setActive(false);
     step();
@@ -126,7 +126,7 @@ TEST_F(CashOut, TheWalletPicksThePictureSetByTheStoredCardOfItsLanguage) {
         language(c.language);
         store().setString("rewardStr", c.stored);
         playSmall();
-        auto* w = open<windows::walletMoney>("walletMoney");
+        auto* w = open<rewards::walletMoney>("walletMoney");
         const auto& set = c.second ? w->multilingua->moneyCountry2 : w->multilingua->moneyCountry;
         EXPECT_EQ(w->englishImage->sprite(), set[static_cast<std::size_t>(c.language - 1)]);
         EXPECT_EQ(w->englishImage->rectTransform().size(), c.size);
@@ -138,7 +138,7 @@ TEST_F(CashOut, WithdrawOnlyShowsTheNoticeWhateverTheBalance) {
         SCOPED_TRACE(money);
         playSmall();
         MenuStar::Instance->allMoney = money;
-        auto* w = open<windows::walletMoney>("walletMoney");
+        auto* w = open<rewards::walletMoney>("walletMoney");
         EXPECT_EQ(w->moneyText->text(), money == 0 ? "$0.00" : "$1,000.00");
         EXPECT_EQ(w->windText->text(), "Withdraw cash when you get $50");
         press("walletMoney/walletButAction");
@@ -161,7 +161,7 @@ TEST_F(CashOut, ClosingTheWalletShowsAnInterstitial) {
     useHost("");
     playSmall();
     int before = calls("showInterstitialAd");
-    open<windows::walletMoney>("walletMoney");
+    open<rewards::walletMoney>("walletMoney");
     press("walletMoney/dissmissMask");
     EXPECT_FALSE(wallet()->activeSelf());
     EXPECT_FALSE(ms().hasMask);
@@ -179,7 +179,7 @@ TEST(SevenDigitBalance, TheTextIsCutToSevenCharactersAndReadBack) {
     for (Case c : {Case{1234.5678, 1234.56}, Case{12.345678, 12.3456}, Case{0, 0}, Case{42, 42},
                    Case{939052.3, 939052}, Case{0.25, 0.25}}) {
         SCOPED_TRACE(c.total);
-        EXPECT_NEAR(windows::sevenDigitBalance(c.total), c.balance, 1e-9);
+        EXPECT_NEAR(rewards::sevenDigitBalance(c.total), c.balance, 1e-9);
     }
     engine::setDeviceLocale("");
 }

@@ -1,4 +1,4 @@
-#include "scenes/reward_windows.h"
+#include "scenes/build_reward_windows.h"
 
 #include <array>
 #include <string>
@@ -14,11 +14,13 @@
 #include "i18n/multilingua_script.h"
 #include "i18n/text_boxes.h"
 #include "play/mainscript.h"
+#include "play/windows.h"
 #include "progress/menu_star.h"
-#include "progress/windows/balance_display.h"
-#include "progress/windows/cash_out.h"
-#include "progress/windows/money_window.h"
-#include "progress/windows/reward_windows.h"
+#include "rewards/balance_display.h"
+#include "rewards/cash_out.h"
+#include "rewards/money_window.h"
+#include "rewards/reward_windows.h"
+#include "scenes/palette.h"
 #include "scenes/widgets.h"
 
 namespace scenes {
@@ -31,11 +33,6 @@ namespace boxes = i18n::boxes;
 
 namespace {
 
-const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
-const Color kGold = Color::rgba8(0xFF, 0xB8, 0x1C);
-const Color kGoldInk = Color::rgba8(0x9A, 0x5B, 0x00);
-const Color kMoneyInk = Color::rgba8(0x1E, 0x7A, 0x3C);
-const Color kBackdrop{0.03f, 0.04f, 0.12f, 0.72f};
 // A title on the ribbon's face, which is narrower than a window's title box.
 constexpr i18n::TextBox kRibbonTitle{440, 64, 40, 16, false, true};
 
@@ -50,14 +47,6 @@ ui::Text* text(engine::Scene& s, const std::string& name, GameObject* parent, Ve
     return t;
 }
 
-// A click on the object calls the handler of the behaviour while it lives.
-template <class B, class F> void onClick(GameObject* o, B* behaviour, F action) {
-    engine::Ref<B> ref(behaviour);
-    o->addComponent<ui::Button>()->onClick.add([ref, action] {
-        if (B* b = ref.get()) action(*b);
-    });
-}
-
 // A hidden window: a backdrop that swallows the taps around it, and its panel.
 struct Window {
     GameObject* root;
@@ -67,7 +56,7 @@ Window window(engine::Scene& s, GameObject* canvas, const std::string& name, Vec
               float panelY = 0) {
     GameObject* root = ui::createUiObject(s, name, canvas, {}, {720, 1280});
     root->setActive(false);
-    image(s, name + "Backdrop", root, {}, {720, 1280}, "", kBackdrop, true);
+    image(s, name + "Backdrop", root, {}, {720, 1280}, "", kShade, true);
     GameObject* panel = image(s, "panel", root, {0, panelY}, panelSize, "panel", Color::white(), true);
     return {root, panel};
 }
@@ -145,18 +134,18 @@ std::vector<std::string> pictures(CurrencyArt kind) {
 
 void goldWindow(engine::Scene& s, GameObject* canvas) {
     const Vec2 size{600, 720};
-    Window w = window(s, canvas, std::string(windows::kGoldWindow), size, -20);
+    Window w = window(s, canvas, std::string(rewards::kGoldWindow), size, -20);
     threeStars(s, ribbon(s, w.panel, size.y));
-    auto* end = w.root->addComponent<windows::NewGameEnd>();
+    auto* end = w.root->addComponent<rewards::NewGameEnd>();
     image(s, "goldCoin", w.panel, {-90, 130}, {150, 150}, "coin");
     end->goldText = text(s, "goldText", w.panel, {80, 130}, {230, 110, 76, 40, false, true}, "+60", kGoldInk);
     GameObject* video =
         bigButton(s, "gameEndAddGold", w.panel, {0, -70}, "button_green", "icon_video", nullptr, "×3");
-    onClick(video, end, [](windows::NewGameEnd& e) { e.gameEndAddGold(); });
+    onClick(video, end, [](rewards::NewGameEnd& e) { e.gameEndAddGold(); });
     ui::Focus::startsWith(video);
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dismissView", w.panel, {0, -250}, &tap), end,
-            [](windows::NewGameEnd& e) { e.dismissView(); });
+            [](rewards::NewGameEnd& e) { e.dismissView(); });
     end->tapText = tap;
     ui::Text* message = nullptr;
     end->windView = messageBox(s, w.panel, "windView", &message);
@@ -165,21 +154,21 @@ void goldWindow(engine::Scene& s, GameObject* canvas) {
 
 void outOfMovesWindow(engine::Scene& s, GameObject* canvas) {
     const Vec2 size{600, 560};
-    Window w = window(s, canvas, std::string(windows::kOutOfMovesWindow), size, -20);
+    Window w = window(s, canvas, std::string(rewards::kOutOfMovesWindow), size, -20);
     GameObject* header = ribbon(s, w.panel, size.y);
     image(s, "movesIcon", header, {0, 14}, {104, 104}, "button_round_orange");
     image(s, "movesPlus", header, {0, 16}, {70, 70}, "icon_moves");
-    auto* end = w.root->addComponent<windows::NewGameEnd>();
+    auto* end = w.root->addComponent<rewards::NewGameEnd>();
     image(s, "movesBall", w.panel, {-70, 80}, {130, 130}, "ball_blue");
     text(s, "movesFive", w.panel, {70, 80}, {160, 110, 80, 40, false, true}, "+5", kInk);
     ui::Text* caption = nullptr;
     GameObject* go = bigButton(s, "gameOverAddStep", w.panel, {0, -70}, "button_green", "icon_video",
                                &caption, "Continue");
-    onClick(go, end, [](windows::NewGameEnd& e) { e.gameOverAddStep(); });
+    onClick(go, end, [](rewards::NewGameEnd& e) { e.gameOverAddStep(); });
     ui::Focus::startsWith(go);
     end->butText = caption;
     onClick(closeButton(s, "dismissView", w.panel, size), end,
-            [](windows::NewGameEnd& e) { e.dismissView(); });
+            [](rewards::NewGameEnd& e) { e.dismissView(); });
     ui::Text* message = nullptr;
     end->windView = messageBox(s, w.panel, "windView", &message);
     end->windText = message;
@@ -187,30 +176,30 @@ void outOfMovesWindow(engine::Scene& s, GameObject* canvas) {
 
 void goldShopWindow(engine::Scene& s, GameObject* canvas) {
     const Vec2 size{560, 600};
-    Window w = window(s, canvas, std::string(windows::kGoldShopWindow), size, -20);
+    Window w = window(s, canvas, std::string(rewards::kGoldShopWindow), size, -20);
     GameObject* header = ribbon(s, w.panel, size.y);
     image(s, "goldIcon", header, {0, 16}, {100, 100}, "coin");
-    auto* gold = w.root->addComponent<windows::NewGameGold>();
+    auto* gold = w.root->addComponent<rewards::NewGameGold>();
     image(s, "goldCoin", w.panel, {-80, 100}, {140, 140}, "coin");
     text(s, "goldAmount", w.panel, {70, 100}, {200, 110, 76, 40, false, true},
-         "+" + std::to_string(windows::NewGameGold::kGold), kGoldInk);
+         "+" + std::to_string(rewards::NewGameGold::kGold), kGoldInk);
     ui::Text* caption = nullptr;
     GameObject* receive =
         bigButton(s, "goldViewAdShow", w.panel, {0, -70}, "button_green", "icon_video", &caption, "Receive");
-    onClick(receive, gold, [](windows::NewGameGold& g) { g.goldViewAdShow(); });
+    onClick(receive, gold, [](rewards::NewGameGold& g) { g.goldViewAdShow(); });
     ui::Focus::startsWith(receive);
     gold->butText = caption;
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dismissView", w.panel, {0, -220}, &tap), gold,
-            [](windows::NewGameGold& g) { g.dismissView(); });
+            [](rewards::NewGameGold& g) { g.dismissView(); });
     gold->tapText = tap;
 }
 
 void moneyWindow(engine::Scene& s, GameObject* canvas, GameObject* balance) {
     const Vec2 size{600, 800};
-    Window w = window(s, canvas, std::string(windows::kMoneyWindow), size, -30);
+    Window w = window(s, canvas, std::string(rewards::kMoneyWindow), size, -30);
     threeStars(s, ribbon(s, w.panel, size.y));
-    auto* money = w.root->addComponent<windows::NewGameMoney>();
+    auto* money = w.root->addComponent<rewards::NewGameMoney>();
     money->moneyCountry = pictures(CurrencyArt::Note);
     money->moneyCountry2 = pictures(CurrencyArt::NoteB);
     GameObject* note =
@@ -223,11 +212,11 @@ void moneyWindow(engine::Scene& s, GameObject* canvas, GameObject* balance) {
     GameObject* video =
         bigButton(s, "showAdAction", w.panel, {0, -160}, "button_green", "icon_video", nullptr, "×3");
     image(s, "showAdActionCoin", video, {100, 4}, {44, 44}, "coin");
-    onClick(video, money, [](windows::NewGameMoney& m) { m.showAdAction(); });
+    onClick(video, money, [](rewards::NewGameMoney& m) { m.showAdAction(); });
     ui::Focus::startsWith(video);
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dismissView", w.panel, {0, -300}, &tap), money,
-            [](windows::NewGameMoney& m) { m.dismissView(); });
+            [](rewards::NewGameMoney& m) { m.dismissView(); });
     money->tapText = tap;
     ui::Text* message = nullptr;
     money->windView = messageBox(s, w.panel, "windView", &message);
@@ -237,10 +226,10 @@ void moneyWindow(engine::Scene& s, GameObject* canvas, GameObject* balance) {
 
 GameObject* wallet(engine::Scene& s, GameObject* canvas, i18n::MultilinguaScript* multilingua) {
     const Vec2 size{600, 720};
-    Window w = window(s, canvas, "walletMoney", size, -40);
+    Window w = window(s, canvas, std::string(play::kWalletWindow), size, -40);
     GameObject* header = ribbon(s, w.panel, size.y);
     image(s, "walletIcon", header, {0, 16}, {100, 100}, "icon_wallet");
-    auto* purse = w.root->addComponent<windows::walletMoney>();
+    auto* purse = w.root->addComponent<rewards::walletMoney>();
     purse->multilingua = multilingua;
     // The picture box stands at (116, 170) of this row (Vietnam's square one a little to the right).
     GameObject* row = ui::createUiObject(s, "balanceRow", w.panel, {-230, 0}, {0, 0});
@@ -255,12 +244,12 @@ GameObject* wallet(engine::Scene& s, GameObject* canvas, i18n::MultilinguaScript
     ui::Text* caption = nullptr;
     GameObject* withdraw = bigButton(s, "walletButAction", w.panel, {0, -140}, "button_orange", "icon_wallet",
                                      &caption, "Withdraw");
-    onClick(withdraw, purse, [](windows::walletMoney& m) { m.walletButAction(); });
+    onClick(withdraw, purse, [](rewards::walletMoney& m) { m.walletButAction(); });
     ui::Focus::startsWith(withdraw);
     purse->butText = caption;
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dissmissMask", w.panel, {0, -275}, &tap), purse,
-            [](windows::walletMoney& m) { m.dissmissMask(); });
+            [](rewards::walletMoney& m) { m.dissmissMask(); });
     purse->tapText = tap;
     ui::Text* notice = nullptr;
     // The notice repeats the rule: it stands in the rule line's place, clear of the balance
@@ -273,11 +262,11 @@ GameObject* wallet(engine::Scene& s, GameObject* canvas, i18n::MultilinguaScript
 
 GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
     const Vec2 size{640, 760};
-    Window w = window(s, canvas, "DoubleReward", size, -40);
-    auto* cards = w.root->addComponent<windows::DoubleReward>();
+    Window w = window(s, canvas, std::string(play::kCardWindow), size, -40);
+    auto* cards = w.root->addComponent<rewards::DoubleReward>();
     cards->rewardPlanA = pictures(CurrencyArt::CardA);
     cards->rewardPlanB = pictures(CurrencyArt::CardB);
-    auto dismiss = [](windows::DoubleReward& d) { d.dismissAction(); };
+    auto dismiss = [](rewards::DoubleReward& d) { d.dismissAction(); };
 
     GameObject* choose = ui::createUiObject(s, "chooseView", w.panel, {}, size);
     cards->chooseView = choose;
@@ -297,7 +286,7 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
         ui::Text* caption = text(s, "chooseButText" + std::to_string(i + 1), b, {0, 3},
                                  {190, 60, 34, 18, false, true}, "Choose", Color::white());
         (i == 0 ? cards->chooseButText1 : cards->chooseButText2) = caption;
-        onClick(b, cards, [letter](windows::DoubleReward& d) { d.chooseButAction(letter); });
+        onClick(b, cards, [letter](rewards::DoubleReward& d) { d.chooseButAction(letter); });
         if (i == 0) ui::Focus::startsWith(b);
     }
     cards->chooseOR = text(s, "chooseOR", choose, {0, 40}, boxes::kCardOr, "OR", kInk);
@@ -317,7 +306,7 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
         image(s, "changeButAction", confirm, {0, -180}, {260, 92}, "button_blue", Color::white(), true);
     cards->cardButText =
         text(s, "cardButText", change, {0, 3}, {220, 64, 36, 20, false, true}, "Change", Color::white());
-    onClick(change, cards, [](windows::DoubleReward& d) { d.changeButAction(); });
+    onClick(change, cards, [](rewards::DoubleReward& d) { d.changeButAction(); });
     ui::Focus::startsWith(change);
     cards->cardBut = change;
     ui::Text* tap2 = nullptr;
@@ -363,7 +352,7 @@ void defineRewardTemplates() {
         GameObject* coin = ui::createUiObject(s, "flyMoney", nullptr, {}, {54, 54});
         coin->addComponent<ui::Image>(currencyArt(CurrencyArt::Coin, 3))->raycastTarget = false;
         GameObject* holder = s.find("Multilingua");
-        auto* fly = coin->addComponent<windows::FlyMoney>();
+        auto* fly = coin->addComponent<rewards::FlyMoney>();
         if (holder) fly->multilingua = holder->getComponent<i18n::MultilinguaScript>();
         return coin;
     });
@@ -379,7 +368,7 @@ GameObject* buildBalanceDisplay(engine::Scene& s, GameObject* parent, float x, f
     GameObject* holder = s.find("Multilingua");
     auto* multilingua = holder ? holder->getComponent<i18n::MultilinguaScript>() : nullptr;
     // The flights' space: placed so that the coins' end point is the balance.
-    const engine::Vec3 target = windows::MenuPhysicalMoney::kCoinTarget;
+    const engine::Vec3 target = rewards::MenuPhysicalMoney::kCoinTarget;
     GameObject* layer = ui::createUiObject(s, "moneyLayer", parent, {x - target.x, y - target.y}, {0, 0});
     GameObject* display = ui::createUiObject(s, "MenuPhysicalMoney", layer, {target.x, target.y}, {230, 50});
     // Without a wallet to open the bar is a plain figure, not a button.
@@ -388,20 +377,20 @@ GameObject* buildBalanceDisplay(engine::Scene& s, GameObject* parent, float x, f
     GameObject* coin = image(s, "moneyImage", display, {-92, 0}, {50, 50}, currencyArt(CurrencyArt::Coin, 3));
     ui::Text* label =
         text(s, "moneylText", display, {22, 0}, {170, 44, 28, 14, false, true}, "", Color::white());
-    auto* balance = display->addComponent<windows::MenuPhysicalMoney>();
+    auto* balance = display->addComponent<rewards::MenuPhysicalMoney>();
     balance->multilingua = multilingua;
     balance->moneyImage = coin;
     balance->moneylText = label;
     balance->moneyBg = bg;
     if (walletWindow) {
         engine::Ref<GameObject> purse(walletWindow);
-        onClick(bg, balance, [purse](windows::MenuPhysicalMoney& m) { m.showMoneyView(purse.get()); });
+        onClick(bg, balance, [purse](rewards::MenuPhysicalMoney& m) { m.showMoneyView(purse.get()); });
     }
     if (cards) {
         GameObject* cardBut = image(s, "doubleRewardBut", display, {150, 0}, {56, 56}, "button_round_blue",
                                     Color::white(), true);
         image(s, "doubleRewardIcon", cardBut, {0, 1}, {40, 26}, currencyArt(CurrencyArt::CardA, 3));
-        onClick(cardBut, balance, [](windows::MenuPhysicalMoney& m) { m.showDoubleView(); });
+        onClick(cardBut, balance, [](rewards::MenuPhysicalMoney& m) { m.showDoubleView(); });
         balance->doubleRewardBut = cardBut;
         balance->doubleRewardView = cards;
     }
@@ -430,8 +419,8 @@ void buildRewardWindows(engine::Scene& s, GameObject* canvas) {
     // At the foot of the screen under the launcher, clear of the field (the top rows of a tall
     // field reach up to the top bar) and of the launcher's and the boosts' buttons.
     GameObject* display = buildBalanceDisplay(s, canvas, 0, -585, purse, cards);
-    if (GameObject* money = canvas->findChild(windows::kMoneyWindow))
-        if (auto* w = money->getComponent<windows::NewGameMoney>()) w->flyMoneyObj = display;
+    if (GameObject* money = canvas->findChild(rewards::kMoneyWindow))
+        if (auto* w = money->getComponent<rewards::NewGameMoney>()) w->flyMoneyObj = display;
 }
 
 } // namespace scenes

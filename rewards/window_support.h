@@ -1,6 +1,6 @@
 #pragma once
-// What the reward, cash-out and balance windows share: the input mask and click sound of a
-// modal window, the text lookup, the door to the host, the gold draw, the level-end events,
+// What the reward, cash-out and balance windows share (with play/windows.h: the input mask and
+// the click of a modal window): the text lookup, the door to the host, the gold draw, the level-end events,
 // the small message box, and the figures the dump shows.
 #include <cstdint>
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "play/windows.h"
 
 namespace engine::ui {
 class Text;
@@ -17,12 +18,10 @@ namespace bridge {
 class CrossAndroidObject;
 }
 
-namespace windows {
+namespace rewards {
 
-// The level controller's input mask, when a level controller exists.
-void setInputMask(bool on);
-// The click sound of the scene's sound bank.
-void clickSound();
+using play::clickSound;
+using play::modalWindow;
 // The translation of a key in the current language.
 std::string translate(std::string_view key);
 // The host bridge of the scene, or null (the caller then treats a video as failed).
@@ -89,4 +88,4 @@ std::string appReportWithWindows();
 // The process-wide values of the windows back to their start (tests).
 void resetProcessState();
 
-} // namespace windows
+} // namespace rewards

@@ -10,11 +10,11 @@
 #include "engine/locale/locale.h"
 #include "engine/ui/text.h"
 #include "progress/keys.h"
-#include "progress/windows/balance_display.h"
-#include "progress/windows/cash_out.h"
-#include "progress/windows/money_window.h"
-#include "progress/windows/reward_windows.h"
-#include "progress/windows/window_support.h"
+#include "rewards/balance_display.h"
+#include "rewards/cash_out.h"
+#include "rewards/money_window.h"
+#include "rewards/reward_windows.h"
+#include "rewards/window_support.h"
 #include "tests/scenes/game_fixture.h"
 
 namespace test {
@@ -24,7 +24,7 @@ class WindowsFixture : public GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         engine::setDeviceLocale("en-US");
-        windows::resetProcessState();
+        rewards::resetProcessState();
     }
     void TearDown() override {
         GameFixture::TearDown();

@@ -1,4 +1,4 @@
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 
 #include <fmt/format.h>
 
@@ -20,15 +20,7 @@
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 
-namespace windows {
-
-void setInputMask(bool on) {
-    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = on;
-}
-
-void clickSound() {
-    field::Sound::play(engine::clips::kClick);
-}
+namespace rewards {
 
 std::string translate(std::string_view key) {
     return i18n::MutableLanguage::translateLanguage(key);
@@ -154,4 +146,4 @@ void resetProcessState() {
     WindowFigures::reset();
 }
 
-} // namespace windows
+} // namespace rewards

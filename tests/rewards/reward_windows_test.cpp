@@ -1,5 +1,5 @@
 // The level-end windows: what they credit, their videos, their ways out and their messages.
-#include "tests/progress/windows/windows_fixture.h"
+#include "tests/rewards/windows_fixture.h"
 
 namespace {
 
@@ -13,14 +13,14 @@ class RewardWindows : public WindowsFixture {};
 TEST_F(RewardWindows, TheGoldWindowCreditsNAtOnceAndThreeTimesNAfterAVideo) {
     playSmall();
     MenuStar::Gems = 0;
-    auto* end = open<windows::NewGameEnd>(windows::kGoldWindow);
+    auto* end = open<rewards::NewGameEnd>(rewards::kGoldWindow);
     ASSERT_NE(end, nullptr);
     EXPECT_GE(end->rewardInt, 55);
     EXPECT_LE(end->rewardInt, 65);
     EXPECT_EQ(MenuStar::Gems, end->rewardInt);
     EXPECT_EQ(store().getInt("Gems"), end->rewardInt);
-    EXPECT_EQ(textAt(windows::kGoldWindow, "panel/goldText"), "+" + std::to_string(end->rewardInt));
-    EXPECT_EQ(textAt(windows::kGoldWindow, "panel/dismissView/tapText"), "Tap to continue");
+    EXPECT_EQ(textAt(rewards::kGoldWindow, "panel/goldText"), "+" + std::to_string(end->rewardInt));
+    EXPECT_EQ(textAt(rewards::kGoldWindow, "panel/dismissView/tapText"), "Tap to continue");
     EXPECT_TRUE(ms().hasMask);
 
     // N = 60: 60 at the window, 180 once the video is watched (the desktop's videos succeed).
@@ -35,9 +35,9 @@ TEST_F(RewardWindows, TheGoldWindowCreditsNAtOnceAndThreeTimesNAfterAVideo) {
 
 TEST_F(RewardWindows, TheGoldWindowsCloseLeadsToTheMapAndLiftsTheMask) {
     playSmall();
-    open<windows::NewGameEnd>(windows::kGoldWindow);
+    open<rewards::NewGameEnd>(rewards::kGoldWindow);
     int gems = MenuStar::Gems;
-    windowObject(windows::kGoldWindow)->getComponent<windows::NewGameEnd>()->dismissView();
+    windowObject(rewards::kGoldWindow)->getComponent<rewards::NewGameEnd>()->dismissView();
     EXPECT_FALSE(ms().hasMask);
     EXPECT_EQ(MenuStar::Gems, gems);
     EXPECT_TRUE(GamePlay::mapContinueGame);
@@ -56,9 +56,9 @@ TEST_F(RewardWindows, TheOutOfMovesWindowsCloseReplaysOnlyWithLivesLeft) {
         MenuStar::Lifes = c.lives;
         GamePlay::endPlayAgain = false;
         int gems = MenuStar::Gems;
-        auto* end = open<windows::NewGameEnd>(windows::kOutOfMovesWindow);
+        auto* end = open<rewards::NewGameEnd>(rewards::kOutOfMovesWindow);
         EXPECT_EQ(MenuStar::Gems, gems); // nothing credited
-        EXPECT_EQ(textAt(windows::kOutOfMovesWindow, "panel/gameOverAddStep/gameOverAddStepText"),
+        EXPECT_EQ(textAt(rewards::kOutOfMovesWindow, "panel/gameOverAddStep/gameOverAddStepText"),
                   "Continue");
         end->dismissView();
         EXPECT_EQ(sceneAfterFrame(), c.scene);
@@ -71,12 +71,12 @@ TEST_F(RewardWindows, TheOutOfMovesVideoGivesFiveMovesAndPlayGoesOn) {
     playSmall(1);
     field::LevelData::setLimitAmount(0);
     GamePlay::setGameStatus(GameState::GameOver);
-    ASSERT_TRUE(runUntil([&] { return windowObject(windows::kOutOfMovesWindow)->activeSelf(); }, 2));
+    ASSERT_TRUE(runUntil([&] { return windowObject(rewards::kOutOfMovesWindow)->activeSelf(); }, 2));
     step();
     press("MenuGameOver/gameOverAddStep");
     EXPECT_EQ(field::LevelData::LimitAmount(), 5.f);
     EXPECT_EQ(status(), GameState::Playing);
-    EXPECT_FALSE(windowObject(windows::kOutOfMovesWindow)->activeSelf());
+    EXPECT_FALSE(windowObject(rewards::kOutOfMovesWindow)->activeSelf());
     EXPECT_FALSE(ms().hasMask);
     EXPECT_EQ(scene().name(), "game");
 }
@@ -84,13 +84,13 @@ TEST_F(RewardWindows, TheOutOfMovesVideoGivesFiveMovesAndPlayGoesOn) {
 TEST_F(RewardWindows, ASecondFailedVideoWhileTheMessageIsUpShowsNothingNew) {
     useHost("video fail\n");
     playSmall();
-    auto* end = open<windows::NewGameEnd>(windows::kGoldWindow);
+    auto* end = open<rewards::NewGameEnd>(rewards::kGoldWindow);
     int gems = MenuStar::Gems;
-    engine::GameObject* box = windowObject(windows::kGoldWindow)->findChild("panel/windView");
+    engine::GameObject* box = windowObject(rewards::kGoldWindow)->findChild("panel/windView");
     end->gameEndAddGold();
     ASSERT_TRUE(runUntil([&] { return box->activeSelf(); }, 2)) << "no failure message";
     double shownAt = engine::Time::time;
-    EXPECT_EQ(textAt(windows::kGoldWindow, "panel/windView/windText"),
+    EXPECT_EQ(textAt(rewards::kGoldWindow, "panel/windView/windText"),
               "The AD failed to play. Please try again later");
     // The second video fails 1 s later, while the box is still up.
     end->gameEndAddGold();
@@ -99,7 +99,7 @@ TEST_F(RewardWindows, ASecondFailedVideoWhileTheMessageIsUpShowsNothingNew) {
     ASSERT_TRUE(runUntil([&] { return !box->activeSelf(); }, 1));
     EXPECT_NEAR(engine::Time::time - shownAt, 1.5, 0.05); // hidden 1.5 s after the first
     EXPECT_EQ(MenuStar::Gems, gems);
-    EXPECT_TRUE(windowObject(windows::kGoldWindow)->activeSelf());
+    EXPECT_TRUE(windowObject(rewards::kGoldWindow)->activeSelf());
 }
 
 TEST_F(RewardWindows, TheGoldShopGivesSixtyForAVideoAndNothingForAFailure) {
@@ -107,17 +107,17 @@ TEST_F(RewardWindows, TheGoldShopGivesSixtyForAVideoAndNothingForAFailure) {
     playSmall();
     MenuStar::Gems = 10;
     int32_t sceneCopy = progress::InitScript::Gems;
-    auto* gold = open<windows::NewGameGold>(windows::kGoldShopWindow);
-    EXPECT_EQ(textAt(windows::kGoldShopWindow, "panel/goldViewAdShow/goldViewAdShowText"), "Receive");
+    auto* gold = open<rewards::NewGameGold>(rewards::kGoldShopWindow);
+    EXPECT_EQ(textAt(rewards::kGoldShopWindow, "panel/goldViewAdShow/goldViewAdShowText"), "Receive");
     gold->goldViewAdShow();
     runFor(1.5);
     EXPECT_EQ(MenuStar::Gems, 10);
-    EXPECT_TRUE(windowObject(windows::kGoldShopWindow)->activeSelf());
+    EXPECT_TRUE(windowObject(rewards::kGoldShopWindow)->activeSelf());
     gold->goldViewAdShow();
     runFor(1.5);
     EXPECT_EQ(MenuStar::Gems, 70);
     EXPECT_EQ(progress::InitScript::Gems, sceneCopy + 60); // the scene's gold counter follows
-    EXPECT_FALSE(windowObject(windows::kGoldShopWindow)->activeSelf());
+    EXPECT_FALSE(windowObject(rewards::kGoldShopWindow)->activeSelf());
     EXPECT_EQ(calls("LogEvent", "quillory_video_show_addgold"), 1);
 }
 
@@ -148,13 +148,13 @@ TEST_F(RewardWindows, AFirstWinCreditsTheLevelsAmountOfTheLanguagesCurrency) {
         (MenuStar::Instance->*c.list)[static_cast<std::size_t>(c.level - 1)] = c.entry;
         GamePlay::isNewGuanka = true;
         int gems = MenuStar::Gems;
-        auto* money = open<windows::NewGameMoney>(windows::kMoneyWindow);
-        EXPECT_EQ(textAt(windows::kMoneyWindow, "panel/moneyText"), c.shown);
+        auto* money = open<rewards::NewGameMoney>(rewards::kMoneyWindow);
+        EXPECT_EQ(textAt(rewards::kMoneyWindow, "panel/moneyText"), c.shown);
         EXPECT_FLOAT_EQ(store().getFloat("allMoney"), before + std::stof(c.entry));
         EXPECT_EQ(MenuStar::Gems, gems + money->rewardInt);
-        EXPECT_TRUE(windowObject(windows::kMoneyWindow)->findChild("panel/detailText")->activeSelf());
+        EXPECT_TRUE(windowObject(rewards::kMoneyWindow)->findChild("panel/detailText")->activeSelf());
         EXPECT_EQ(money->englishImage->sprite(), money->moneyCountry[static_cast<std::size_t>(c.picture)]);
-        EXPECT_DOUBLE_EQ(windows::WindowFigures::money, static_cast<double>(money->moneyFloat));
+        EXPECT_DOUBLE_EQ(rewards::WindowFigures::money, static_cast<double>(money->moneyFloat));
     }
 }
 
@@ -166,9 +166,9 @@ TEST_F(RewardWindows, AReplayedLevelShowsNoMoneyButStillPaysGold) {
     float before = MenuStar::Instance->allMoney;
     GamePlay::isNewGuanka = false;
     int gems = MenuStar::Gems;
-    auto* money = open<windows::NewGameMoney>(windows::kMoneyWindow);
-    EXPECT_EQ(textAt(windows::kMoneyWindow, "panel/moneyText"), "$0");
-    EXPECT_FALSE(windowObject(windows::kMoneyWindow)->findChild("panel/detailText")->activeSelf());
+    auto* money = open<rewards::NewGameMoney>(rewards::kMoneyWindow);
+    EXPECT_EQ(textAt(rewards::kMoneyWindow, "panel/moneyText"), "$0");
+    EXPECT_FALSE(windowObject(rewards::kMoneyWindow)->findChild("panel/detailText")->activeSelf());
     EXPECT_FLOAT_EQ(store().getFloat("allMoney"), before);
     EXPECT_EQ(MenuStar::Gems, gems + money->rewardInt);
     EXPECT_EQ(money->englishImage->sprite(), money->moneyCountry2[2]);
@@ -187,7 +187,7 @@ TEST_F(RewardWindows, TheMoneyWindowsCloseFliesTheCoinsAndLeavesAfterTwoSeconds)
     playSmall();
     float before = MenuStar::Instance->allMoney;
     GamePlay::isNewGuanka = true;
-    auto* money = open<windows::NewGameMoney>(windows::kMoneyWindow);
+    auto* money = open<rewards::NewGameMoney>(rewards::kMoneyWindow);
     ASSERT_GT(money->moneyFloat, 0.f);
     float after = money->saveMoneyValue;
     EXPECT_FLOAT_EQ(after, before + money->moneyFloat);
@@ -199,7 +199,7 @@ TEST_F(RewardWindows, TheMoneyWindowsCloseFliesTheCoinsAndLeavesAfterTwoSeconds)
             if (o->name() == "flyMoney" && !o->pendingDestroy()) ++n;
         return n;
     };
-    EXPECT_EQ(coins(), windows::MenuPhysicalMoney::kCoins);
+    EXPECT_EQ(coins(), rewards::MenuPhysicalMoney::kCoins);
     runFor(1.15);
     EXPECT_EQ(coins(), 0); // each reached the balance at 1.1 s
     runFor(0.4);
@@ -214,15 +214,15 @@ TEST_F(RewardWindows, EveryLevelEndWindowReportsItselfAndTheDumpNamesIt) {
     useHost("");
     playSmall();
     int interstitials = calls("showInterstitialAd");
-    open<windows::NewGameEnd>(windows::kGoldWindow);
+    open<rewards::NewGameEnd>(rewards::kGoldWindow);
     EXPECT_EQ(calls("LogEvent", "quillory_interstitial_show_reward"), 1);
     EXPECT_EQ(calls("showInterstitialAd"), interstitials + 1);
     EXPECT_EQ(calls("LogEventForTrackLevel"), 1); // level 1 is tracked
-    std::string dump = windows::appReportWithWindows();
+    std::string dump = rewards::appReportWithWindows();
     EXPECT_NE(dump.find("\"window\": \"NewMenuComplete\""), std::string::npos) << dump;
-    EXPECT_NE(dump.find("\"reward\": " + std::to_string(windows::WindowFigures::reward)), std::string::npos);
-    windowObject(windows::kGoldWindow)->setActive(false);
-    EXPECT_NE(windows::appReportWithWindows().find("\"window\": null"), std::string::npos);
+    EXPECT_NE(dump.find("\"reward\": " + std::to_string(rewards::WindowFigures::reward)), std::string::npos);
+    windowObject(rewards::kGoldWindow)->setActive(false);
+    EXPECT_NE(rewards::appReportWithWindows().find("\"window\": null"), std::string::npos);
 }
 
 } // namespace

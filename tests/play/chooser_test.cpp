@@ -7,12 +7,12 @@
 #include "engine/store/settings_store.h"
 #include "engine/ui/text.h"
 #include "i18n/language_runtime.h"
-#include "i18n/new_game_language.h"
+#include "play/new_game_language.h"
 #include "tests/scenes/game_fixture.h"
 
 namespace {
 
-using i18n::NewGameLanguage;
+using play::NewGameLanguage;
 
 class Chooser : public test::GameFixture {
   protected:
@@ -37,7 +37,7 @@ class Chooser : public test::GameFixture {
     }
     std::vector<int> marksShown() {
         std::vector<int> shown;
-        for (int k = 1; k <= i18n::kChooserRows; ++k)
+        for (int k = 1; k <= play::kChooserRows; ++k)
             if (chooser().marks[k - 1]->activeSelf()) shown.push_back(k);
         return shown;
     }
@@ -105,7 +105,7 @@ TEST_F(Chooser, TheBackdropSwallowsTapsAndEveryRowChoosesItsNumber) {
     const char* rows[] = {"JepenessN",   "KoreaN",   "EnglishN", "RussiaN",  "Brazil", "Indonesia",
                           "Philippines", "Thailand", "Mexico",   "Vietnam",  "France", "Germany",
                           "Turkey",      "Egypt",    "India",    "Pakistan", "Bengal"};
-    for (int k = 1; k <= i18n::kChooserRows; ++k) {
+    for (int k = 1; k <= play::kChooserRows; ++k) {
         tap(rows[k - 1]);
         EXPECT_EQ(progress::MenuStar::languageIndex, k) << rows[k - 1];
         EXPECT_EQ(marksShown(), std::vector<int>{k});
@@ -113,7 +113,7 @@ TEST_F(Chooser, TheBackdropSwallowsTapsAndEveryRowChoosesItsNumber) {
 }
 
 TEST_F(Chooser, TheDumpReportsTheLanguageAndTheChooser) {
-    i18n::installLanguageRuntime();
+    i18n::installLanguageRuntime(play::NewGameLanguage::report);
     progress::MenuStar::saveLanguage(60);
     std::string closed = engine::Report::sections().at("language")();
     EXPECT_NE(closed.find("\"languageIndex\": 60"), std::string::npos) << closed;

@@ -18,7 +18,7 @@ namespace i18n {
 class MultilinguaScript;
 }
 
-namespace windows {
+namespace rewards {
 
 // The balance computed from a total: at most seven significant digits as text, that text cut
 // to its first seven characters and read back (1234.5678 gives 1234.56).
@@ -69,4 +69,4 @@ class FlyMoney : public engine::Behaviour {
     void changeImage();
 };
 
-} // namespace windows
+} // namespace rewards

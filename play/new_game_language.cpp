@@ -1,11 +1,13 @@
-#include "i18n/new_game_language.h"
+#include "play/new_game_language.h"
 
-#include "field/sound.h"
+#include <fmt/format.h>
+
+#include "engine/core/report.h"
 #include "i18n/mutable_language.h"
-#include "play/mainscript.h"
+#include "play/windows.h"
 #include "progress/menu_star.h"
 
-namespace i18n {
+namespace play {
 
 const char* NewGameLanguage::markName(int index) {
     static constexpr std::array<const char*, kChooserRows> kMarks{
@@ -28,17 +30,29 @@ void NewGameLanguage::languageCloseAction() {
     gameObject().setActive(false);
 }
 
+std::string NewGameLanguage::report() {
+    NewGameLanguage* c = Instance;
+    if (!c) return "null";
+    engine::GameObject* o = &c->gameObject();
+    std::string mark = "null";
+    for (int k = 1; k <= kChooserRows; ++k)
+        if (engine::GameObject* m = c->marks[static_cast<std::size_t>(k - 1)].get(); m && m->activeSelf())
+            mark = std::to_string(k);
+    std::string title = c->titleText ? c->titleText->text() : "";
+    return fmt::format("{{\"open\": {}, \"mark\": {}, \"title\": {}}}", o->activeInHierarchy(), mark,
+                       engine::jsonString(title));
+}
+
 NewGameLanguage::~NewGameLanguage() {
     if (Instance == this) Instance = nullptr;
 }
 
 void NewGameLanguage::onEnable() {
-    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = true;
-    field::Sound::play("click");
+    modalWindow(true);
     if (engine::ui::Text* t = titleText.get())
-        t->setText(MutableLanguage::translateLanguage("choose language"));
+        t->setText(i18n::MutableLanguage::translateLanguage("choose language"));
     if (engine::ui::Text* t = tapText.get())
-        t->setText(MutableLanguage::translateLanguage("Tap to continue"));
+        t->setText(i18n::MutableLanguage::translateLanguage("Tap to continue"));
 }
 
 void NewGameLanguage::start() {
@@ -46,8 +60,7 @@ void NewGameLanguage::start() {
 }
 
 void NewGameLanguage::onDisable() {
-    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = false;
-    field::Sound::play("click");
+    modalWindow(false);
 }
 
-} // namespace i18n
+} // namespace play

@@ -11,18 +11,19 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
-#include "progress/windows/window_support.h"
+#include "play/windows.h"
+#include "rewards/window_support.h"
 
 namespace engine::ui {
 class Text;
 }
 
-namespace windows {
+namespace rewards {
 
-inline constexpr std::string_view kGoldWindow = "NewMenuComplete";
-inline constexpr std::string_view kMoneyWindow = "gameMoneyView";
-inline constexpr std::string_view kOutOfMovesWindow = "MenuGameOver";
-inline constexpr std::string_view kGoldShopWindow = "gameGoldView";
+using play::kGoldShopWindow;
+using play::kGoldWindow;
+using play::kMoneyWindow;
+using play::kOutOfMovesWindow;
 
 class NewGameEnd : public engine::Behaviour {
   public:
@@ -75,4 +76,4 @@ class NewGameBut : public engine::Behaviour {};
 // saved.
 void creditGold(int64_t amount);
 
-} // namespace windows
+} // namespace rewards

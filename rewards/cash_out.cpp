@@ -1,4 +1,4 @@
-#include "progress/windows/cash_out.h"
+#include "rewards/cash_out.h"
 
 #include "bridge/cross_android_object.h"
 #include "bridge/point_str.h"
@@ -10,9 +10,9 @@
 #include "i18n/window_texts.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
-#include "progress/windows/money_window.h"
+#include "rewards/money_window.h"
 
-namespace windows {
+namespace rewards {
 
 using progress::MenuStar;
 
@@ -41,7 +41,7 @@ void DoubleReward::showCardFor(std::string_view rs) {
 }
 
 void DoubleReward::onEnable() {
-    setInputMask(true);
+    play::inputMask(true);
     WindowFigures::opened(gameObject().name());
     int language = MenuStar::languageIndex;
     std::string rs = progress::readString(progress::keys::rewardStr);
@@ -69,7 +69,7 @@ void DoubleReward::onEnable() {
 }
 
 void DoubleReward::onDisable() {
-    setInputMask(false);
+    play::inputMask(false);
     WindowFigures::closed(gameObject().name());
 }
 
@@ -102,8 +102,7 @@ walletMoney::PictureBox walletMoney::pictureBox(int languageIndex) {
 }
 
 void walletMoney::onEnable() {
-    setInputMask(true);
-    clickSound();
+    modalWindow(true);
     WindowFigures::opened(gameObject().name());
     int language = MenuStar::languageIndex;
     std::string rs = progress::readString(progress::keys::rewardStr);
@@ -133,8 +132,7 @@ void walletMoney::onEnable() {
 void walletMoney::onDisable() {
     MessageBox{windObject, windText}.hide();
     showRuleLine(true);
-    setInputMask(false);
-    clickSound();
+    modalWindow(false);
     WindowFigures::closed(gameObject().name());
 }
 
@@ -169,4 +167,4 @@ void walletMoney::dissmissMask() {
     }
 }
 
-} // namespace windows
+} // namespace rewards

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 
 namespace engine::ui {
 class Image;
@@ -24,7 +24,7 @@ namespace i18n {
 class MultilinguaScript;
 }
 
-namespace windows {
+namespace rewards {
 
 class DoubleReward : public engine::Behaviour {
   public:
@@ -76,4 +76,4 @@ class walletMoney : public engine::Behaviour {
     void showRuleLine(bool shown);
 };
 
-} // namespace windows
+} // namespace rewards

@@ -1,4 +1,4 @@
-#include "progress/windows/balance_display.h"
+#include "rewards/balance_display.h"
 
 #include <cctype>
 #include <optional>
@@ -21,9 +21,9 @@
 #include "play/progress_bar.h"
 #include "progress/menu_star.h"
 #include "progress/money_list.h"
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 
-namespace windows {
+namespace rewards {
 
 using engine::GameObject;
 using engine::Vec3;
@@ -196,4 +196,4 @@ void FlyMoney::changeImage() {
         image->setSprite(picture);
 }
 
-} // namespace windows
+} // namespace rewards

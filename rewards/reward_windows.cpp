@@ -1,4 +1,4 @@
-#include "progress/windows/reward_windows.h"
+#include "rewards/reward_windows.h"
 #include "progress/counters.h"
 
 #include "bridge/cross_android_object.h"
@@ -12,7 +12,7 @@
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 
-namespace windows {
+namespace rewards {
 
 using bridge::EShowRewardADLocation;
 using play::GamePlay;
@@ -37,8 +37,7 @@ bool NewGameEnd::isOutOfMovesWindow() const {
 }
 
 void NewGameEnd::onEnable() {
-    setInputMask(true);
-    clickSound();
+    modalWindow(true);
     WindowFigures::opened(gameObject().name());
     if (isGoldWindow()) {
         setText(tapText, translate("Tap to continue"));
@@ -64,8 +63,7 @@ void NewGameEnd::start() {
 
 void NewGameEnd::onDisable() {
     box().hide();
-    setInputMask(false);
-    clickSound();
+    modalWindow(false);
     WindowFigures::closed(gameObject().name());
 }
 
@@ -121,16 +119,14 @@ void NewGameEnd::dismissView() {
 // ---- NewGameGold ----
 
 void NewGameGold::onEnable() {
-    setInputMask(true);
-    clickSound();
+    modalWindow(true);
     WindowFigures::opened(gameObject().name());
     setText(tapText, translate("Tap to continue"));
     setText(butText, translate("Receive"));
 }
 
 void NewGameGold::onDisable() {
-    setInputMask(false);
-    clickSound();
+    modalWindow(false);
     WindowFigures::closed(gameObject().name());
 }
 
@@ -147,4 +143,4 @@ void NewGameGold::dismissView() {
     gameObject().setActive(false);
 }
 
-} // namespace windows
+} // namespace rewards

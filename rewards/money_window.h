@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 
 namespace engine::ui {
 class Image;
 class Text;
 } // namespace engine::ui
 
-namespace windows {
+namespace rewards {
 
 class NewGameMoney : public engine::Behaviour {
   public:
@@ -58,4 +58,4 @@ class NewGameMoney : public engine::Behaviour {
 // The sum of the amounts of levels 1 to `level` in the US-dollar list, for the balance event.
 double englishTotal(int level);
 
-} // namespace windows
+} // namespace rewards
