@@ -106,7 +106,9 @@ int SortingLayers::index(const std::string& name) {
     return it == n.end() ? 0 : static_cast<int>(it - n.begin());
 }
 
-SpriteRenderer::SpriteRenderer(std::string sprite, Vec2 sz) : size(sz), sprite_(std::move(sprite)) {}
+SpriteRenderer::SpriteRenderer(std::string sprite, Vec2 sz) : size(sz), sprite_(std::move(sprite)) {
+    Drawables::changed();
+}
 
 // ---- Textures ----
 
@@ -380,19 +382,47 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
     list.clear(bg);
     if (!cam || !Engine::get().hasActiveScene()) return;
     Scene& scene = Engine::get().scene();
+    // The scene's sprites and shapes in the scene's order, found again only when one came or went
+    // or the scene's objects changed: most of a field's objects draw nothing.
+    struct Drawable {
+        Component* c;
+        std::size_t seq;
+        bool sprite;
+    };
+    static std::vector<Drawable> drawables;
+    static const Scene* drawablesScene = nullptr;
+    static uint64_t drawablesVersion = ~0ull;
+    static std::size_t drawablesObjects = 0;
+    if (drawablesScene != &scene || drawablesVersion != Drawables::version() ||
+        drawablesObjects != scene.objects().size()) {
+        drawablesScene = &scene;
+        drawablesVersion = Drawables::version();
+        drawablesObjects = scene.objects().size();
+        drawables.clear();
+        std::size_t seq = 0;
+        for (auto& o : scene.objects()) {
+            ++seq;
+            for (auto& c : o->components()) {
+                if (componentCast<SpriteRenderer>(c.get()))
+                    drawables.push_back({c.get(), seq, true});
+                else if (componentCast<ShapeRenderer>(c.get()))
+                    drawables.push_back({c.get(), seq, false});
+            }
+        }
+    }
     std::vector<DrawItem> items;
-    std::size_t seq = 0;
-    for (auto& o : scene.objects()) {
-        ++seq;
-        if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components()) {
-            if (!c->enabled()) continue;
-            if (auto* s = componentCast<SpriteRenderer>(c.get()))
-                items.push_back({SortingLayers::index(s->sortingLayer), s->orderInLayer,
-                                 o->transform().position().z, seq, s});
-            else if (auto* sh = componentCast<ShapeRenderer>(c.get()))
-                items.push_back({SortingLayers::index(sh->sortingLayer), sh->orderInLayer,
-                                 o->transform().position().z, seq, sh});
+    items.reserve(drawables.size());
+    for (const Drawable& d : drawables) {
+        GameObject& o = d.c->gameObject();
+        if (!d.c->enabled() || o.pendingDestroy() || !o.activeInHierarchy()) continue;
+        if (d.sprite) {
+            auto* s = static_cast<SpriteRenderer*>(d.c);
+            items.push_back({SortingLayers::index(s->sortingLayer), s->orderInLayer,
+                             o.transform().position().z, d.seq, s});
+        } else {
+            auto* sh = static_cast<ShapeRenderer*>(d.c);
+            items.push_back({SortingLayers::index(sh->sortingLayer), sh->orderInLayer,
+                             o.transform().position().z, d.seq, sh});
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
