@@ -28,6 +28,11 @@ Camera*& mainCamera() {
     return c;
 }
 
+uint64_t& sortingVersion() {
+    static uint64_t v = 0;
+    return v;
+}
+
 std::vector<std::string>& sortingNames() {
     static std::vector<std::string> names{"Default"};
     return names;
@@ -99,6 +104,7 @@ Vec2 Camera::worldToScreen(Vec2 w) const {
 
 void SortingLayers::set(std::vector<std::string> names) {
     sortingNames() = std::move(names);
+    ++sortingVersion();
 }
 int SortingLayers::index(const std::string& name) {
     auto& n = sortingNames();
@@ -372,8 +378,22 @@ struct DrawItem {
     int layer, order;
     float z;
     std::size_t seq;
+    uint32_t index; // in the order found
     Component* c;
 };
+
+// SortingLayers::index, for runs of sprites on one layer.
+int layerIndex(const std::string& name) {
+    static std::string last;
+    static int lastIndex = 0;
+    static uint64_t version = ~0ull;
+    if (version != sortingVersion() || name != last) {
+        version = sortingVersion();
+        last = name;
+        lastIndex = SortingLayers::index(name);
+    }
+    return lastIndex;
+}
 
 void drawWorld(SDL_Renderer* r, DrawList& list) {
     Camera* cam = Camera::main();
@@ -410,27 +430,45 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
             }
         }
     }
-    std::vector<DrawItem> items;
-    items.reserve(drawables.size());
+    // The draw order of the last frame is tried first: a frame rarely reorders what it draws.
+    static std::vector<DrawItem> found, items;
+    static std::vector<uint32_t> lastOrder;
+    found.clear();
     for (const Drawable& d : drawables) {
         GameObject& o = d.c->gameObject();
         if (!d.c->enabled() || o.pendingDestroy() || !o.activeInHierarchy()) continue;
+        float z = o.transform().position().z;
+        if (std::isnan(z)) z = 0; // the order needs every depth comparable
         if (d.sprite) {
             auto* s = static_cast<SpriteRenderer*>(d.c);
-            items.push_back({SortingLayers::index(s->sortingLayer), s->orderInLayer,
-                             o.transform().position().z, d.seq, s});
+            found.push_back({layerIndex(s->sortingLayer), s->orderInLayer, z, d.seq,
+                             static_cast<uint32_t>(found.size()), s});
         } else {
             auto* sh = static_cast<ShapeRenderer*>(d.c);
-            items.push_back({SortingLayers::index(sh->sortingLayer), sh->orderInLayer,
-                             o.transform().position().z, d.seq, sh});
+            found.push_back({layerIndex(sh->sortingLayer), sh->orderInLayer, z, d.seq,
+                             static_cast<uint32_t>(found.size()), sh});
         }
     }
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    // Sorting layer, order in layer, farther first, then the scene's order (the found order
+    // breaks the last ties, so the order is the one a stable sort gives).
+    auto before = [](const DrawItem& a, const DrawItem& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z; // farther first
-        return a.seq < b.seq;
-    });
+        if (a.z != b.z) return a.z > b.z;
+        if (a.seq != b.seq) return a.seq < b.seq;
+        return a.index < b.index;
+    };
+    items.clear();
+    if (lastOrder.size() == found.size()) {
+        for (uint32_t i : lastOrder) items.push_back(found[i]);
+        if (!std::is_sorted(items.begin(), items.end(), before)) items.clear();
+    }
+    if (items.size() != found.size()) {
+        items = found;
+        std::sort(items.begin(), items.end(), before);
+        lastOrder.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) lastOrder[i] = items[i].index;
+    }
     float ppu = cam->pixelsPerUnit();
     const OutputMapping out = Renderer::output();
     for (auto& it : items) {
