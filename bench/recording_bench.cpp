@@ -1,12 +1,15 @@
 // links: app_lib bot_lib
 // What recording costs the window while nobody presses F12: the checksum of the game's state
-// taken after every frame, on the game scene of a full field (argument 0) or a shipped level.
+// (taken every few frames), on the game scene of a full field (argument 0) or a shipped level, and
+// a frame of the full field with the recorder on and off.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "app/recorder.h"
 #include "app/recording.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -37,5 +40,33 @@ void BM_StateChecksum(benchmark::State& state) {
     e.shutdown();
 }
 BENCHMARK(BM_StateChecksum)->Arg(0)->Arg(14)->Unit(benchmark::kMicrosecond);
+
+// A resting frame of the full field, without (0) and with (1) a window's recorder keeping it.
+void BM_FrameRecorded(benchmark::State& state) {
+    engine::Log::setQuiet(true);
+    static bool once = (bot::setUpEngine(false), true);
+    (void)once;
+    std::string t = "MODE 0\nSIZE 11/70\nLIMIT 0/60\nCOLOR LIMIT 5\nSTARS 1000/2000/3000\n";
+    for (int r = 0; r < 70; ++r)
+        for (int c = 0; c < 11; ++c) t += std::to_string(1 + ((r / 2 + c / 3) % 5)) + (c < 10 ? " " : "\n");
+    auto path = std::filesystem::temp_directory_path() / "quillory_recording_bench_level.txt";
+    std::ofstream(path, std::ios::binary) << t;
+    bot::GameSpec spec;
+    spec.file = path;
+    bot::prepareGame(spec);
+    engine::Engine& e = engine::Engine::get();
+    e.loadSceneNow("game");
+    for (int i = 0; i < 150; ++i) e.frame(1.f / 60);
+    std::optional<app::Recorder> rec;
+    if (state.range(0)) {
+        app::Recording header;
+        header.window = true;
+        rec.emplace(header);
+    }
+    for (auto _ : state) e.frame(1.f / 60);
+    rec.reset();
+    e.shutdown();
+}
+BENCHMARK(BM_FrameRecorded)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
