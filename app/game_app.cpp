@@ -1,7 +1,13 @@
 #include "app/game_app.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,6 +22,7 @@
 #include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/core/input_file.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/report.h"
@@ -51,11 +58,111 @@ bool writeOut(const std::string& target, const std::string& text) {
     return !f.fail();
 }
 
-// SIGTERM or SIGINT during a headless run: it stops at the next frame and ends as any run does
-// (the scene ends, its behaviours save).
+// SIGTERM, SIGINT or SIGHUP (the terminal closed): the run stops at the next frame and ends as
+// any run does (the scene ends, its behaviours save, a --record run writes its recording), with
+// 128 + the signal's number as its exit code.
 volatile std::sig_atomic_t g_stopSignal = 0;
 extern "C" void onStopSignal(int signo) {
     g_stopSignal = signo;
+}
+
+class StopSignals {
+  public:
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction stop {};
+        stop.sa_handler = onStopSignal;
+        sigemptyset(&stop.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &stop, &old_[i]);
+    }
+    ~StopSignals() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &old_[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction old_[std::size(kSignals)]{};
+};
+
+} // namespace
+
+bool stopSignalled() {
+    return g_stopSignal != 0;
+}
+
+namespace {
+
+int signalExitCode(int rc) {
+    return rc ? rc : g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : 0;
+}
+
+// One copy of the game per profile: two copies writing one store lose each other's progress.
+// The lock lives as long as the process holds the file open; the kernel drops it when the
+// process ends, however it ends.
+class ProfileLock {
+  public:
+    // Empty when the lock is held; otherwise the one-line reason.
+    std::string take(const std::filesystem::path& profile) {
+        std::filesystem::path file = profile / "quillory.lock";
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            return "cannot use the profile \"" + quoteInput(profile.string()) + "\": " + std::strerror(errno);
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return {};
+        int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        if (err == EWOULDBLOCK)
+            return "cannot use the profile \"" + quoteInput(profile.string()) +
+                   "\": another copy of the game is using it; close that one first";
+        return "cannot lock the profile \"" + quoteInput(profile.string()) + "\": " + std::strerror(err);
+    }
+    ~ProfileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// A mistake found before the game starts: one line on standard error and, for a window run,
+// the same line in a message box (a player who started the game from a menu sees no terminal).
+int startError(const Options& o, const std::string& line) {
+    std::fprintf(stderr, "quillory: %s\n", line.c_str());
+    if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quillory 2021", line.c_str(), nullptr);
+    return 2;
+}
+
+// An output file the run will write at its end: checked now, so that a mistake in its name is
+// said at once rather than after an hour of play. Nothing is created yet.
+std::string checkOutputPath(const std::string& path, const char* what) {
+    namespace fs = std::filesystem;
+    auto fail = [&](const std::string& why) {
+        return std::string("cannot write ") + what + " \"" + quoteInput(path) + "\": " + why;
+    };
+    if (path.empty()) return fail("the name is empty");
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (fs::is_directory(st)) return fail("it is a folder");
+    if (fs::exists(st)) {
+        // Opened for writing, not truncated: what is there stays until the run writes.
+        int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return fail(std::strerror(errno));
+        ::close(fd);
+        return {};
+    }
+    fs::path parent = fs::path(path).parent_path();
+    if (parent.empty()) parent = ".";
+    if (!fs::is_directory(parent, ec)) return fail("there is no folder " + quoteInput(parent.string()));
+    // A file made and dropped again in that folder: the one sure test (permissions alone say
+    // nothing for root or on a read-only disk).
+    std::string probe = (parent / ".quillory-write-test-XXXXXX").string();
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0) return fail(std::strerror(errno));
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
 
 void drawPhysicsDebug(SDL_Renderer* r);
@@ -85,35 +192,23 @@ int runHeadless(const Options& o, std::vector<ScriptEvent> events) {
                               : 60;
     ScriptPlayer player(std::move(events));
     Engine& e = Engine::get();
-    g_stopSignal = 0;
-    struct sigaction stop {};
-    stop.sa_handler = onStopSignal;
-    sigemptyset(&stop.sa_mask);
-    struct sigaction oldTerm {};
-    struct sigaction oldInt {};
-    sigaction(SIGTERM, &stop, &oldTerm);
-    sigaction(SIGINT, &stop, &oldInt);
     for (long i = 0; i < frames && !e.quitRequested() && !g_stopSignal; ++i) {
         player.deliver(Time::time + kFrame);
         if (!player.error().empty()) {
-            std::fprintf(stderr, "quillory: %s: %s\n", o.script ? o.script->c_str() : "script",
+            std::fprintf(stderr, "quillory: %s: %s\n", o.script ? quoteInput(*o.script).c_str() : "script",
                          player.error().c_str());
             return 2;
         }
         e.frame(kFrame);
     }
-    sigaction(SIGTERM, &oldTerm, nullptr);
-    sigaction(SIGINT, &oldInt, nullptr);
-    int rc = writeOutputs(o);
-    // A run stopped by a signal ends as the shell reports one (128 + its number), after saving.
-    return rc ? rc : g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : 0;
+    return writeOutputs(o);
 }
 
 int runWindow(const Options&) {
     Engine& e = Engine::get();
     double last = Platform::now();
     bool wasPaused = false;
-    while (Platform::pumpEvents()) {
+    while (!g_stopSignal && Platform::pumpEvents()) {
         if (e.applicationPaused() != wasPaused) {
             wasPaused = e.applicationPaused();
             Audio::setPaused(wasPaused); // no sound from a game in the background
@@ -139,41 +234,36 @@ int run(const Options& commandLine) {
     if (commandLine.replay) {
         replayFiles.emplace();
         auto start = startReplay(commandLine, *replayFiles);
-        if (auto* err = std::get_if<std::string>(&start)) {
-            std::fprintf(stderr, "quillory: %s\n", err->c_str());
-            return 2;
-        }
+        if (auto* err = std::get_if<std::string>(&start)) return startError(commandLine, *err);
         replay = std::get<ReplayStart>(std::move(start));
         o = replay->options;
     }
 
+    // Where the run will write: checked before anything is played.
+    for (auto [path, what] : {std::pair{&o.record, "the recording"},
+                              std::pair{&o.screenshot, "the screenshot"}, std::pair{&o.dump, "the dump"}}) {
+        if (!*path || (path == &o.dump && **path == "-")) continue;
+        if (std::string err = checkOutputPath(**path, what); !err.empty()) return startError(o, err);
+    }
+
     std::vector<ScriptEvent> events;
     if (o.script) {
-        auto text = readFile(*o.script);
-        if (!text) {
-            std::fprintf(stderr, "quillory: cannot read the script %s%s\n", o.script->c_str(),
-                         std::filesystem::is_directory(*o.script) ? ": it is a folder" : "");
-            return 2;
-        }
-        auto parsed = parseScript(*text);
-        if (auto* err = std::get_if<std::string>(&parsed)) {
-            std::fprintf(stderr, "quillory: %s: %s\n", o.script->c_str(), err->c_str());
-            return 2;
-        }
+        InputFile text = readInputFile(*o.script, kSmallInputBytes, "the script");
+        if (!text) return startError(o, text.error);
+        auto parsed = parseScript(text.text);
+        if (auto* err = std::get_if<std::string>(&parsed))
+            return startError(o, quoteInput(*o.script) + ": " + *err);
         events = std::get<std::vector<ScriptEvent>>(std::move(parsed));
     }
-    if (o.levelFile && !std::filesystem::is_regular_file(*o.levelFile)) {
-        std::fprintf(stderr, "quillory: cannot read the level file %s\n", o.levelFile->c_str());
-        return 2;
+    if (o.levelFile) {
+        InputFile text = readInputFile(*o.levelFile, kSmallInputBytes, "the level file");
+        if (!text) return startError(o, text.error);
     }
 
     std::unique_ptr<bridge::Host> host;
     if (o.host) {
         auto loaded = bridge::scriptedHostFromFile(*o.host);
-        if (auto* err = std::get_if<std::string>(&loaded)) {
-            std::fprintf(stderr, "quillory: %s\n", err->c_str());
-            return 2;
-        }
+        if (auto* err = std::get_if<std::string>(&loaded)) return startError(o, *err);
         host = std::get<std::unique_ptr<bridge::Host>>(std::move(loaded));
     }
 
@@ -195,15 +285,23 @@ int run(const Options& commandLine) {
     Log::keepOn(boot.log);
     // Headless runs leave the player's profile alone unless one is named; replays always do.
     std::error_code ec;
+    std::optional<std::filesystem::path> profile;
     if (replay) {
         // in memory, filled from the recording below
     } else if (o.profile) {
-        std::filesystem::create_directories(*o.profile, ec);
-        boot.settingsFile = std::filesystem::path(*o.profile) / kSettingsFileName;
+        profile = *o.profile;
     } else if (!o.headless) {
-        std::filesystem::create_directories(defaultProfileDir(), ec);
-        boot.settingsFile = defaultProfileDir() / kSettingsFileName;
+        profile = defaultProfileDir();
     }
+    ProfileLock lock;
+    if (profile) {
+        std::filesystem::create_directories(*profile, ec);
+        if (std::string err = lock.take(*profile); !err.empty()) return startError(o, err);
+        boot.settingsFile = *profile / kSettingsFileName;
+    }
+    // The run's own handlers instead of the platform's (which would only ask the window to close).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    StopSignals signals;
     if (!startEngine(boot)) return 1;
     Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
     if (replay) restoreStart(replay->recording);
@@ -223,7 +321,7 @@ int run(const Options& commandLine) {
                                                                        : defaultProfileDir());
     std::string start = chooseStartScene(o);
     if (!e.hasScene(start) || !e.loadSceneNow(start)) {
-        std::fprintf(stderr, "quillory: no scene named \"%s\"\n", start.c_str());
+        std::fprintf(stderr, "quillory: no scene named \"%s\"\n", quoteInput(start).c_str());
         recorder.reset();
         stopEngine();
         return 2;
@@ -241,7 +339,8 @@ int run(const Options& commandLine) {
 
     // Quitting runs every disable and destroy callback, so the game can write its stores.
     stopEngine();
-    return rc;
+    // A run stopped by a signal ends as the shell reports one (128 + its number), after saving.
+    return signalExitCode(rc);
 }
 
 namespace {

@@ -4,14 +4,16 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <fstream>
+#include <cstdio>
 
 #include "app/dump.h"
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/report.h"
 #include "engine/core/resources.h"
+#include "engine/core/write_file.h"
 #include "engine/locale/dates.h"
 #include "engine/ui/text.h"
 
@@ -69,7 +71,7 @@ Recorder::Recorder(Recording header, std::filesystem::path saveDir)
 
     engine::Input::listener = [this](const engine::OutsideEvent& e) {
         // Whatever the game does to itself inside a frame, it does again on replay.
-        if (!inFrame_) pending_.push_back({e.kind, e.position});
+        if (!inFrame_) pending_.push_back({e.kind, e.position, e.key});
     };
     Engine& e = Engine::get();
     e.setHook(Engine::Stage::Input, kHook, [this] { frameStarts(); });
@@ -171,24 +173,17 @@ Recording Recorder::finish(int64_t watchFrom) const {
 }
 
 bool Recorder::write(const std::filesystem::path& file, int64_t watchFrom) const {
-    // Written a frame at a time: an hour's run is never copied whole.
-    std::ofstream out(file, std::ios::binary);
+    // Written out a frame at a time: an hour's run is never copied whole into a Recording.
     Recording header = rec_;
     header.watchFrom = watchFrom;
     std::string text;
     RecordingWriter writer(header, text);
-    forEachFrame([&](const RecordedFrame& f, const RecordedEvent* events) {
-        writer.frame(f, events);
-        if (text.size() >= 64 * 1024) {
-            out << text;
-            text.clear();
-        }
-    });
+    forEachFrame([&](const RecordedFrame& f, const RecordedEvent* events) { writer.frame(f, events); });
     writer.end(textChecksum(dumpJson()));
-    out << text;
-    out.close();
-    if (!out) {
-        engine::Log::error("could not write the recording {}", file.string());
+    std::string why;
+    if (!engine::writeFileAtomically(file, text, &why)) {
+        std::fprintf(stderr, "quillory: could not write the recording %s: %s\n",
+                     engine::quoteInput(file.string()).c_str(), why.c_str());
         return false;
     }
     return true;

@@ -20,9 +20,12 @@ using Kind = engine::OutsideEvent::Kind;
 
 // ---- text forms ----
 
-// Keys and texts are written as JSON strings.
+// Keys and texts are written in quotes, byte for byte but for the quote, the backslash and the
+// control characters, which are escaped (a text that is not UTF-8 comes back as it was).
 std::string quote(std::string_view s) {
-    return engine::jsonString(std::string(s));
+    std::string out = "\"";
+    for (char c : s) engine::appendJsonChar(out, c);
+    return out + '"';
 }
 
 // Reads a quoted string at the start of s; the rest of the line is left in s.
@@ -100,12 +103,18 @@ std::string_view kindWord(Kind k) {
         return "focus lost";
     case Kind::FocusGained:
         return "focus gained";
+    case Kind::KeyDown:
+        return "keydown";
+    case Kind::KeyUp:
+        return "keyup";
+    case Kind::Stick:
+        return "stick";
     }
     return "?";
 }
 
 bool hasPosition(Kind k) {
-    return k == Kind::Down || k == Kind::Move || k == Kind::Up;
+    return k == Kind::Down || k == Kind::Move || k == Kind::Up || k == Kind::Stick;
 }
 
 // Splits a line into words; a word starting with a quote runs to its closing quote.
@@ -281,6 +290,8 @@ void RecordingWriter::frame(const RecordedFrame& f, const RecordedEvent* events)
             out += "# " + notes[note_].second + "\n";
         const RecordedEvent& e = events[k];
         out += fmt::format("at {:.4f} {}", at, kindWord(e.kind));
+        if (e.kind == Kind::KeyDown || e.kind == Kind::KeyUp)
+            out += fmt::format(" {}", engine::keyName(e.key));
         if (hasPosition(e.kind)) out += fmt::format(" {} {}", e.position.x, e.position.y);
         out += '\n';
     }
@@ -310,22 +321,29 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
     Recording r;
     std::size_t pos = 0;
     int lineNo = 0;
+    bool crlf = false;
     auto nextLine = [&](std::string_view& line) {
         if (pos >= text.size()) return false;
         std::size_t nl = text.find('\n', pos);
         line = std::string_view(text).substr(pos, nl == text.npos ? text.npos : nl - pos);
         pos = nl == text.npos ? text.size() : nl + 1;
+        // A recording that went through a program writing CRLF line ends reads all the same: the
+        // first line says which ends the recording has.
+        if (lineNo == 0) crlf = !line.empty() && line.back() == '\r';
+        if (crlf && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++lineNo;
         return true;
     };
     auto fail = [&](const std::string& why) { return "line " + std::to_string(lineNo) + ": " + why; };
+    // Whatever the recording says is repeated escaped and cut: a shared file is not to be trusted.
+    auto q = [](std::string_view s) { return engine::quoteInput(s, 60); };
 
     std::string_view line;
     if (!nextLine(line) || line.substr(0, 19) != "quillory-recording ")
         return std::string("not a recording (it does not start with \"quillory-recording\")");
     int format = 0;
     if (!number(line.substr(19), format) || format < 1 || format > Recording::kFormat)
-        return fail("a recording format this build cannot read (" + std::string(line.substr(19)) + ")");
+        return fail("a recording format this build cannot read (" + q(line.substr(19)) + ")");
 
     bool ended = false, inFrames = false;
     bool sawVersion = false, sawSeed = false, sawClock = false;
@@ -333,7 +351,6 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
     double real = 0;
     int64_t clock = 0;
     while (nextLine(line)) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         auto w = words(line);
         if (w.empty() || w[0][0] == '#') continue;
         if (ended) return fail("text after the end line");
@@ -370,8 +387,7 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
                 else if (w[i] == "scale" && number(w[i + 1], scale) && scale > 0 && std::isfinite(scale))
                     continue;
                 else
-                    return fail("bad frame value \"" + std::string(w[i]) + " " + std::string(w[i + 1]) +
-                                "\"");
+                    return fail("bad frame value \"" + q(w[i]) + " " + q(w[i + 1]) + "\"");
             }
             if (r.frames.empty() && !haveDt) return fail("the first frame needs its time step");
             f.dt = dt;
@@ -403,14 +419,23 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             RecordedEvent e{};
             std::string_view verb = w[2];
             std::size_t used = 3;
-            if (verb == "down" || verb == "move" || verb == "up") {
-                e.kind = verb == "down" ? Kind::Down : verb == "move" ? Kind::Move : Kind::Up;
+            if (verb == "down" || verb == "move" || verb == "up" || verb == "stick") {
+                e.kind = verb == "down"   ? Kind::Down
+                         : verb == "move" ? Kind::Move
+                         : verb == "up"   ? Kind::Up
+                                          : Kind::Stick;
                 if (w.size() < 5 || !number(w[3], e.position.x) || !number(w[4], e.position.y) ||
                     !std::isfinite(e.position.x) || !std::isfinite(e.position.y))
                     return fail(std::string(verb) + " needs X and Y");
                 used = 5;
             } else if (verb == "key" && w.size() >= 4 && w[3] == "escape") {
-                e.kind = Kind::Back;
+                e.kind = Kind::Back; // the platform's back key, as recordings before keys wrote it
+                used = 4;
+            } else if ((verb == "keydown" || verb == "keyup") && w.size() >= 4) {
+                auto key = engine::keyFromName(w[3]);
+                if (!key) return fail("unknown key \"" + std::string(w[3]) + "\"");
+                e.kind = verb == "keydown" ? Kind::KeyDown : Kind::KeyUp;
+                e.key = *key;
                 used = 4;
             } else if (verb == "pause" || verb == "resume") {
                 e.kind = verb == "pause" ? Kind::Pause : Kind::Resume;
@@ -418,9 +443,9 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
                 e.kind = w[3] == "lost" ? Kind::FocusLost : Kind::FocusGained;
                 used = 4;
             } else {
-                return fail("unknown event \"" + std::string(verb) + "\"");
+                return fail("unknown event \"" + q(verb) + "\"");
             }
-            if (w.size() != used) return fail("unexpected \"" + std::string(w[used]) + "\"");
+            if (w.size() != used) return fail("unexpected \"" + q(w[used]) + "\"");
             r.events.push_back(e);
             ++r.frames.back().events;
         } else if (key == "end") {
@@ -432,7 +457,7 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
                     fmt::format("the end line counts {} frames, the recording has {}", n, r.frames.size()));
             ended = true;
         } else if (inFrames) {
-            return fail("unexpected \"" + std::string(key) + "\" among the frames");
+            return fail("unexpected \"" + q(key) + "\" among the frames");
         } else if (key == "version") {
             r.version = w.size() < 2 ? std::string() : std::string(line.substr(line.find(w[1], 7)));
             sawVersion = true;
@@ -463,10 +488,11 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
                 (w.size() == 4 && w[3] != "no-final-newline"))
                 return fail("expected \"file NAME LINES\"");
             std::string content;
+            r.fileLines.push_back(lineNo + 1);
             for (std::size_t i = 0; i < n; ++i) {
                 std::string_view l;
                 if (!nextLine(l) || l.substr(0, 2) != "| ")
-                    return fail("the file " + std::string(w[1]) + " is cut short");
+                    return fail("the file " + q(w[1]) + " is cut short");
                 content += l.substr(2);
                 if (i + 1 < n || w.size() == 3) content += '\n';
             }
@@ -478,11 +504,11 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             if (!unquote(k, name) || !k.empty()) return fail("the setting's key is not a quoted text");
             if (w[1] == "int") {
                 int32_t v = 0;
-                if (!number(w[3], v)) return fail("not an int32: " + std::string(w[3]));
+                if (!number(w[3], v)) return fail("not an int32: " + q(w[3]));
                 r.settings.emplace_back(name, v);
             } else if (w[1] == "float") {
                 float v = 0;
-                if (!number(w[3], v)) return fail("not a float: " + std::string(w[3]));
+                if (!number(w[3], v)) return fail("not a float: " + q(w[3]));
                 r.settings.emplace_back(name, v);
             } else if (w[1] == "string") {
                 std::string v;
@@ -490,10 +516,10 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
                 if (!unquote(s, v) || !s.empty()) return fail("the setting's value is not a quoted text");
                 r.settings.emplace_back(name, std::move(v));
             } else {
-                return fail("unknown setting type \"" + std::string(w[1]) + "\"");
+                return fail("unknown setting type \"" + q(w[1]) + "\"");
             }
         } else {
-            return fail("unknown line \"" + std::string(key) + "\"");
+            return fail("unknown line \"" + q(key) + "\"");
         }
     }
     if (!ended)

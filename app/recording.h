@@ -15,7 +15,8 @@
 //   watch-from 1200            (F12 recordings: where the last minute starts)
 //   frame 1 3fa29c01 5e0d2b44 dt 0.016666668 real 0.016666668
 //                              (the checksums of the objects and of the game's figures)
-//   at 0.0166 down 360 700     (the frame's events, in the form of a --script line)
+//   at 0.0166 down 360 700     (the frame's events, in the form of a --script line; keys and pad
+//                              buttons as "keydown left", "keyup pad-a", the stick as "stick X Y")
 //   frame 2 09be7711 5e0d2b44 scale 0.75
 //                              (dt repeats, real advances by dt, clock stays; the texts' scale)
 //   frame 3 - - dt 0.0171 real 0.0507
@@ -40,7 +41,8 @@ namespace app {
 
 struct RecordedEvent {
     engine::OutsideEvent::Kind kind;
-    engine::Vec2 position{};
+    engine::Vec2 position{};              // the pointer's, or the stick's x and y
+    engine::Key key = engine::Key::Count; // of a key or pad button going down or up
 };
 
 struct RecordedFrame {
@@ -71,6 +73,8 @@ struct Recording {
     std::vector<std::pair<std::string, std::string>> options;
     // Contents of the files the options named (by option name: "level-file", "host").
     std::vector<std::pair<std::string, std::string>> files;
+    // For a recording read from text: the line of the recording each file's first line is on.
+    std::vector<int> fileLines;
     std::vector<std::pair<std::string, engine::SettingsStore::Value>> settings;
     std::vector<RecordedFrame> frames;
     std::vector<RecordedEvent> events; // every frame's events, in frame order

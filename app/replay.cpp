@@ -9,9 +9,13 @@
 #include <fstream>
 
 #include "app/dump.h"
+#include "app/game_app.h"
+#include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/core/input_file.h"
 #include "engine/core/log.h"
+#include "engine/core/report.h"
 #include "engine/core/resources.h"
 #include "engine/locale/dates.h"
 #include "engine/render/platform.h"
@@ -51,6 +55,13 @@ void deliver(const RecordedEvent& ev) {
     case Kind::FocusGained:
         e.setApplicationFocus(true);
         break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        Input::pushKey(ev.key, ev.kind == Kind::KeyDown);
+        break;
+    case Kind::Stick:
+        Input::setStick(ev.position.x, ev.position.y);
+        break;
     }
 }
 
@@ -82,7 +93,7 @@ struct Viewer {
     bool nextFrame() {
         for (;;) {
             pump();
-            if (!open) return false;
+            if (!open || stopSignalled()) return false;
             if (!paused) return true;
             if (steps > 0) {
                 --steps;
@@ -102,6 +113,19 @@ bool parseSize(const std::string& v, int& w, int& h) {
            b.ptr == v.data() + v.size() && w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
 }
 
+// A mistake in a file the recording carries ("line 3: ..."), said at the recording's own line.
+std::string carriedFileError(const Recording& rec, const std::string& name, const std::string& error) {
+    int first = 0;
+    for (std::size_t i = 0; i < rec.files.size() && i < rec.fileLines.size(); ++i)
+        if (rec.files[i].first == name) first = rec.fileLines[i];
+    int line = 0;
+    std::size_t used = 0;
+    if (first > 0 && std::sscanf(error.c_str(), "line %d: %zn", &line, &used) == 1 && used > 0 && line > 0)
+        return fmt::format("line {} (line {} of the {} file it carries): {}", first + line - 1, line, name,
+                           error.substr(used));
+    return "the " + name + " file it carries: " + error;
+}
+
 } // namespace
 
 TempDir::TempDir() {
@@ -117,10 +141,11 @@ TempDir::~TempDir() {
 }
 
 std::variant<Recording, std::string> loadRecording(const std::string& file) {
-    auto text = readFile(file);
-    if (!text) return "cannot read the recording " + file;
-    auto parsed = parseRecording(*text);
-    if (auto* err = std::get_if<std::string>(&parsed)) return file + ": damaged recording: " + *err;
+    InputFile text = readInputFile(file, kRecordingBytes, "the recording");
+    if (!text) return text.error;
+    auto parsed = parseRecording(text.text);
+    if (auto* err = std::get_if<std::string>(&parsed))
+        return quoteInput(file) + ": damaged recording: " + *err;
     return parsed;
 }
 
@@ -141,17 +166,23 @@ std::variant<Options, std::string> replayOptions(const Recording& rec, const Opt
             int n = 0;
             auto r = std::from_chars(value.data(), value.data() + value.size(), n);
             if (r.ec != std::errc{} || r.ptr != value.data() + value.size() || n < 1)
-                return "the recording's level \"" + value + "\" is not a level number";
+                return "the recording's level \"" + quoteInput(value) + "\" is not a level number";
             o.level = n;
         } else if (name == "scene") {
             o.scene = value;
         } else if (name == "window") {
             if (!cmd.windowSet && !parseSize(value, o.windowWidth, o.windowHeight))
-                return "the recording's window size \"" + value + "\" is not a size";
+                return "the recording's window size \"" + quoteInput(value) + "\" is not a size";
         } else if (name == "level-file" || name == "host") {
             // The files go with the recording, under their own names.
             const std::string* text = rec.file(name);
-            if (!text) return "the recording names a " + name + " file but does not carry it";
+            if (!text) return "the recording names a " + quoteInput(name) + " file but does not carry it";
+            if (name == "host") {
+                // Checked here, so that a mistake in it names the recording's line rather than
+                // the private copy the replay plays from.
+                auto parsed = bridge::parseHostScript(*text);
+                if (auto* err = std::get_if<std::string>(&parsed)) return carriedFileError(rec, name, *err);
+            }
             // Only the file's own name is kept: whatever the recording says, the file goes into
             // the replay's private directory.
             std::filesystem::path own = std::filesystem::path(value).filename();
@@ -165,7 +196,8 @@ std::variant<Options, std::string> replayOptions(const Recording& rec, const Opt
             if (!out) return "cannot write the recorded " + name + " file to " + file.string();
             (name == "host" ? o.host : o.levelFile) = file.string();
         } else if (name != "debug-physics") {
-            Log::warn("the recording's option --{} is not known to this build; playing on without it", name);
+            Log::warn("the recording's option --{} is not known to this build; playing on without it",
+                      quoteInput(name));
         }
     }
     return o;
@@ -175,13 +207,14 @@ std::variant<ReplayStart, std::string> startReplay(const Options& cmd, const Tem
     auto loaded = loadRecording(*cmd.replay);
     if (auto* err = std::get_if<std::string>(&loaded)) return *err;
     ReplayStart start{std::get<Recording>(std::move(loaded)), {}};
-    if (start.recording.version != buildVersion())
-        std::fprintf(stderr, "quillory: %s: recorded with version %s (this is %s); playing on\n",
-                     cmd.replay->c_str(), start.recording.version.c_str(), buildVersion().c_str());
     if (dir.path().empty()) return std::string("cannot make a directory for the recording's files");
     auto options = replayOptions(start.recording, cmd, dir.path());
-    if (auto* err = std::get_if<std::string>(&options)) return *cmd.replay + ": " + *err;
+    if (auto* err = std::get_if<std::string>(&options)) return quoteInput(*cmd.replay) + ": " + *err;
     start.options = std::get<Options>(std::move(options));
+    if (start.recording.version != buildVersion())
+        std::fprintf(stderr, "quillory: %s: recorded with version %s (this is %s); playing on\n",
+                     quoteInput(*cmd.replay).c_str(), quoteInput(start.recording.version, 60).c_str(),
+                     buildVersion().c_str());
     return start;
 }
 
@@ -219,7 +252,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
             stopped = true;
             break;
         }
-        if (e.quitRequested()) {
+        if (e.quitRequested() || stopSignalled()) {
             quitEarly = true;
             break;
         }

@@ -39,16 +39,25 @@ std::variant<std::vector<ScriptEvent>, std::string> parseScript(const std::strin
             e.kind = ScriptEvent::Kind::Tap;
             std::getline(ls >> std::ws, e.name);
             if (e.name.empty()) return fail("tap needs the name of a UI object");
-        } else if (verb == "key") {
-            std::string key;
-            if (!(ls >> key) || key != "escape") return fail("the only key is escape");
-            e.kind = ScriptEvent::Kind::Back;
+        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+            e.kind = verb == "key"       ? ScriptEvent::Kind::Key
+                     : verb == "keydown" ? ScriptEvent::Kind::KeyDown
+                                         : ScriptEvent::Kind::KeyUp;
+            std::string name;
+            if (!(ls >> name)) return fail(verb + " needs the name of a key");
+            auto key = engine::keyFromName(name);
+            if (!key)
+                return fail(
+                    "unknown key \"" + engine::escapeControls(name) +
+                    "\" (left, right, up, down, enter, space, tab, escape, pageup, pagedown, shift, "
+                    "pad-a, pad-b, pad-x, pad-y, pad-left, pad-right, pad-up, pad-down, pad-l, pad-r)");
+            e.key = *key;
         } else {
-            return fail("unknown event \"" + engine::escapeControls(verb) + "\"");
+            return fail("unknown event \"" + engine::quoteInput(verb) + "\"");
         }
         std::string extra;
         if (e.kind != ScriptEvent::Kind::Tap && (ls >> extra))
-            return fail("unexpected \"" + engine::escapeControls(extra) + "\"");
+            return fail("unexpected \"" + engine::quoteInput(extra) + "\"");
         out.push_back(std::move(e));
     }
     std::stable_sort(out.begin(), out.end(),
@@ -61,6 +70,8 @@ void ScriptPlayer::deliver(double frameTime) {
     using engine::PointerEvent;
     for (auto& p : pendingUp_) Input::push({PointerEvent::Kind::Up, p});
     pendingUp_.clear();
+    for (engine::Key k : pendingKeyUp_) Input::pushKey(k, false);
+    pendingKeyUp_.clear();
     while (next_ < events_.size() && events_[next_].at <= frameTime + 1e-9) {
         const ScriptEvent& e = events_[next_++];
         switch (e.kind) {
@@ -73,8 +84,13 @@ void ScriptPlayer::deliver(double frameTime) {
         case ScriptEvent::Kind::Up:
             Input::push({PointerEvent::Kind::Up, e.position});
             break;
-        case ScriptEvent::Kind::Back:
-            Input::pushBack();
+        case ScriptEvent::Kind::Key:
+            Input::pushKey(e.key, true);
+            pendingKeyUp_.push_back(e.key);
+            break;
+        case ScriptEvent::Kind::KeyDown:
+        case ScriptEvent::Kind::KeyUp:
+            Input::pushKey(e.key, e.kind == ScriptEvent::Kind::KeyDown);
             break;
         case ScriptEvent::Kind::Tap: {
             std::optional<engine::Vec2> at;
@@ -82,7 +98,7 @@ void ScriptPlayer::deliver(double frameTime) {
             if (!at) {
                 if (error_.empty())
                     error_ = fmt::format("no UI object named \"{}\" to tap at {:.3f} s",
-                                         engine::escapeControls(e.name), e.at);
+                                         engine::quoteInput(e.name), e.at);
                 break;
             }
             if (Recorder* r = Recorder::active()) r->note("tap " + e.name);

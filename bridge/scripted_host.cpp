@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/input_file.h"
+#include "engine/core/report.h"
 #include "engine/core/resources.h"
 
 namespace bridge {
@@ -50,7 +52,7 @@ std::variant<HostScript, std::string> parseHostScript(std::string_view text) {
             double t = 0;
             auto [p, ec] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), t);
             if (ec != std::errc{} || p != seconds.data() + seconds.size() || !std::isfinite(t) || t < 0)
-                return fail(fmt::format("\"{}\" is not a time in seconds", seconds));
+                return fail(fmt::format("\"{}\" is not a time in seconds", engine::quoteInput(seconds)));
             if (send != "send" || message.empty()) return fail("write at SECONDS send MESSAGE [ARGUMENT]");
             script.timed.push_back({t, std::string(message), std::string(argument)});
         } else if (rule == "video") {
@@ -65,17 +67,19 @@ std::variant<HostScript, std::string> parseHostScript(std::string_view text) {
         } else if (rule == "form") {
             script.forms.emplace_back(rest);
         } else {
-            return fail(fmt::format("unknown rule \"{}\" (answer, at, video or form)", rule));
+            return fail(
+                fmt::format("unknown rule \"{}\" (answer, at, video or form)", engine::quoteInput(rule)));
         }
     }
     return script;
 }
 
 std::variant<std::unique_ptr<Host>, std::string> scriptedHostFromFile(const std::string& path) {
-    auto text = engine::readFile(path);
-    if (!text) return fmt::format("cannot read the host file {}", path);
-    auto parsed = parseHostScript(*text);
-    if (auto* error = std::get_if<std::string>(&parsed)) return fmt::format("{}: {}", path, *error);
+    engine::InputFile file = engine::readInputFile(path, engine::kSmallInputBytes, "the host file");
+    if (!file) return file.error;
+    auto parsed = parseHostScript(file.text);
+    if (auto* error = std::get_if<std::string>(&parsed))
+        return fmt::format("{}: {}", engine::quoteInput(path), *error);
     return std::make_unique<ScriptedHost>(std::get<HostScript>(std::move(parsed)));
 }
 

@@ -218,8 +218,13 @@ void ball::DestroySingle(GameObject* b, float) {
     if (ms) ms->PopupScore(LevelStatus::destoryScore, transform().position(), false);
 }
 
-// The colour ball pops itself and the balls of the six cells around the cell it is about to
-// take (found as the cell search will find it), by their centres: none further away.
+// The colour ball pops itself and every ball whose collision box reaches within 1.0 of the cell
+// it is about to take (found as the cell search will find it), as the area query around that
+// cell reports them: a box reaches the circle when its centre is within 1.0 and half the box's
+// side. That is the six touching neighbours and the six balls of the next ring, 1.16 away (two
+// rows straight up or down, or a row and a cell and a half across); the ring 1.34 away stays.
+// Thirteen balls and whatever hung from them make the boost, at 150 gold, worth more than the
+// eight moves that gold buys otherwise.
 void ball::DestroyAround() {
     Vec2 at = transform().position().xy();
     Vec2 centre = at;
@@ -227,10 +232,11 @@ void ball::DestroyAround() {
     for (float r = 0.2f; !cell && r <= 1.0f; r += 0.2f) cell = nearestFreeCell(at, r);
     if (cell) centre = cell->transform().position().xy();
     BallList list{&gameObject()};
-    for (engine::Collider* c : engine::Physics::overlapCircle(centre, kAreaPop, layers::bit(layers::Ball))) {
+    const float reach = kAreaPop + kSideOfBox / 2;
+    for (engine::Collider* c : engine::Physics::overlapCircle(centre, reach, layers::bit(layers::Ball))) {
         GameObject* o = &c->gameObject();
         if (contains(list, o) || o->tag() == "centerball") continue;
-        if (Vec2::distance(o->transform().position().xy(), centre) > kAreaPop) continue;
+        if (Vec2::distance(o->transform().position().xy(), centre) > reach) continue;
         list.emplace_back(o);
     }
     if (LevelControl* ms = LevelControl::Current) ms->setComboCount(ms->ComboCount() + 1);

@@ -15,9 +15,19 @@ TableState MutableLanguage::currentState() {
 }
 
 std::string MutableLanguage::translateLanguage(std::string_view key) {
-    std::string text = translate(key, progress::MenuStar::languageIndex, currentState());
-    // The tip lines of the first levels have a table of their own.
-    return text.empty() ? tipLine(key, progress::MenuStar::languageIndex) : text;
+    return translate(key, progress::MenuStar::languageIndex, currentState());
+}
+
+std::string MutableLanguage::translateLabelled(std::string_view key, std::string_view value) {
+    return labelled(translateLanguage(key), value, progress::MenuStar::languageIndex);
+}
+
+std::string MutableLanguage::tip(std::string_view englishLine) {
+    return tipLine(englishLine, progress::MenuStar::languageIndex);
+}
+
+std::string MutableLanguage::privacyOptions() {
+    return privacyOptionsCaption(progress::MenuStar::languageIndex);
 }
 
 } // namespace i18n

@@ -13,8 +13,16 @@ namespace i18n {
 
 class MutableLanguage {
   public:
-    // The text of a key in the current language; "" for a key that is not in the table.
+    // The text of a key in the current language; "" for a key that is not in the table (the tip
+    // lines and the privacy-options caption are not: they have lookups of their own below).
     static std::string translateLanguage(std::string_view key);
+    // A key's text with a value after its colon, as the language writes it ("Level:12",
+    // "Niveau : 12"); see labelled().
+    static std::string translateLabelled(std::string_view key, std::string_view value);
+    // A tip line of the first levels, by its English line; "" for a text that is no tip line.
+    static std::string tip(std::string_view englishLine);
+    // The settings window's privacy-options caption.
+    static std::string privacyOptions();
     // What the computed texts are computed from right now.
     static TableState currentState();
 };

@@ -14,6 +14,7 @@ KeyBox boxForKey(std::string_view key) {
     if (key == "Tap to continue") return {kTapLine, ""};
     if (key == "Play" || key == "Withdraw" || key == "Receive" || key == "Continue")
         return {kWindowButton, ""};
+    if (key == "Moves") return {kHudCaption, ""};
     if (key == "level" || key == "Level") return {kLevelTitle, ":300"};
     if (key == "Best") return {kBestLine, ":1234567"};
     if (key == "$") return {kMoneyAmount, "123,456.78"};

@@ -58,6 +58,8 @@ inline constexpr TextBox kTrackingText{600, 200, 28, 16, false, false};
 inline constexpr TextBox kTrackingNote{580, 90, 28, 16, true, false};
 // The language chooser's title, on the title ribbon.
 inline constexpr TextBox kChooserTitle{440, 64, 42, 24, false, true};
+// The caption under the moves counter of the head-up display, inside its round badge.
+inline constexpr TextBox kHudCaption{80, 22, 16, 13, false, true};
 // A row of the language chooser: the language's own name.
 inline constexpr TextBox kChooserName{360, 48, 32, 20, false, true};
 

@@ -1,5 +1,6 @@
 #include "i18n/text_catalog.h"
 
+#include "i18n/tip_words.h"
 #include "i18n/window_texts.h"
 
 namespace i18n {
@@ -9,9 +10,15 @@ std::vector<CatalogText> textCatalog(int languageIndex, const TableState& state)
     std::vector<CatalogText> out;
     for (std::string_view key : tableKeys()) {
         KeyBox kb = boxForKey(key);
-        out.push_back({"key:" + std::string(key),
-                       translate(key, languageIndex, state) + std::string(kb.suffix), kb.box});
+        std::string text = translate(key, languageIndex, state);
+        // The level-info window's lines put a value after a colon, the way the language sets it.
+        if (kb.suffix.starts_with(':'))
+            text = labelled(text, kb.suffix.substr(1), languageIndex);
+        else
+            text += kb.suffix;
+        out.push_back({"key:" + std::string(key), text, kb.box});
     }
+    out.push_back({"settings.privacyOptions", privacyOptionsCaption(languageIndex), kSettingsLink});
     if (auto card = cardWindowTexts(languageIndex)) {
         out.push_back({"card.chooseTitle", card->chooseTitle, kWindowTitle});
         out.push_back({"card.chooseContent", card->chooseContent, kCardContent});

@@ -34,12 +34,13 @@ constexpr Lines kEnglish{
 
 constexpr std::array<TipWords, 39> kTips{{
     {"ja",
-     {"ドラッグでねらって、指をはなすと発射", "緑のボタンで2つのボールを入れかえよう",
-      "同じ色のボールを3つ以上そろえよう", "まん中の大きなボールを助け出せばクリア",
-      "壁に当てて跳ね返らせよう", "落ちたボールがつぼに入るとボーナス",
-      "フィールドが回るよ：すき間をねらおう", "ブースト：手数+5、カラーボール、ファイアボール",
-      "毎回消すと虫たちが目をさますよ", "残った手数はボーナスボールになる",
-      "ファイアボールは通り道をすべて燃やす", "カラーボールは当たった色になる", "高得点で星3つをねらおう"}},
+     {"ドラッグでねらって、指をはなすと発射", "緑のボタンで2つのボールを入れかえましょう",
+      "同じ色のボールを3つ以上そろえましょう", "まん中の大きなボールを助け出せばクリア",
+      "壁に当てて跳ね返らせましょう", "落ちたボールがつぼに入るとボーナス",
+      "フィールドが回ります：すき間をねらいましょう", "ブースト：手数+5、カラーボール、ファイアボール",
+      "毎回消すと虫たちが目をさまします", "残った手数はボーナスボールになる",
+      "ファイアボールは通り道をすべて燃やす", "カラーボールは当たった色になる",
+      "高得点で星3つをねらいましょう"}},
     {"ko",
      {"드래그해서 조준하고 손을 떼면 발사", "초록 버튼으로 두 공을 바꿔요", "같은 색 공을 3개 이상 맞춰요",
       "가운데 큰 공을 구하면 승리", "벽에 튕겨서 쏴 보세요", "떨어진 공이 항아리에 들어가면 보너스 점수",
@@ -48,7 +49,7 @@ constexpr std::array<TipWords, 39> kTips{{
       "파이어 볼은 지나가는 모든 것을 태워요", "컬러 볼은 맞힌 공의 색이 돼요",
       "높은 점수로 별 3개를 모으세요"}},
     {"zh-Hant",
-     {"拖曳瞄準，放開手指發射", "點綠色按鈕交換兩顆球", "讓三顆以上同色的球相連", "救出中間的大球就能過關",
+     {"拖曳瞄準，放開手指發射", "輕觸綠色按鈕交換兩顆球", "讓三顆以上同色的球相連", "救出中間的大球就能過關",
       "讓球從牆壁反彈", "掉下的球落進罐子可得額外分數", "場地會旋轉：瞄準空隙", "道具：多五步、彩色球、火球",
       "每一發都消除，就能喚醒小蟲", "剩下的步數會變成獎勵球", "火球會燒穿路上的一切",
       "彩色球會變成它碰到的顏色", "拿高分，拿到三顆星"}},
@@ -82,22 +83,22 @@ constexpr std::array<TipWords, 39> kTips{{
       "Junta tres o más bolas del mismo color", "Libera la bola grande del centro para ganar",
       "Haz rebotar tus tiros en las paredes", "Las bolas que caen en las ollas dan puntos extra",
       "El campo gira: apunta a los huecos",
-      "Potenciadores: cinco movimientos más, la bola de color, la bola de fuego",
+      "Potenciadores: cinco jugadas más, la bola de color, la bola de fuego",
       "Revienta bolas en cada tiro para despertar a los bichitos",
-      "Los movimientos que ahorres serán bolas extra", "La bola de fuego quema todo a su paso",
+      "Las jugadas que ahorres serán bolas extra", "La bola de fuego quema todo a su paso",
       "La bola de color toma el color que toca", "Consigue muchos puntos para las tres estrellas"}},
     {"fr",
      {"Glissez pour viser, levez le doigt pour tirer", "Touchez le bouton vert pour échanger vos deux boules",
       "Alignez trois boules ou plus de la même couleur", "Libérez la grosse boule du milieu pour gagner",
       "Faites rebondir vos tirs sur les murs", "Les boules tombées dans les pots rapportent des points",
-      "Le terrain tourne : visez les trous",
-      "Bonus : cinq coups de plus, la boule arc-en-ciel, la boule de feu",
+      "Le terrain tourne\u202F: visez les trous",
+      "Bonus\u202F: cinq coups de plus, la boule arc-en-ciel, la boule de feu",
       "Éclatez des boules à chaque tir pour réveiller les bestioles",
       "Les coups restants deviennent des boules bonus", "La boule de feu brûle tout sur son passage",
-      "La boule arc-en-ciel prend la couleur qu'elle touche",
+      "La boule arc-en-ciel prend la couleur qu’elle touche",
       "Marquez beaucoup de points pour les trois étoiles"}},
     {"de",
-     {"Ziehen zum Zielen, loslassen zum Schießen",
+     {"Ziehe zum Zielen, lass los zum Schießen",
       "Tippe auf den grünen Knopf, um deine zwei Kugeln zu tauschen",
       "Verbinde drei oder mehr Kugeln einer Farbe", "Befreie die große Kugel in der Mitte, um zu gewinnen",
       "Lass deine Schüsse von den Wänden abprallen", "Fallende Kugeln in den Töpfen bringen Extrapunkte",
@@ -159,13 +160,13 @@ constexpr std::array<TipWords, 39> kTips{{
       "Ognista kula przepala wszystko na swojej drodze", "Kolorowa kula przyjmuje kolor, w który trafi",
       "Zdobądź dużo punktów, by mieć trzy gwiazdki"}},
     {"cs",
-     {"Táhni pro míření, pusť prst pro výstřel", "Klepni na zelené tlačítko a prohoď své dvě kuličky",
-      "Spoj tři nebo více kuliček jedné barvy", "Osvoboď velkou kouli uprostřed a vyhraješ",
-      "Odrážej střely od stěn", "Padající kuličky v hrncích dávají body navíc", "Pole se otáčí: miř do mezer",
-      "Pomocníci: pět tahů navíc, barevná koule, ohnivá koule",
-      "Praskej kuličky každou ranou a probudíš broučky", "Ušetřené tahy se změní v bonusové kuličky",
+     {"Táhněte pro míření, pusťte prst pro výstřel", "Klepněte na zelené tlačítko a prohoďte své dvě kuličky",
+      "Spojte tři nebo více kuliček jedné barvy", "Osvoboďte velkou kouli uprostřed a vyhrajete",
+      "Odrážejte střely od stěn", "Padající kuličky v hrncích dávají body navíc",
+      "Pole se otáčí: miřte do mezer", "Pomocníci: pět tahů navíc, barevná koule, ohnivá koule",
+      "Praskejte kuličky každou ranou a probudíte broučky", "Ušetřené tahy se změní v bonusové kuličky",
       "Ohnivá koule propálí vše, co jí stojí v cestě", "Barevná koule přijme barvu, kterou zasáhne",
-      "Získej hodně bodů pro všechny tři hvězdy"}},
+      "Získejte hodně bodů pro všechny tři hvězdy"}},
     {"hu",
      {"Húzd a célzáshoz, engedd el a lövéshez", "A zöld gombbal felcserélheted a két golyót",
       "Gyűjts össze három vagy több azonos színű golyót", "Szabadítsd ki a középső nagy golyót a győzelemhez",
@@ -230,13 +231,13 @@ constexpr std::array<TipWords, 39> kTips{{
      {"Kéo để ngắm, nhấc ngón tay để bắn", "Chạm nút xanh lá để đổi hai quả bóng",
       "Ghép từ ba quả bóng cùng màu trở lên", "Giải cứu quả bóng lớn ở giữa để thắng",
       "Bắn dội bóng vào tường", "Bóng rơi vào hũ được thêm điểm", "Sân xoay: hãy nhắm vào khe hở",
-      "Hỗ trợ: thêm năm lượt, bóng màu, bóng lửa", "Nổ bóng mỗi lượt để đánh thức bọ nhỏ",
+      "Hỗ trợ: thêm năm lượt, bóng màu, bóng lửa", "Bắn nổ bóng mỗi lượt để đánh thức bọ nhỏ",
       "Lượt còn thừa thành bóng thưởng", "Bóng lửa thiêu rụi mọi thứ trên đường đi",
       "Bóng màu đổi thành màu nó chạm vào", "Ghi điểm cao để đạt ba sao"}},
     {"id",
-     {"Geser untuk membidik, angkat jari untuk menembak", "Ketuk tombol hijau untuk menukar dua bolamu",
+     {"Geser untuk membidik, angkat jari untuk menembak", "Ketuk tombol hijau untuk menukar dua bola Anda",
       "Cocokkan tiga bola atau lebih yang sewarna", "Bebaskan bola besar di tengah untuk menang",
-      "Pantulkan tembakanmu ke dinding", "Bola yang jatuh ke pot memberi poin tambahan",
+      "Pantulkan tembakan Anda ke dinding", "Bola yang jatuh ke pot memberi poin tambahan",
       "Arena berputar: bidik celahnya", "Bantuan: lima langkah lagi, bola warna, bola api",
       "Pecahkan bola setiap tembakan untuk membangunkan serangga", "Langkah yang tersisa jadi bola bonus",
       "Bola api membakar semua yang dilewatinya", "Bola warna berubah menjadi warna yang dikenainya",
@@ -251,11 +252,11 @@ constexpr std::array<TipWords, 39> kTips{{
       "Dapatkan markah tinggi untuk tiga bintang"}},
     {"fil",
      {"I-drag para tumutok, iangat ang daliri para bumaril",
-      "Pindutin ang berdeng button para pagpalitin ang dalawang bola",
+      "I-tap ang berdeng button para pagpalitin ang dalawang bola",
       "Pagtapatin ang tatlo o higit pang bola na magkakulay",
       "Palayain ang malaking bola sa gitna para manalo", "Patalbugin ang tira mo sa mga pader",
       "Ang mga bolang nahuhulog sa palayok ay may dagdag na puntos",
-      "Umiikot ang laruan: tumutok sa mga puwang",
+      "Umiikot ang palaruan: tumutok sa mga puwang",
       "Tulong: limang dagdag na tira, ang bolang may kulay, ang bolang apoy",
       "Magpaputok ng bola sa bawat tira para gisingin ang mga kulisap",
       "Ang natipid na tira ay nagiging bonus na bola", "Sinusunog ng bolang apoy ang lahat ng madaanan",
@@ -266,13 +267,13 @@ constexpr std::array<TipWords, 39> kTips{{
       "สนามหมุนได้: เล็งไปที่ช่องว่าง", "ตัวช่วย: เพิ่มห้าตา ลูกบอลสี ลูกไฟ", "ยิงแตกทุกครั้งเพื่อปลุกแมลงตัวน้อย",
       "ตาที่เหลือจะกลายเป็นลูกโบนัส", "ลูกไฟเผาทุกอย่างที่ขวางทาง", "ลูกบอลสีจะเปลี่ยนเป็นสีที่มันชน", "ทำคะแนนสูงเพื่อรับสามดาว"}},
     {"hi",
-     {"निशाना लगाने के लिए खींचें, चलाने के लिए उंगली उठाएं", "हरे बटन से अपनी दोनों गेंदें बदलें",
-      "एक रंग की तीन या ज़्यादा गेंदें मिलाएं", "जीतने के लिए बीच की बड़ी गेंद को आज़ाद करें",
-      "अपने शॉट दीवारों से टकराकर लौटाएं", "मटकों में गिरी गेंदें अतिरिक्त अंक देती हैं",
-      "मैदान घूमता है: खाली जगह पर निशाना लगाएं", "बूस्ट: पांच और चालें, रंगीन गेंद, आग की गेंद",
+     {"निशाना लगाने के लिए खींचें, चलाने के लिए उंगली उठाएँ", "हरे बटन से अपनी दोनों गेंदें बदलें",
+      "एक रंग की तीन या ज़्यादा गेंदें मिलाएँ", "जीतने के लिए बीच की बड़ी गेंद को आज़ाद करें",
+      "अपने शॉट दीवारों से टकराकर लौटाएँ", "मटकों में गिरी गेंदें अतिरिक्त अंक देती हैं",
+      "मैदान घूमता है: खाली जगह पर निशाना लगाएँ", "बूस्ट: पाँच और चालें, रंगीन गेंद, आग की गेंद",
       "कीड़ों को जगाने के लिए हर शॉट में गेंदें फोड़ें", "बची हुई चालें बोनस गेंदें बन जाती हैं",
       "आग की गेंद रास्ते की हर चीज़ जला देती है", "रंगीन गेंद जिससे टकराए उसका रंग ले लेती है",
-      "तीनों सितारों के लिए ज़्यादा अंक बनाएं"}},
+      "तीनों सितारों के लिए ज़्यादा अंक बनाएँ"}},
     {"bn",
      {"লক্ষ্য করতে টানুন, ছুড়তে আঙুল তুলুন", "সবুজ বোতাম চেপে দুটি বল বদলান", "একই রঙের তিন বা তার বেশি বল মেলান",
       "জিততে মাঝের বড় বলটিকে মুক্ত করুন", "দেয়ালে লাগিয়ে শট ফেরান", "হাঁড়িতে পড়া বল বাড়তি পয়েন্ট দেয়",
@@ -310,15 +311,15 @@ constexpr std::array<TipWords, 39> kTips{{
       "Mpira wa moto unachoma kila kitu njiani mwake", "Mpira wa rangi unachukua rangi unayoigonga",
       "Pata pointi nyingi kwa nyota zote tatu"}},
     {"uz",
-     {"Nishonga olish uchun torting, otish uchun barmoqni qo'yib yuboring",
-      "Ikki to'pni almashtirish uchun yashil tugmani bosing",
-      "Bir xil rangdagi uch yoki undan ko'p to'pni birlashtiring",
-      "G'alaba uchun o'rtadagi katta to'pni ozod qiling", "Zarbalaringizni devorlardan qaytaring",
-      "Ko'zalarga tushgan to'plar qo'shimcha ochko beradi", "Maydon aylanadi: bo'shliqlarni nishonga oling",
-      "Kuchaytirgichlar: yana besh yurish, rangli to'p, olovli to'p",
-      "Qo'ng'izlarni uyg'otish uchun har zarbada to'p yorib turing",
-      "Qolgan yurishlar bonus to'plarga aylanadi", "Olovli to'p yo'lidagi hamma narsani yondiradi",
-      "Rangli to'p urilgan rangni oladi", "Uchala yulduz uchun ko'p ochko to'plang"}},
+     {"Nishonga olish uchun torting, otish uchun barmoqni qoʻyib yuboring",
+      "Ikki toʻpni almashtirish uchun yashil tugmani bosing",
+      "Bir xil rangdagi uch yoki undan koʻp toʻpni birlashtiring",
+      "Gʻalaba uchun oʻrtadagi katta toʻpni ozod qiling", "Zarbalaringizni devorlardan qaytaring",
+      "Koʻzalarga tushgan toʻplar qoʻshimcha ochko beradi", "Maydon aylanadi: boʻshliqlarni nishonga oling",
+      "Kuchaytirgichlar: yana besh yurish, rangli toʻp, olovli toʻp",
+      "Qoʻngʻizlarni uygʻotish uchun har zarbada toʻp yorib turing",
+      "Qolgan yurishlar bonus toʻplarga aylanadi", "Olovli toʻp yoʻlidagi hamma narsani yondiradi",
+      "Rangli toʻp urilgan rangni oladi", "Uchala yulduz uchun koʻp ochko toʻplang"}},
     {"ky",
      {"Мээлөө үчүн сүйрөңүз, атуу үчүн манжаңызды көтөрүңүз",
       "Эки топту алмаштыруу үчүн жашыл баскычты басыңыз", "Бир түстөгү үч же андан көп топту бириктириңиз",
@@ -329,7 +330,7 @@ constexpr std::array<TipWords, 39> kTips{{
       "Түстүү топ тийген түстү алат", "Үч жылдыз үчүн көп упай топтоңуз"}},
     {"kk",
      {"Көздеу үшін сүйреңіз, ату үшін саусағыңызды көтеріңіз",
-      "Екі допты ауыстыру үшін жасыл түймені басыңыз", "Бір түсті үш немесе одан көп допты біріктіріңіз",
+      "Екі допты ауыстыру үшін жасыл түймені түртіңіз", "Бір түсті үш немесе одан көп допты біріктіріңіз",
       "Жеңу үшін ортадағы үлкен допты босатыңыз", "Атуларыңызды қабырғалардан қайтарыңыз",
       "Құмыраларға түскен доптар қосымша ұпай береді", "Алаң айналады: бос жерлерді көздеңіз",
       "Күшейткіштер: тағы бес жүріс, түсті доп, от доп", "Қоңыздарды ояту үшін әр атуда доп жарыңыз",
@@ -368,7 +369,7 @@ constexpr std::array<std::pair<const char*, const char*>, 39> kPrivacyOptions{
      {"ms", "Pilihan privasi"},
      {"fil", "Mga opsyon sa privacy"},
      {"th", "ตัวเลือกความเป็นส่วนตัว"},
-     {"hi", "निजता विकल्प"},
+     {"hi", "गोपनीयता विकल्प"},
      {"bn", "গোপনীয়তার বিকল্প"},
      {"ar", "خيارات الخصوصية"},
      {"ur", "رازداری کے اختیارات"},
@@ -386,25 +387,42 @@ std::string_view tipKey(int entry) {
     return entry >= 0 && entry < kTipLines ? kEnglish[static_cast<std::size_t>(entry)] : "";
 }
 
-std::string tipLine(std::string_view key, int languageIndex) {
-    if (key == kPrivacyOptionsKey) {
-        std::string_view language = textLanguage(languageIndex);
-        if (language == "tl") language = "fil";
-        for (auto [lang, text] : kPrivacyOptions)
-            if (language == lang) return shapeForDisplay(text, languageIndex, false);
-        return std::string(key);
-    }
-    int entry = -1;
-    for (int i = 0; i < kTipLines; ++i)
-        if (key == kEnglish[static_cast<std::size_t>(i)]) entry = i;
-    if (entry < 0) return "";
+namespace {
+
+// The tip lines of a language number: its own language's, else English.
+const Lines& linesOf(int languageIndex) {
     std::string_view language = textLanguage(languageIndex);
     if (language == "no") language = "nb";
     if (language == "tl") language = "fil";
     for (const TipWords& w : kTips)
-        if (language == w.language)
-            return shapeForDisplay(w.lines[static_cast<std::size_t>(entry)], languageIndex, false);
-    return std::string(key);
+        if (language == w.language) return w.lines;
+    return kEnglish;
+}
+
+} // namespace
+
+std::string_view tipWords(int entry, int languageIndex) {
+    if (entry < 0 || entry >= kTipLines) return "";
+    return linesOf(languageIndex)[static_cast<std::size_t>(entry)];
+}
+
+std::string tipLine(std::string_view key, int languageIndex) {
+    for (int i = 0; i < kTipLines; ++i)
+        if (key == kEnglish[static_cast<std::size_t>(i)])
+            return shapeForDisplay(tipWords(i, languageIndex), languageIndex, false);
+    return "";
+}
+
+std::string_view privacyOptionsWords(int languageIndex) {
+    std::string_view language = textLanguage(languageIndex);
+    if (language == "tl") language = "fil";
+    for (auto [lang, text] : kPrivacyOptions)
+        if (language == lang) return text;
+    return kPrivacyOptionsKey;
+}
+
+std::string privacyOptionsCaption(int languageIndex) {
+    return shapeForDisplay(privacyOptionsWords(languageIndex), languageIndex, false);
 }
 
 } // namespace i18n

@@ -13,6 +13,13 @@ std::string_view tipKey(int entry);
 // The line of a key in a language, ready to show (Arabic and Urdu shaped); "" when the key is
 // no tip line. A language without its own lines reads English.
 std::string tipLine(std::string_view key, int languageIndex);
+// The same line of entry 0 to kTipLines − 1 before shaping (Arabic and Urdu in logical order).
+std::string_view tipWords(int entry, int languageIndex);
+
+// The settings window's privacy-options caption (English "Privacy options"), ready to show, and
+// before shaping.
 inline constexpr std::string_view kPrivacyOptionsKey = "Privacy options";
+std::string privacyOptionsCaption(int languageIndex);
+std::string_view privacyOptionsWords(int languageIndex);
 
 } // namespace i18n

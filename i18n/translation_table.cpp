@@ -45,7 +45,7 @@ const std::array<Column, kColumns> kTable{{
     {&data::kAfrikaans, "R.", "R.1000"},
     {&data::kEnglish, "₦", "₦25000"},
     {&data::kSpanishLatin, "P", "P 250000"},
-    {&data::kSpanishRioPlata, "P", "P 10000"},
+    {&data::kSpanishLatin, "P", "P 10000"},
     {&data::kArabic, "﷼", "﷼150"},
     {&data::kArabic, "د.إ", "150 د.إ"},
     {&data::kAmharic, "ብር", "ብር 2500"},
@@ -81,7 +81,7 @@ const std::array<Column, kColumns> kTable{{
     {&data::kUkrainian, "₴", "₴1500"},
     {&data::kArabic, "DH", "500DH"},
     {&data::kArabic, "دج", "5000 دج"},
-    {&data::kSpanishRioPlata, "$", "$1500"},
+    {&data::kSpanishLatin, "$", "$1500"},
     {&data::kSpanishLatin, "₲", "₲250000"},
     {&data::kSpanishLatin, "Bs", "Bs300"},
     {&data::kChineseTraditional, "NT", "2500NT"},
@@ -103,6 +103,7 @@ enum class Row {
     Withdraw,
     Receive,
     Continue,
+    Moves,
     Currency,
     LevelsLeft,
     WithdrawCash,
@@ -118,7 +119,7 @@ struct Key {
     Row row;
 };
 
-constexpr std::array<Key, 21> kKeys{{
+constexpr std::array<Key, 22> kKeys{{
     {"Return", Row::Return},
     {"Retry", Row::Retry},
     {"language", Row::Language},
@@ -132,6 +133,7 @@ constexpr std::array<Key, 21> kKeys{{
     {"Withdraw", Row::Withdraw},
     {"Receive", Row::Receive},
     {"Continue", Row::Continue},
+    {"Moves", Row::Moves},
     {"$", Row::Currency},
     {"levels left to get more", Row::LevelsLeft},
     {"Withdraw cash when you get $50", Row::WithdrawCash},
@@ -142,12 +144,12 @@ constexpr std::array<Key, 21> kKeys{{
     {"Terms of Use", Row::TermsOfUse},
 }};
 
-constexpr std::array<std::string_view, 21> makeKeyNames() {
-    std::array<std::string_view, 21> names{};
+constexpr std::array<std::string_view, kKeys.size()> makeKeyNames() {
+    std::array<std::string_view, kKeys.size()> names{};
     for (std::size_t i = 0; i < kKeys.size(); ++i) names[i] = kKeys[i].key;
     return names;
 }
-constexpr std::array<std::string_view, 21> kKeyNames = makeKeyNames();
+constexpr std::array<std::string_view, kKeys.size()> kKeyNames = makeKeyNames();
 
 const Key* findKey(std::string_view key) {
     for (const Key& k : kKeys)
@@ -223,6 +225,8 @@ std::string entry(Row row, const Column& column, const TableState& state) {
         return w.receive;
     case Row::Continue:
         return w.continueGame;
+    case Row::Moves:
+        return w.moves;
     case Row::Currency:
         return std::string(column.currency);
     case Row::LevelsLeft: {
@@ -289,26 +293,59 @@ std::string shapeForDisplay(std::string_view logical, int languageIndex, bool ca
     return engine::shapeArabic(logical, options);
 }
 
-std::string translate(std::string_view key, int languageIndex, const TableState& state) {
-    const Key* k = findKey(key);
-    if (!k) return {};
+namespace {
+
+// A column as a language number reads it: 115 takes the English column with rupees.
+Column columnFor(int languageIndex) {
     Column column = kTable[columnOf(languageIndex) - 1];
     if (languageIndex == toInt(LanguageIndex::IndiaEnglish)) {
         column.currency = kRupee;
         column.cashOut = kRupeeCashOut;
     }
+    return column;
+}
+
+} // namespace
+
+std::string logicalText(std::string_view key, int languageIndex, const TableState& state) {
+    const Key* k = findKey(key);
+    if (!k) return {};
+    return entry(k->row, columnFor(languageIndex), state);
+}
+
+std::string translate(std::string_view key, int languageIndex, const TableState& state) {
+    const Key* k = findKey(key);
+    if (!k) return {};
+    Column column = columnFor(languageIndex);
+    if (!isShaped(languageIndex)) return entry(k->row, column, state);
     // Inside a right-to-left sentence an amount with Latin letters ("750 £E") is kept in its own
     // left-to-right order; without the isolate it would come out as "E£ 750".
     std::string isolated;
-    if (isShaped(languageIndex) && std::any_of(column.cashOut.begin(), column.cashOut.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        })) {
+    if (std::any_of(column.cashOut.begin(), column.cashOut.end(),
+                    [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); })) {
         isolated = "\u2066" + std::string(column.cashOut) + "\u2069";
         column.cashOut = isolated;
     }
-    std::string text = entry(k->row, column, state);
-    if (isShaped(languageIndex)) return shapeForDisplay(text, languageIndex, carriesNumber(k->row));
-    return text;
+    return shapeForDisplay(entry(k->row, column, state), languageIndex, carriesNumber(k->row));
+}
+
+std::string_view tableLanguage(int languageIndex) {
+    return columnFor(languageIndex).words->tag;
+}
+
+std::string labelled(std::string_view label, std::string_view value, int languageIndex) {
+    std::string out;
+    if (isShaped(languageIndex)) {
+        // The label is in display order already: read from the right, the number comes last.
+        out.append(value).append(":").append(label);
+    } else if (std::string_view(columnFor(languageIndex).words->tag) == "fr") {
+        // French sets its colon off: a narrow no-break space before, a space after.
+        while (label.ends_with(' ')) label.remove_suffix(1);
+        out.append(label).append("\u202F: ").append(value);
+    } else {
+        out.append(label).append(":").append(value);
+    }
+    return out;
 }
 
 } // namespace i18n

@@ -25,6 +25,17 @@ bool isTableKey(std::string_view key);
 
 // The text of a key in a language. A number that is no language reads English.
 std::string translate(std::string_view key, int languageIndex, const TableState& state = {});
+// The same text before the shaping step: Arabic and Urdu in logical order (for checks of the
+// wording and for the tools).
+std::string logicalText(std::string_view key, int languageIndex, const TableState& state = {});
+// The language the column of a number is written in, as BCP 47 ("pt-BR", "es-419", "ar" …).
+std::string_view tableLanguage(int languageIndex);
+
+// A label and its value on one line, as the level-info window shows "Level" and "Best":
+// label + ":" + value. French sets the colon off with a narrow no-break space before it and a
+// space after it ("Niveau : 12"); in Arabic and Urdu the label comes shaped (display order), so
+// the number is put where a right-to-left reader meets it last.
+std::string labelled(std::string_view label, std::string_view value, int languageIndex);
 
 // 5 − (maxLevel mod 5): 5, 4, 3, 2, 1, never 0.
 int levelsLeftToGetMore(int maxLevel);

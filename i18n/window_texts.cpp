@@ -30,7 +30,7 @@ struct DisplayLine {
     const char* privacy;
     const char* right;
 };
-constexpr DisplayLine kArabicLine{"", "ﻡﺍﺪﺨﺘﺳﻻﺍ ﻁﻭﺮﺷ", " ﻭ ", "ﺔﻴﺻﻮﺼﺨﻟﺍ ﺔﺳﺎﻴﺳ", " ﻰﻠﻋ ﻖﻓﺍﻭﺃ"};
+constexpr DisplayLine kArabicLine{"", "ﻡﺍﺪﺨﺘﺳﻻﺍ ﻁﻭﺮﺷ", "ﻭ ", "ﺔﻴﺻﻮﺼﺨﻟﺍ ﺔﺳﺎﻴﺳ", " ﻰﻠﻋ ﻖﻓﺍﻭﺃ"};
 constexpr DisplayLine kUrduLine{"ﮞﻮﮨ ﻖﻔﺘﻣ ﮯﺳ ", "ﻂﺋﺍﺮﺷ ﯽﮐ ﻝﺎﻤﻌﺘﺳﺍ", " ﺭﻭﺍ ", "ﯽﺴﯿﻟﺎﭘ ﯽﮐ ﯼﺭﺍﺩﺯﺍﺭ", " ﮟﯿﻣ"};
 
 std::string link(std::string_view address, std::string_view colour, std::string_view text) {
@@ -147,11 +147,11 @@ TrackingTexts trackingTexts(int languageIndex) {
                 "согласие.",
                 "На следующем экране нажмите «Разрешить»", "ДАЛЕЕ"};
     case LanguageIndex::France:
-        return {
-            "Important", "Autorisez le suivi",
-            "Pour améliorer « Quillory 2021 »\net vous offrir une meilleure expérience\npublicitaire, nous "
-            "avons besoin de votre accord.",
-            "Touchez AUTORISER sur l’écran suivant", "SUIVANT"};
+        return {"Important", "Autorisez le suivi",
+                "Pour améliorer «\u202FQuillory 2021\u202F»\net vous offrir une meilleure "
+                "expérience\npublicitaire, nous "
+                "avons besoin de votre accord.",
+                "Touchez AUTORISER sur l’écran suivant", "SUIVANT"};
     case LanguageIndex::Germany:
         return {
             "Wichtig", "Bitte erlaube das Tracking",

@@ -32,6 +32,7 @@ struct Wording {
     const char* withdraw;       // "Withdraw": the wallet's button
     const char* receive;        // "Receive": take a reward
     const char* continueGame;   // "Continue": five more moves
+    const char* moves;          // "Moves": the caption under the moves counter
     Plural levelsLeft;          // "{n} levels left to get more" (n is 1 to 5)
     const char* withdrawCash;   // "Withdraw cash when you get {amount}"
     const char* remainingTimes; // "Remaining times {n}": videos left today (n is 0 to 20)
@@ -44,9 +45,9 @@ struct Wording {
 // One language each; where countries share a language they share its words unless the
 // country's usage differs.
 extern const Wording kEnglish, kJapanese, kKorean, kRussian, kPortugueseBrazil, kPortuguesePortugal,
-    kIndonesian, kFilipino, kThai, kSpanishLatin, kSpanishSpain, kSpanishRioPlata, kVietnamese, kFrench,
-    kGerman, kTurkish, kArabic, kHindi, kUrdu, kBengali, kAfrikaans, kAmharic, kSwahili, kItalian, kDutch,
-    kRomanian, kGreek, kPolish, kSwedish, kNorwegian, kIrish, kDanish, kFinnish, kMalay, kCzech, kHungarian,
-    kUzbek, kKyrgyz, kKazakh, kUkrainian, kChineseTraditional;
+    kIndonesian, kFilipino, kThai, kSpanishLatin, kSpanishSpain, kVietnamese, kFrench, kGerman, kTurkish,
+    kArabic, kHindi, kUrdu, kBengali, kAfrikaans, kAmharic, kSwahili, kItalian, kDutch, kRomanian, kGreek,
+    kPolish, kSwedish, kNorwegian, kIrish, kDanish, kFinnish, kMalay, kCzech, kHungarian, kUzbek, kKyrgyz,
+    kKazakh, kUkrainian, kChineseTraditional;
 
 } // namespace i18n::data

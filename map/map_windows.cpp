@@ -170,10 +170,12 @@ void NewMapGuankaInfo::guankaInfo(int stars, int guankaid) {
     if (GameObject* s = readyLight1.get()) s->setActive(stars > 0);
     if (GameObject* s = readyLight2.get()) s->setActive(stars > 1);
     if (GameObject* s = readyLight3.get()) s->setActive(stars > 2);
-    if (auto* t = readyText.get()) t->setText(translate("level") + ":" + std::to_string(guankaid));
+    using i18n::MutableLanguage;
+    if (auto* t = readyText.get())
+        t->setText(MutableLanguage::translateLabelled("level", std::to_string(guankaid)));
     if (auto* t = readyScore.get())
-        t->setText(translate("Best") + ":" +
-                   std::to_string(progress::readInt(progress::keys::score(guankaid))));
+        t->setText(MutableLanguage::translateLabelled(
+            "Best", std::to_string(progress::readInt(progress::keys::score(guankaid)))));
 }
 
 void NewMapGuankaInfo::goToMap() {

@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "field/sound.h"
+#include "i18n/mutable_language.h"
 #include "i18n/window_texts.h"
 #include "map/map_windows.h"
 #include "map/new_map.h"
@@ -57,7 +58,7 @@ void NewGameSet::onEnable() {
     caption(tapText, "Tap to continue");
     caption(lab_privacy, "Privacy Policy");
     caption(lab_team, "Terms of Use");
-    caption(lab_gdpr, "Privacy options");
+    if (engine::ui::Text* label = lab_gdpr.get()) label->setText(i18n::MutableLanguage::privacyOptions());
     engine::Ref<NewGameSet> self(this);
     auto link = [](startup::UnderLineText* u, engine::ui::Text* label, std::function<void()> action) {
         if (u && u->autoLink && label) u->CreateLink(label, std::move(action));

@@ -326,15 +326,18 @@ void DrawLine::update() {
     Vec2 m = cam->screenToWorld(engine::Input::pointerPosition());
     play::mainscript* ms = play::mainscript::Instance;
     if (ms && ms->hasMask) return;
-    if (m.y > field::ball::kPointerTop || m.y < field::ball::kPointerBottom) return;
-    // A release ends the line even when the press came in the same frame (a quick tap).
-    if (engine::Input::pointerUp()) {
+    const bool inBand = m.y <= field::ball::kPointerTop && m.y >= field::ball::kPointerBottom;
+    // A release ends the line wherever it comes, and even when the press came in the same frame
+    // (a quick tap).
+    if (engine::Input::pointerUp() || (draw && !engine::Input::pointerHeld())) {
         draw = false;
-        HidePoints();
+        if (shown_) HidePoints();
         return;
-    } else if (engine::Input::pointerDown()) {
-        draw = true;
-    } else if (!draw) {
+    }
+    if (engine::Input::pointerDown() && inBand) draw = true;
+    // The line shows only where a release would fire: not over the top bar, not below the fire
+    // line. Dragged back, it shows again.
+    if (!draw || !inBand || m.y <= field::ball::kFireLine) {
         if (shown_) HidePoints();
         return;
     }

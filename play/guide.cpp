@@ -150,7 +150,7 @@ void Tutorial::onEnable() {
         }
         const std::string& key = labels[static_cast<std::size_t>(i)];
         if (engine::ui::Text* t = label.get()) {
-            std::string text = MenuStar::translate ? MenuStar::translate(key) : std::string();
+            std::string text = MenuStar::translateTip ? MenuStar::translateTip(key) : std::string();
             t->setText(text.empty() ? key : text);
         }
         if (engine::ui::Image* img = picture.get()) img->setSprite(pictures[static_cast<std::size_t>(i)]);

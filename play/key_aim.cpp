@@ -6,6 +6,7 @@
 #include "engine/core/input.h"
 #include "engine/core/time.h"
 #include "engine/render/render.h"
+#include "field/ball.h"
 #include "field/level_control.h"
 
 namespace play {
@@ -14,52 +15,91 @@ using engine::Input;
 using engine::PointerEvent;
 using engine::Vec2;
 
+// The aim point lies on a circle around the launcher, as high as the band a release fires in
+// reaches straight up.
+float KeyAim::reach() const {
+    float y = transform().position().y;
+    return std::max(1.f, field::ball::kPointerTop - kMargin - y);
+}
+
+float KeyAim::maxAngle() const {
+    float y = transform().position().y;
+    // Lower than the fire line a release fires nothing.
+    float c = (field::ball::kFireLine + kMargin - y) / reach();
+    if (c <= 0) return kMaxAngle;
+    if (c >= 1) return 0;
+    return std::min(kMaxAngle, std::acos(c) * engine::kRad2Deg);
+}
+
 Vec2 KeyAim::aimPoint() const {
-    engine::Camera* cam = engine::Camera::main();
-    Vec2 origin = cam ? cam->worldToScreen(transform().position().xy()) : Vec2{Input::kScreenWidth / 2, 1100};
     float a = angle_ * engine::kDeg2Rad;
-    // Screen y grows downwards: straight up is -y.
-    return origin + Vec2{std::sin(a), -std::cos(a)} * kReach;
+    Vec2 world = transform().position().xy() + Vec2{std::sin(a), std::cos(a)} * reach();
+    engine::Camera* cam = engine::Camera::main();
+    return cam ? cam->worldToScreen(world) : Vec2{Input::kScreenWidth / 2, 1100};
+}
+
+void KeyAim::turnBy(float degrees) {
+    float limit = maxAngle();
+    angle_ = std::clamp(angle_ + degrees, -limit, limit);
 }
 
 void KeyAim::update() {
     if (swapRelease_) {
-        Input::push({PointerEvent::Kind::Up, swapAt_});
+        Input::pushOwn({PointerEvent::Kind::Up, swapAt_});
         swapRelease_ = false;
     }
     if (releaseNext_) {
-        Input::push({PointerEvent::Kind::Up, aimPoint()});
+        Input::pushOwn({PointerEvent::Kind::Up, aimPoint()});
         releaseNext_ = false;
         return;
     }
     field::LevelControl* ms = field::LevelControl::Current;
-    bool blocked = (ms && ms->hasMask) || field::LevelControl::StopControl;
+    // A window is up (the game takes no shot then), the level is over, or the keys are moving
+    // the focus over the head-up display.
+    bool blocked = (ms && ms->hasMask) || field::LevelControl::StopControl || Input::keysTaken();
 
     if (Input::controlPressed(Input::Control::Swap) && !aiming_ && !blocked && Input::locateByName)
         if (auto at = Input::locateByName("Change")) {
-            Input::push({PointerEvent::Kind::Down, *at});
+            Input::pushOwn({PointerEvent::Kind::Down, *at});
             swapAt_ = *at;
             swapRelease_ = true;
             return;
         }
-    if (blocked) return; // a window is up (the game takes no shot then) or the level is over
+    if (blocked) {
+        held_ = 0;
+        return;
+    }
 
-    float turn = Input::turn();
-    if (turn != 0) {
-        angle_ = std::clamp(angle_ + turn * kTurnSpeed * engine::Time::deltaTime, -kMaxAngle, kMaxAngle);
-        if (!aiming_) {
-            Input::push({PointerEvent::Kind::Down, aimPoint()});
-            aiming_ = true;
-        } else {
-            Input::push({PointerEvent::Kind::Move, aimPoint()});
-        }
+    const float before = angle_;
+    const bool left = Input::controlPressed(Input::Control::Left);
+    const bool right = Input::controlPressed(Input::Control::Right);
+    const float keys = (Input::controlHeld(Input::Control::Right) ? 1.f : 0.f) -
+                       (Input::controlHeld(Input::Control::Left) ? 1.f : 0.f);
+    if (left != right) { // a press turns a fine step at once, even one let go in the same frame
+        turnBy(right ? kTapStep : -kTapStep);
+        held_ = 0;
+    } else if (keys != 0) {
+        held_ += engine::Time::deltaTime;
+        if (held_ > kHoldDelay)
+            turnBy(keys * std::min(kTopSpeed, kStartSpeed + kSpeedUp * (held_ - kHoldDelay)) *
+                   engine::Time::deltaTime);
+    } else {
+        held_ = 0;
+    }
+    // The stick: its lean sets the speed, a little lean for fine aiming.
+    float lean = Input::stick().x;
+    if (lean != 0 && keys == 0) turnBy(lean * std::fabs(lean) * kTopSpeed * engine::Time::deltaTime);
+
+    if (angle_ != before || left || right || keys != 0 || lean != 0) {
+        Input::pushOwn({aiming_ ? PointerEvent::Kind::Move : PointerEvent::Kind::Down, aimPoint()});
+        aiming_ = true;
     }
     if (Input::controlPressed(Input::Control::Shoot)) {
         if (aiming_) {
-            Input::push({PointerEvent::Kind::Up, aimPoint()});
+            Input::pushOwn({PointerEvent::Kind::Up, aimPoint()});
             aiming_ = false;
         } else {
-            Input::push({PointerEvent::Kind::Down, aimPoint()});
+            Input::pushOwn({PointerEvent::Kind::Down, aimPoint()});
             releaseNext_ = true;
         }
     }
@@ -67,6 +107,7 @@ void KeyAim::update() {
 
 void KeyAim::onDisable() {
     aiming_ = releaseNext_ = swapRelease_ = false;
+    held_ = 0;
 }
 
 } // namespace play

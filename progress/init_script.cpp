@@ -1,4 +1,5 @@
 #include "progress/init_script.h"
+#include "progress/counters.h"
 
 #include <algorithm>
 
@@ -51,8 +52,8 @@ void InitScript::ReloadBoosts() {
 
 void InitScript::SpendGems(int count) {
     if (playEffect) playEffect("coins");
-    Gems -= count;
-    MenuStar::Gems -= count;
+    Gems = addCounter(Gems, -int64_t{count});
+    MenuStar::Gems = addCounter(MenuStar::Gems, -int64_t{count});
 }
 
 void InitScript::BuyBoost(BoostType type, int count, int price) {
@@ -67,7 +68,7 @@ void InitScript::BuyBoost(BoostType type, int count, int price) {
 void InitScript::SpendBoost(BoostType type) {
     BoostActivated = true;
     if (applyBoost) applyBoost(type);
-    store().setInt(boostKey(type), readInt(boostKey(type)) - 1);
+    store().setInt(boostKey(type), addCounter(readInt(boostKey(type)), -1));
     store().save();
     ReloadBoosts();
 }
@@ -83,7 +84,7 @@ int32_t InitScript::GetLife() {
 
 void InitScript::SpendLife(int count) {
     if (Lifes < 1) return;
-    Lifes = std::max(0, Lifes - count);
+    Lifes = std::max(0, addCounter(Lifes, -int64_t{count}));
     store().setInt(keys::Lifes, Lifes);
     store().save();
 }

@@ -1,4 +1,5 @@
 #include "progress/menu_star.h"
+#include "progress/counters.h"
 
 #include <algorithm>
 
@@ -105,14 +106,13 @@ void MenuStar::saveLanguage(int index) {
 }
 
 void MenuStar::AddLife(int count) {
-    Lifes += count;
-    if (Lifes > CapOfLife) Lifes = CapOfLife;
+    Lifes = std::min(addCounter(Lifes, count), CapOfLife);
     writeLifes();
 }
 
 void MenuStar::SpendLife(int count) {
     if (Lifes <= 0) return;
-    Lifes = std::max(0, Lifes - count);
+    Lifes = std::max(0, addCounter(Lifes, -int64_t{count}));
     writeLifes();
 }
 
@@ -122,7 +122,7 @@ void MenuStar::RestoreLifes() {
 }
 
 void MenuStar::SpendAdCount() {
-    --surplusAdCount;
+    surplusAdCount = addCounter(surplusAdCount, -1);
     store().setInt(keys::surplusAdCount, surplusAdCount);
 }
 

@@ -71,6 +71,8 @@ class MenuStar : public engine::Behaviour {
     // Looks a short text up in the current language (the texts table sets it; until then the
     // English word of the level label).
     static inline std::function<std::string(std::string_view key)> translate;
+    // Looks a tip line of the first levels up by its English line ("" when there is none).
+    static inline std::function<std::string(std::string_view englishLine)> translateTip;
 
     // Per-scene values, loaded when the holder is created.
     engine::Ref<engine::ui::Text> menuLevelText; // "Level" and the next level to play

@@ -5,6 +5,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -64,16 +65,18 @@ void boostBadge(engine::Scene& s, GameObject* button, const std::string& counter
     counter(s, counterName, badge, {0, 1}, {34, 30}, 21);
 }
 
-// The head-up "Level" caption in the player's language, which the settings' language chooser can
-// change during a level. (The table has no word for "Moves", whose caption stays as it is.)
-class LevelCaption : public engine::Behaviour {
+// A head-up caption in the player's language ("Level", "Moves"), which the settings' language
+// chooser can change during a level.
+class HudCaption : public engine::Behaviour {
   public:
+    std::string key = "Level";
+
     void update() override {
         const int language = progress::MenuStar::languageIndex;
         if (language == shown_) return;
         shown_ = language;
-        std::string word = i18n::MutableLanguage::translateLanguage("Level");
-        if (auto* t = gameObject().getComponent<ui::Text>()) t->setText(word.empty() ? "Level" : word);
+        std::string word = i18n::MutableLanguage::translateLanguage(key);
+        if (auto* t = gameObject().getComponent<ui::Text>()) t->setText(word.empty() ? key : word);
     }
 
   private:
@@ -89,7 +92,7 @@ void topBar(engine::Scene& s, GameObject* hud) {
     // The level, its caption in the player's language.
     ui::Text* levelCaption = label(s, "LevelCaption", bar, {-300, 17}, {100, 24}, "Level", 17, false);
     levelCaption->color = kCaption;
-    levelCaption->gameObject().addComponent<LevelCaption>();
+    levelCaption->gameObject().addComponent<HudCaption>();
     counter(s, "Level", bar, {-300, -9}, {100, 38}, 32);
 
     // The target: its picture and how much of it is reached.
@@ -137,6 +140,7 @@ void topBar(engine::Scene& s, GameObject* hud) {
         GameObject* c = canvasRef.get();
         if (ref) ref->ShowSettings(c ? c->findChild("NewGameSet") : nullptr);
     });
+    ui::Focus::startsWith(settings);
 }
 
 void bottomBar(engine::Scene& s, GameObject* hud) {
@@ -146,7 +150,9 @@ void bottomBar(engine::Scene& s, GameObject* hud) {
     GameObject* moves = image(s, "MovesBadge", hud, hud::kMoves, {118, 118}, "button_round_blue");
     GameObject* plate = image(s, "MovesPlate", moves, {0, -2}, {90, 90}, "aim_dot", Color{1, 1, 1, 0.94f});
     counter(s, "Moves", plate, {0, 9}, {80, 50}, 44)->color = kInk;
-    label(s, "MovesCaption", plate, {0, -24}, {80, 22}, "Moves", 16, true)->color = kInk;
+    ui::Text* movesCaption = label(s, "MovesCaption", plate, {0, -24}, {80, 22}, "Moves", 16, true);
+    movesCaption->color = kInk;
+    movesCaption->gameObject().addComponent<HudCaption>()->key = "Moves";
 
     using M = play::AnimationManager;
     GameObject* five = roundButton(s, "FiveBallsButton", hud, hud::kFiveBalls, "button_round_orange",
@@ -176,6 +182,7 @@ void buildHud(engine::Scene& s, GameObject* canvas, play::mainscript& controller
     hud->addComponent<play::AnimationManager>();
     topBar(s, hud);
     bottomBar(s, hud);
+    ui::Focus::keepAside(hud); // while the level plays the arrows aim and Tab swaps; Up reaches these
 
     // The guide's hand: its fingertip is the point it shows; hidden until a guide needs it.
     GameObject* hand = image(s, "guideGester", canvas, {0, 0}, {110, 110}, "hand");

@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -64,6 +65,7 @@ GameObject* buildPolicyView(engine::Scene& s, GameObject* screen, engine::Ref<UI
     prompt->title = label(s, "title", header, {0, 8}, {420, 64}, "", 38);
     prompt->content = paragraph(s, "content", window, {0, 70}, {500, 230}, 30, kInk);
     GameObject* yes = button(s, "yesBut", window, {0, -110}, {300, 112}, "button_green");
+    ui::Focus::startsWith(yes);
     prompt->yesText = label(s, "yesText", yes, {0, 6}, {240, 64}, "", 40);
     GameObject* no = button(s, "noBut", window, {0, -205}, {220, 64}, "", true);
     no->getComponent<ui::Image>()->color = Color{1, 1, 1, 0}; // a text button: only its label shows
@@ -94,6 +96,7 @@ GameObject* buildAgreementView(engine::Scene& s, GameObject* screen) {
     a->agreementText2 = paragraph(s, "agreementText2", window, {0, 30}, {520, 190}, 26, kInk);
     a->agreementText3 = paragraph(s, "agreementText3", window, {0, -110}, {520, 80}, 26, kInk);
     GameObject* next = button(s, "nextBut", window, {0, -225}, {300, 112}, "button_green");
+    ui::Focus::startsWith(next);
     a->agreementButText = label(s, "agreementButText", next, {0, 6}, {240, 64}, "", 40);
     engine::Ref<startup::Agreement> ref(a);
     next->getComponent<ui::Button>()->onClick.add([ref] {
@@ -103,15 +106,18 @@ GameObject* buildAgreementView(engine::Scene& s, GameObject* screen) {
 }
 
 // The tick box stands where the agreement line starts to be read: at its right end for the
-// right-to-left languages.
+// right-to-left languages. Once the box is no longer shown the line takes the middle.
 class AgreementRowSides : public engine::Behaviour {
   public:
     engine::Ref<GameObject> tick, line;
     static constexpr float kTickX = -306, kLineX = 34;
-    void update() override {
+    void lateUpdate() override {
         const float side = i18n::isShaped(progress::MenuStar::languageIndex) ? -1.f : 1.f;
-        if (GameObject* t = tick.get()) t->transform().setLocalPosition({kTickX * side, 0, 0});
-        if (GameObject* l = line.get()) l->transform().setLocalPosition({kLineX * side, 0, 0});
+        GameObject* t = tick.get();
+        const bool ticking = t && t->activeSelf();
+        if (t) t->transform().setLocalPosition({kTickX * side, 0, 0});
+        if (GameObject* l = line.get())
+            l->transform().setLocalPosition({ticking ? kLineX * side : 0.f, 0, 0});
     }
 };
 

@@ -13,6 +13,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
@@ -73,6 +74,7 @@ GameObject* buildNode(engine::Scene& s, GameObject* pageObj, int level, NodePlac
     node->addComponent<ui::Button>()->onClick.add([ref] {
         if (map::NewMapNode* m = ref.get()) m->mapNodeClick();
     });
+    if (level == nextLevel) ui::Focus::startsWith(node);
     return node;
 }
 

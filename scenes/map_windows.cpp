@@ -5,6 +5,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -136,6 +137,7 @@ GameObject* buildInfoWindow(engine::Scene& s, GameObject* canvas, bool inGame) {
     info->readyScore = inkLabel(s, "readyScore", row, {0, 0}, {420, 60}, 34);
 
     GameObject* play = button(s, "readyGoBut", p, {0, -130}, {300, 112}, "button_green");
+    ui::Focus::startsWith(play);
     info->butText = label(s, "butText", play, {0, 6}, {240, 64}, "Play", 44);
     info->tapText = tapLine(s, root, p, -255, "Tap to continue");
 
@@ -167,6 +169,7 @@ GameObject* buildEnergyWindow(engine::Scene& s, GameObject* canvas) {
     texts->adCountText = inkLabel(s, "adCountText", p, {0, 20}, {520, 56}, 32);
 
     GameObject* video = button(s, "physicalLess", p, {0, -120}, {320, 112}, "button_orange");
+    ui::Focus::startsWith(video);
     image(s, "videoIcon", video, {-105, 4}, {60, 60}, "icon_video");
     texts->butText = label(s, "butText", video, {30, 6}, {200, 64}, "Receive", 40);
     auto* but = video->addComponent<map::NewMapBut>();
@@ -200,6 +203,7 @@ GameObject* buildRatingWindow(engine::Scene& s, GameObject* canvas) {
         onClick(slot, rating, [i](map::NewScore& r) { r.starClickAction(i + 1); });
     }
     GameObject* go = button(s, "scoreBut", p, {0, -110}, {300, 112}, "button_grey");
+    ui::Focus::startsWith(go);
     GameObject* active = image(s, "butActive", go, {}, {300, 112}, "button_green");
     active->setActive(false);
     rating->butActive = active;
@@ -240,6 +244,7 @@ GameObject* buildSettingsWindow(engine::Scene& s, GameObject* canvas) {
         set->*r.text = label(s, std::string(r.name) + "Text", b, {30, 6}, {270, 60}, "", 40);
         auto action = r.action;
         onClick(b, set, [action](map::NewGameSet& w) { (w.*action)(); });
+        if (r.action == &map::NewGameSet::setCloseAction) ui::Focus::startsWith(b); // play on
     }
 
     // The sound switch, the language button and the tips.
@@ -313,6 +318,7 @@ GameObject* buildTutorialWindow(engine::Scene& s, GameObject* canvas) {
     onClick(close, tip, [](play::Tutorial& t) { t.Stop(); });
     onClick(root, tip, [](play::Tutorial& t) { t.Stop(); });
     tip->tapText = tapLine(s, root, p, -255, "Tap to continue");
+    ui::Focus::startsWith(&tip->tapText->gameObject());
     return root;
 }
 
@@ -327,6 +333,7 @@ GameObject* buildPreTutorialWindow(engine::Scene& s, GameObject* canvas) {
     tip->picture = picture->getComponent<ui::Image>();
     tip->pictures = {"tip_vertical", "tip_rounded", "tip_vertical"};
     GameObject* close = roundIcon(s, "preTipClose", root, {0, -240}, 104, "button_round_green", "icon_check");
+    ui::Focus::startsWith(close);
     onClick(close, tip, [](play::PreTutorial& t) { t.Stop(); });
     onClick(root, tip, [](play::PreTutorial& t) { t.Stop(); });
     return root;

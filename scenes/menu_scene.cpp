@@ -6,6 +6,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -52,6 +53,7 @@ void buildMenu(engine::Scene& s) {
     playBut->addComponent<ui::Button>()->onClick.add([ref] {
         if (play::AnimationManager* m = ref.get()) m->Play();
     });
+    ui::Focus::startsWith(playBut);
 
     buildLivesDisplay(s, page, {-226, 590});
     buildGoldDisplay(s, page, {240, 590});

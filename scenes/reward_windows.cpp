@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
 #include "engine/ui/button.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -152,6 +153,7 @@ void goldWindow(engine::Scene& s, GameObject* canvas) {
     GameObject* video =
         bigButton(s, "gameEndAddGold", w.panel, {0, -70}, "button_green", "icon_video", nullptr, "×3");
     onClick(video, end, [](windows::NewGameEnd& e) { e.gameEndAddGold(); });
+    ui::Focus::startsWith(video);
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dismissView", w.panel, {0, -250}, &tap), end,
             [](windows::NewGameEnd& e) { e.dismissView(); });
@@ -174,6 +176,7 @@ void outOfMovesWindow(engine::Scene& s, GameObject* canvas) {
     GameObject* go = bigButton(s, "gameOverAddStep", w.panel, {0, -70}, "button_green", "icon_video",
                                &caption, "Continue");
     onClick(go, end, [](windows::NewGameEnd& e) { e.gameOverAddStep(); });
+    ui::Focus::startsWith(go);
     end->butText = caption;
     onClick(closeButton(s, "dismissView", w.panel, size), end,
             [](windows::NewGameEnd& e) { e.dismissView(); });
@@ -195,6 +198,7 @@ void goldShopWindow(engine::Scene& s, GameObject* canvas) {
     GameObject* receive =
         bigButton(s, "goldViewAdShow", w.panel, {0, -70}, "button_green", "icon_video", &caption, "Receive");
     onClick(receive, gold, [](windows::NewGameGold& g) { g.goldViewAdShow(); });
+    ui::Focus::startsWith(receive);
     gold->butText = caption;
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dismissView", w.panel, {0, -220}, &tap), gold,
@@ -220,6 +224,7 @@ void moneyWindow(engine::Scene& s, GameObject* canvas, GameObject* balance) {
         bigButton(s, "showAdAction", w.panel, {0, -160}, "button_green", "icon_video", nullptr, "×3");
     image(s, "showAdActionCoin", video, {100, 4}, {44, 44}, "coin");
     onClick(video, money, [](windows::NewGameMoney& m) { m.showAdAction(); });
+    ui::Focus::startsWith(video);
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dismissView", w.panel, {0, -300}, &tap), money,
             [](windows::NewGameMoney& m) { m.dismissView(); });
@@ -251,6 +256,7 @@ GameObject* wallet(engine::Scene& s, GameObject* canvas, i18n::MultilinguaScript
     GameObject* withdraw = bigButton(s, "walletButAction", w.panel, {0, -140}, "button_orange", "icon_wallet",
                                      &caption, "Withdraw");
     onClick(withdraw, purse, [](windows::walletMoney& m) { m.walletButAction(); });
+    ui::Focus::startsWith(withdraw);
     purse->butText = caption;
     ui::Text* tap = nullptr;
     onClick(tapLine(s, "dissmissMask", w.panel, {0, -275}, &tap), purse,
@@ -292,6 +298,7 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
                                  {190, 60, 34, 18, false, true}, "Choose", Color::white());
         (i == 0 ? cards->chooseButText1 : cards->chooseButText2) = caption;
         onClick(b, cards, [letter](windows::DoubleReward& d) { d.chooseButAction(letter); });
+        if (i == 0) ui::Focus::startsWith(b);
     }
     cards->chooseOR = text(s, "chooseOR", choose, {0, 40}, boxes::kCardOr, "OR", kInk);
     ui::Text* tap = nullptr;
@@ -311,6 +318,7 @@ GameObject* cardWindow(engine::Scene& s, GameObject* canvas) {
     cards->cardButText =
         text(s, "cardButText", change, {0, 3}, {220, 64, 36, 20, false, true}, "Change", Color::white());
     onClick(change, cards, [](windows::DoubleReward& d) { d.changeButAction(); });
+    ui::Focus::startsWith(change);
     cards->cardBut = change;
     ui::Text* tap2 = nullptr;
     onClick(tapLine(s, "dismissAction", confirm, {0, -300}, &tap2), cards, dismiss);

@@ -128,6 +128,7 @@ void registerAll() {
     wireSound();
     // The app state's level label reads its word from the texts table.
     progress::MenuStar::translate = i18n::MutableLanguage::translateLanguage;
+    progress::MenuStar::translateTip = i18n::MutableLanguage::tip;
     engine::Engine& e = engine::Engine::get();
     e.registerScene("game", buildGame);
     e.registerScene("menu", buildMenu);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "bridge/cross_android_object.h"
 #include "engine/core/log.h"
@@ -97,8 +98,9 @@ std::string Textlink::GetOutputText(std::string_view text) {
         if (auto c = _colorRegex().find(linkText)) linkText = (*c)[2].text;
         std::string visible = linkText;
         stripUndrawn(visible);
+        // Counted on the joined text: a broken UTF-8 sequence may run on across the link's start.
+        info.EndIndex = length(counted + visible);
         counted.append(linkText);
-        info.EndIndex = info.StartIndex + length(visible);
         info.Name = m[1].text;
         _hyperlinkInfoList.push_back(std::move(info));
         p = m.end();
@@ -165,9 +167,35 @@ void Textlink::addUnderlines(engine::text::TextMesh& mesh) {
         q[static_cast<std::size_t>(k)].uv = {midU, u.vertices[static_cast<std::size_t>(k)].uv.y};
         q[static_cast<std::size_t>(k)].color = col;
     }
+    // The line a link's box lies on: the one whose height holds the box's middle.
+    auto lineOf = [&](const Rect& box) -> int {
+        const float mid = box.y + box.h / 2;
+        int best = -1;
+        float distance = 0;
+        for (std::size_t i = 0; i < mesh.lines.size(); ++i) {
+            const auto& line = mesh.lines[i];
+            float d = mid > line.top ? mid - line.top : mid < line.bottom ? line.bottom - mid : 0;
+            if (best < 0 || d < distance) {
+                best = static_cast<int>(i);
+                distance = d;
+            }
+        }
+        return best;
+    };
+    const float em = mesh.fontSize > 0 ? mesh.fontSize : style.size;
+    std::vector<float> rowTop(mesh.lines.size(), std::numeric_limits<float>::max());
+    for (const HyperlinkInfo& info : _hyperlinkInfoList)
+        for (const Rect& box : info.BoxList)
+            if (int li = lineOf(box); li >= 0) {
+                float& top = rowTop[static_cast<std::size_t>(li)];
+                top = std::min(
+                    {top, box.y, mesh.lines[static_cast<std::size_t>(li)].baseline - kUnderlineClear * em});
+            }
     for (const HyperlinkInfo& info : _hyperlinkInfoList)
         for (const Rect& box : info.BoxList) {
-            const float left = box.x, right = box.x + box.w, y = box.y;
+            const int li = lineOf(box);
+            const float left = box.x, right = box.x + box.w;
+            const float y = (li >= 0 ? rowTop[static_cast<std::size_t>(li)] : box.y) - kUnderlineGap * em;
             if (right - w <= left) continue;
             for (float x = left; x < right - w; x += w) {
                 q[0].position = {x, y};

@@ -36,7 +36,12 @@ class Textlink : public engine::ui::Text, public engine::ui::PointerHandler {
     // The underline's colour, for every link whatever the link's own colour.
     static constexpr std::string_view kUnderlineColor = "098881";
     static constexpr float kUnderlineOverlap = 5; // each piece reaches this far into the next
-    static constexpr float kUnderlineDrop = 8;    // how far below the link's rectangle it hangs
+    static constexpr float kUnderlineDrop = 8;    // the underline's height
+    // Every underline of a line hangs at one height: under the lowest letter of the line's
+    // links, and at least kUnderlineClear (of the font size) under the baseline, with a gap of
+    // kUnderlineGap (of the font size) so that it touches no letter.
+    static constexpr float kUnderlineClear = 0.14f;
+    static constexpr float kUnderlineGap = 0.08f;
 
     // Where taps on links go when set (tools, tests); otherwise to the bridge's web view.
     static inline std::function<void(const std::string&)> openAddress;

@@ -1,21 +1,31 @@
 #include "engine/core/input.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
 namespace {
-constexpr int kControls = 4;
 constexpr float kStickDeadZone = 0.2f;
+
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
+    "left",   "right",    "up",        "down",   "enter",    "space", "tab",
+    "escape", "pageup",   "pagedown",  "shift",  "pad-a",    "pad-b", "pad-x",
+    "pad-y",  "pad-left", "pad-right", "pad-up", "pad-down", "pad-l", "pad-r"};
+
+std::size_t at(Key k) {
+    return static_cast<std::size_t>(k);
+}
 
 struct State {
     std::vector<PointerEvent> queue;
-    std::vector<std::pair<Input::Control, bool>> controlQueue;
-    bool controlHeld[kControls] = {};
-    bool controlPressed[kControls] = {};
-    float stick = 0, stickQueued = 0;
+    std::vector<std::pair<Key, bool>> keyQueue;
+    std::array<bool, kKeyCount> keyHeld{}, keyPressed{}, keyClaimed{};
+    Vec2 stick{}, stickQueued{};
     int backQueued = 0;
     bool down = false, up = false, held = false, back = false;
+    bool moved = false, movedQueued = false;
+    bool keysTaken = false;
     bool claimed = false;
     bool releaseClaimed = false; // the claim lasts through the frame of the release
     Vec2 pos{};
@@ -24,10 +34,55 @@ State& st() {
     static State s;
     return s;
 }
+
+float deadZone(float v) {
+    if (!std::isfinite(v) || std::fabs(v) < kStickDeadZone) return 0;
+    // Hundredths: a stick held still reads the same, and a recording keeps one line per change.
+    return std::round(std::clamp(v, -1.f, 1.f) * 100.f) / 100.f;
+}
+
+Key firstKey(Input::Control c) {
+    switch (c) {
+    case Input::Control::Left:
+        return Key::Left;
+    case Input::Control::Right:
+        return Key::Right;
+    case Input::Control::Shoot:
+        return Key::Space;
+    case Input::Control::Swap:
+        return Key::Tab;
+    }
+    return Key::Space;
+}
+
+template <class F> bool anyKeyOf(Input::Control c, F test) {
+    switch (c) {
+    case Input::Control::Left:
+        return test(Key::Left) || test(Key::PadLeft);
+    case Input::Control::Right:
+        return test(Key::Right) || test(Key::PadRight);
+    case Input::Control::Shoot:
+        return test(Key::Space) || test(Key::Enter) || test(Key::PadA);
+    case Input::Control::Swap:
+        return test(Key::Tab) || test(Key::PadX);
+    }
+    return false;
+}
 } // namespace
 
+std::string_view keyName(Key k) {
+    return at(k) < kKeyNames.size() ? kKeyNames[at(k)] : std::string_view("?");
+}
+
+std::optional<Key> keyFromName(std::string_view name) {
+    for (std::size_t i = 0; i < kKeyNames.size(); ++i)
+        if (kKeyNames[i] == name) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
 void Input::push(PointerEvent e) {
-    st().queue.push_back(e);
+    pushOwn(e);
+    if (e.kind == PointerEvent::Kind::Move) st().movedQueued = true;
     if (listener) {
         using K = OutsideEvent::Kind;
         K k = e.kind == PointerEvent::Kind::Down ? K::Down
@@ -36,9 +91,25 @@ void Input::push(PointerEvent e) {
         listener({k, e.position});
     }
 }
+void Input::pushOwn(PointerEvent e) {
+    st().queue.push_back(e);
+}
 void Input::pushBack() {
     ++st().backQueued;
     if (listener) listener({OutsideEvent::Kind::Back});
+}
+
+void Input::pushKey(Key k, bool down) {
+    if (at(k) >= static_cast<std::size_t>(kKeyCount)) return;
+    st().keyQueue.emplace_back(k, down);
+    if (listener) listener({down ? OutsideEvent::Kind::KeyDown : OutsideEvent::Kind::KeyUp, {}, k});
+}
+
+void Input::setStick(float x, float y) {
+    Vec2 v{deadZone(x), deadZone(y)};
+    if (v == st().stickQueued) return;
+    st().stickQueued = v;
+    if (listener) listener({OutsideEvent::Kind::Stick, v});
 }
 
 void Input::beginFrame() {
@@ -48,8 +119,8 @@ void Input::beginFrame() {
         s.releaseClaimed = false;
     }
     s.down = s.up = false;
-    s.back = s.backQueued > 0;
-    s.backQueued = 0;
+    s.moved = s.movedQueued;
+    s.movedQueued = false;
     // A press and its release in the same frame both show; a second press waits a frame.
     std::size_t used = 0;
     for (; used < s.queue.size(); ++used) {
@@ -67,31 +138,51 @@ void Input::beginFrame() {
     }
     s.queue.erase(s.queue.begin(), s.queue.begin() + static_cast<long>(used));
     if (s.up && s.claimed) s.releaseClaimed = true;
-    for (bool& p : s.controlPressed) p = false;
-    for (auto [c, down] : s.controlQueue) {
-        auto i = static_cast<std::size_t>(c);
-        if (down && !s.controlHeld[i]) s.controlPressed[i] = true;
-        s.controlHeld[i] = down;
+
+    s.keyPressed.fill(false);
+    s.keyClaimed.fill(false);
+    for (auto [k, down] : s.keyQueue) {
+        if (down && !s.keyHeld[at(k)]) s.keyPressed[at(k)] = true;
+        s.keyHeld[at(k)] = down;
     }
-    s.controlQueue.clear();
+    s.keyQueue.clear();
     s.stick = s.stickQueued;
+    s.back = s.backQueued > 0;
+    s.backQueued = 0;
+    s.keysTaken = false;
+}
+
+bool Input::keyHeld(Key k) {
+    return at(k) < static_cast<std::size_t>(kKeyCount) && st().keyHeld[at(k)];
+}
+bool Input::keyPressed(Key k) {
+    return at(k) < static_cast<std::size_t>(kKeyCount) && st().keyPressed[at(k)] && !st().keyClaimed[at(k)];
+}
+void Input::claimKey(Key k) {
+    if (at(k) < static_cast<std::size_t>(kKeyCount)) st().keyClaimed[at(k)] = true;
+}
+void Input::takeKeys() {
+    st().keysTaken = true;
+}
+bool Input::keysTaken() {
+    return st().keysTaken;
+}
+Vec2 Input::stick() {
+    return st().stick;
 }
 
 void Input::pushControl(Control c, bool down) {
-    st().controlQueue.emplace_back(c, down);
-}
-void Input::setStick(float x) {
-    st().stickQueued = std::isfinite(x) && std::fabs(x) >= kStickDeadZone ? std::clamp(x, -1.f, 1.f) : 0.f;
+    pushKey(firstKey(c), down);
 }
 bool Input::controlHeld(Control c) {
-    return st().controlHeld[static_cast<std::size_t>(c)];
+    return anyKeyOf(c, [](Key k) { return keyHeld(k); });
 }
 bool Input::controlPressed(Control c) {
-    return st().controlPressed[static_cast<std::size_t>(c)];
+    return anyKeyOf(c, [](Key k) { return keyPressed(k); });
 }
 float Input::turn() {
     float keys = (controlHeld(Control::Right) ? 1.f : 0.f) - (controlHeld(Control::Left) ? 1.f : 0.f);
-    return std::clamp(keys + st().stick, -1.f, 1.f);
+    return std::clamp(keys + st().stick.x, -1.f, 1.f);
 }
 
 void Input::reset() {
@@ -111,7 +202,7 @@ Vec2 Input::pointerPosition() {
     return st().pos;
 }
 bool Input::backPressed() {
-    return st().back;
+    return st().back || keyPressed(Key::Escape) || keyPressed(Key::PadB);
 }
 bool Input::rawPointerDown() {
     return st().down;
@@ -121,6 +212,9 @@ bool Input::rawPointerUp() {
 }
 bool Input::rawPointerHeld() {
     return st().held;
+}
+bool Input::pointerMoved() {
+    return st().moved;
 }
 
 void Input::claimPointer() {

@@ -1,5 +1,7 @@
 #include "engine/core/resources.h"
 
+#include "engine/core/input_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,14 +61,9 @@ std::optional<std::string> Resources::loadText(std::string_view name) {
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt; // opens, but reads as nothing
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    InputFile read = readInputFile(path, kDataFileBytes);
+    if (!read) return std::nullopt;
+    return std::move(read.text);
 }
 
 } // namespace engine
@@ -120,33 +117,37 @@ std::string jsonString(const std::string& text) {
             continue;
         }
         ++i;
-        switch (cp) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (cp < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
-                out += buf;
-            } else {
-                out += static_cast<char>(cp);
-            }
-        }
+        appendJsonChar(out, static_cast<char>(cp));
     }
     return out + "\"";
+}
+
+void appendJsonChar(std::string& out, char c) {
+    switch (c) {
+    case '"':
+        out += "\\\"";
+        break;
+    case '\\':
+        out += "\\\\";
+        break;
+    case '\n':
+        out += "\\n";
+        break;
+    case '\r':
+        out += "\\r";
+        break;
+    case '\t':
+        out += "\\t";
+        break;
+    default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
 }
 
 std::string escapeControls(std::string_view text) {

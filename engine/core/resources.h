@@ -1,5 +1,6 @@
 #pragma once
 // Read-only resources shipped under data/, by resource name: "Levels/12" is data/Levels/12.txt.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -22,7 +23,9 @@ class Resources {
     static inline uint64_t generation_ = 0;
 };
 
-// Reads a whole file; nullopt when it cannot be read.
+// Reads a whole regular file of at most kDataFileBytes; nullopt when it cannot be read (files
+// named from outside go through readInputFile, which says why).
+inline constexpr std::size_t kDataFileBytes = 64u << 20;
 [[nodiscard]] std::optional<std::string> readFile(const std::filesystem::path& path);
 
 } // namespace engine

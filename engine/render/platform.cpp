@@ -45,37 +45,65 @@ void Platform::shutdown() {
 
 namespace {
 
-std::optional<Input::Control> controlForKey(SDL_Keycode key) {
+std::optional<Key> keyFor(SDL_Keycode key) {
     switch (key) {
     case SDLK_LEFT:
-        return Input::Control::Left;
+        return Key::Left;
     case SDLK_RIGHT:
-        return Input::Control::Right;
-    case SDLK_SPACE:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return Input::Control::Shoot;
+        return Key::Enter;
+    case SDLK_SPACE:
+        return Key::Space;
     case SDLK_TAB:
-        return Input::Control::Swap;
+        return Key::Tab;
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_PAGEUP:
+        return Key::PageUp;
+    case SDLK_PAGEDOWN:
+        return Key::PageDown;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return Key::Shift;
     default:
         return std::nullopt;
     }
 }
 
-std::optional<Input::Control> controlForButton(uint8_t button) {
+std::optional<Key> keyForButton(uint8_t button) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return Input::Control::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return Input::Control::Right;
     case SDL_CONTROLLER_BUTTON_A:
-        return Input::Control::Shoot;
+        return Key::PadA;
+    case SDL_CONTROLLER_BUTTON_B:
+        return Key::PadB;
     case SDL_CONTROLLER_BUTTON_X:
-        return Input::Control::Swap;
+        return Key::PadX;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return Key::PadY;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return Key::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return Key::PadRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return Key::PadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return Key::PadDown;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return Key::PadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return Key::PadRightShoulder;
     default:
         return std::nullopt;
     }
 }
+
+Vec2 g_stick{};
 
 } // namespace
 
@@ -100,12 +128,12 @@ bool Platform::pumpEvents() {
             break;
         case SDL_KEYDOWN:
             if (ev.key.repeat) break;
-            if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) Input::pushBack();
+            if (ev.key.keysym.sym == SDLK_AC_BACK) Input::pushBack();
             if (ev.key.keysym.sym == SDLK_F11) Renderer::toggleFullscreen();
-            if (auto c = controlForKey(ev.key.keysym.sym)) Input::pushControl(*c, true);
+            if (auto k = keyFor(ev.key.keysym.sym)) Input::pushKey(*k, true);
             break;
         case SDL_KEYUP:
-            if (auto c = controlForKey(ev.key.keysym.sym)) Input::pushControl(*c, false);
+            if (auto k = keyFor(ev.key.keysym.sym)) Input::pushKey(*k, false);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which))
@@ -114,21 +142,20 @@ bool Platform::pumpEvents() {
         case SDL_CONTROLLERDEVICEREMOVED:
             if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(ev.cdevice.which))
                 SDL_GameControllerClose(pad);
-            Input::setStick(0);
+            g_stick = {};
+            Input::setStick(0, 0);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
-            if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
-                if (down) Input::pushBack();
-            } else if (auto c = controlForButton(ev.cbutton.button)) {
-                Input::pushControl(*c, down);
-            }
+        case SDL_CONTROLLERBUTTONUP:
+            if (auto k = keyForButton(ev.cbutton.button))
+                Input::pushKey(*k, ev.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        }
         case SDL_CONTROLLERAXISMOTION:
-            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                Input::setStick(static_cast<float>(ev.caxis.value) / 32767.f);
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                float v = static_cast<float>(ev.caxis.value) / 32767.f;
+                (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? g_stick.x : g_stick.y) = v;
+                Input::setStick(g_stick.x, g_stick.y);
+            }
             break;
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {

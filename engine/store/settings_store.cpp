@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <fmt/format.h>
+
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/report.h"
 #include "engine/core/services.h"
 
 namespace engine {
@@ -73,6 +77,66 @@ constexpr const char* kUpsertSql =
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kDeleteSql = "DELETE FROM settings WHERE key = ?1";
 
+// A value read as another type than it holds, when that loses nothing: 200.0 or the text "200" is
+// the whole number 200, 5 is the decimal number 5 and the text "5".
+std::optional<int32_t> asInt(const Value& v) {
+    if (auto* i = std::get_if<int32_t>(&v)) return *i;
+    double d = 0;
+    if (auto* f = std::get_if<float>(&v)) {
+        d = *f;
+    } else {
+        const std::string& text = std::get<std::string>(v);
+        const char* end = text.data() + text.size();
+        int64_t whole = 0;
+        auto r = std::from_chars(text.data(), end, whole);
+        if (!text.empty() && r.ec == std::errc{} && r.ptr == end) {
+            if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
+                return std::nullopt;
+            return static_cast<int32_t>(whole);
+        }
+        auto rd = std::from_chars(text.data(), end, d);
+        if (text.empty() || rd.ec != std::errc{} || rd.ptr != end) return std::nullopt;
+    }
+    if (!std::isfinite(d) || d != std::trunc(d) || d < std::numeric_limits<int32_t>::min() ||
+        d > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(d);
+}
+
+std::optional<float> asFloat(const Value& v) {
+    if (auto* f = std::get_if<float>(&v)) return *f;
+    if (auto* i = std::get_if<int32_t>(&v)) {
+        float f = static_cast<float>(*i);
+        if (static_cast<int64_t>(f) != *i) return std::nullopt; // beyond 2^24 and not a float
+        return f;
+    }
+    const std::string& text = std::get<std::string>(v);
+    const char* end = text.data() + text.size();
+    double d = 0;
+    auto r = std::from_chars(text.data(), end, d);
+    if (text.empty() || r.ec != std::errc{} || r.ptr != end || !std::isfinite(d) ||
+        !std::isfinite(static_cast<float>(d)))
+        return std::nullopt;
+    return static_cast<float>(d);
+}
+
+std::optional<std::string> asString(const Value& v) {
+    if (auto* s = std::get_if<std::string>(&v)) return *s;
+    if (auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
+    return fmt::format("{}", std::get<float>(v)); // the shortest text that reads back the same
+}
+
+bool convertible(const Value& from, std::size_t toType) {
+    switch (toType) {
+    case 0:
+        return asInt(from).has_value();
+    case 1:
+        return asFloat(from).has_value();
+    default:
+        return asString(from).has_value();
+    }
+}
+
 const char* typeName(const Value& v) {
     return std::holds_alternative<int32_t>(v) ? "a whole number"
            : std::holds_alternative<float>(v) ? "a decimal number"
@@ -109,6 +173,13 @@ struct SettingsStore::Impl {
     bool clearAll = false;
     // Keys already reported as read with another type than they hold.
     mutable std::set<std::string, std::less<>> typeWarned;
+    // Keys whose value is as the file holds it (read at open, not yet written by the game).
+    std::set<std::string, std::less<>> untouched;
+    // Keys whose stored value the game could not read: their row is left as it is, and this
+    // run's writes to them stay in memory, so that nothing the game did not understand is lost.
+    mutable std::set<std::string, std::less<>> held;
+    // The file failed its check but its rows may still read: copy them into the fresh store.
+    bool salvage = false;
 
     ~Impl() { closeDb(); }
 
@@ -204,39 +275,49 @@ struct SettingsStore::Impl {
         return OpenResult::Ok;
     }
 
-    // Reads one row into the view; false for a row that cannot be a setting.
+    // Reads one row into the view: its value as the type the row names when the stored value
+    // converts to it without loss, otherwise as it is stored (the game may read it as that type).
+    // False for a row whose value cannot be held at all (it stays in the file untouched).
     bool readRow(sqlite3_stmt* s, std::string* key) {
         auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         key->assign(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
         int type = sqlite3_column_int(s, 1);
-        int stored = sqlite3_column_type(s, 2);
-        switch (type) {
-        case kTypeInt: {
-            if (stored != SQLITE_INTEGER) return false;
+        std::optional<Value> stored;
+        switch (sqlite3_column_type(s, 2)) {
+        case SQLITE_INTEGER: {
             int64_t v = sqlite3_column_int64(s, 2);
-            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-                return false;
-            values[*key] = static_cast<int32_t>(v);
-            return true;
+            if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+                stored = static_cast<int32_t>(v);
+            else if (type == kTypeString)
+                stored = std::to_string(v);
+            break;
         }
-        case kTypeFloat:
+        case SQLITE_FLOAT: {
+            double d = sqlite3_column_double(s, 2);
+            if (std::isfinite(static_cast<float>(d)) || !std::isfinite(d)) stored = static_cast<float>(d);
+            break;
+        }
+        case SQLITE_NULL:
             // SQLite keeps NaN as NULL.
-            if (stored == SQLITE_NULL) {
-                values[*key] = std::numeric_limits<float>::quiet_NaN();
-                return true;
-            }
-            if (stored != SQLITE_FLOAT && stored != SQLITE_INTEGER) return false;
-            values[*key] = static_cast<float>(sqlite3_column_double(s, 2));
-            return true;
-        case kTypeString: {
-            if (stored != SQLITE_TEXT && stored != SQLITE_BLOB) return false;
+            if (type == kTypeFloat) stored = std::numeric_limits<float>::quiet_NaN();
+            break;
+        default: {
             auto* text = static_cast<const char*>(sqlite3_column_blob(s, 2));
-            values[*key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
-            return true;
+            stored = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
         }
-        default:
-            return false;
         }
+        if (!stored) return false;
+        std::optional<Value> wanted;
+        if (type == kTypeInt) {
+            if (auto v = asInt(*stored)) wanted = *v;
+        } else if (type == kTypeFloat) {
+            if (auto v = asFloat(*stored)) wanted = *v;
+        } else if (type == kTypeString) {
+            if (auto v = asString(*stored)) wanted = *v;
+        }
+        values[*key] = wanted ? std::move(*wanted) : std::move(*stored);
+        untouched.insert(*key);
+        return true;
     }
 
     OpenResult loadValues(std::string* why) {
@@ -246,15 +327,60 @@ struct SettingsStore::Impl {
         std::string key;
         while ((code = sqlite3_step(s.stmt)) == SQLITE_ROW) {
             // A single unreadable row is left in the file untouched; the rest of the store is fine.
-            if (!readRow(s.stmt, &key))
-                Log::warn("settings store {}: the value of '{}' cannot be read; it is ignored", file.string(),
-                          key);
+            if (!readRow(s.stmt, &key)) {
+                held.insert(key);
+                Log::warn("settings store {}: the value of '{}' cannot be read; it is kept as it is",
+                          file.string(), quoteInput(key));
+            }
         }
         if (code != SQLITE_DONE) {
             values.clear();
+            untouched.clear();
+            held.clear();
             return classify(code, why);
         }
         return OpenResult::Ok;
+    }
+
+    // A failed full check often lies in the key index alone, which the rows rebuild.
+    OpenResult checkOrRepair(std::string* why) {
+        OpenResult r = checkIntegrity(why);
+        if (r != OpenResult::Broken) return r;
+        std::string damage = *why;
+        std::string again;
+        if (exec("REINDEX") && checkIntegrity(&again) == OpenResult::Ok) {
+            Log::warn("settings store {}: its index was damaged ({}) and is rebuilt; no value is lost",
+                      file.string(), damage);
+            return OpenResult::Ok;
+        }
+        salvage = true;
+        return OpenResult::Broken;
+    }
+
+    // Copies every row that still reads from the file moved aside into the fresh store.
+    void salvageRows(const fs::path& from) {
+        Statement attach;
+        int rc = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS damaged", -1, &attach.stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(attach.stmt, 1, from.c_str(), -1, SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK) rc = sqlite3_step(attach.stmt) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+        if (rc != SQLITE_OK) return;
+        bool copied = exec("BEGIN IMMEDIATE;"
+                           "INSERT OR REPLACE INTO main.settings (key, type, value) "
+                           "SELECT key, type, value FROM damaged.settings WHERE key IS NOT NULL;"
+                           "COMMIT;");
+        if (!copied && !sqlite3_get_autocommit(db)) exec("ROLLBACK");
+        std::string why = copied ? std::string() : lastError();
+        exec("DETACH DATABASE damaged");
+        if (copied)
+            Log::warn("settings store {}: every value that could be read was copied into the fresh store",
+                      file.string());
+        else
+            Log::error("settings store {}: the values of the damaged file could not be copied ({})",
+                       file.string(), why);
+        values.clear();
+        untouched.clear();
+        held.clear();
+        loadValues(&why);
     }
 
     OpenResult tryOpen(std::string* why) {
@@ -278,7 +404,7 @@ struct SettingsStore::Impl {
             *why = "it is not a settings store of this game";
             return OpenResult::Broken;
         }
-        for (auto step : {&Impl::checkSchema, &Impl::checkIntegrity, &Impl::loadValues}) {
+        for (auto step : {&Impl::checkSchema, &Impl::checkOrRepair, &Impl::loadValues}) {
             OpenResult r = (this->*step)(why);
             if (r != OpenResult::Ok) return r;
         }
@@ -328,7 +454,10 @@ struct SettingsStore::Impl {
             }
             Log::error("settings store {} cannot be read ({}); it was moved to {} and a fresh store is used",
                        file.string(), why, movedAside->string());
+            bool copy = salvage;
+            salvage = false;
             r = tryOpen(&why);
+            if (r == OpenResult::Ok && copy) salvageRows(*movedAside);
         }
         if (r != OpenResult::Ok) {
             closeDb();
@@ -393,24 +522,40 @@ struct SettingsStore::Impl {
     // broken, move it aside and write every value into a fresh store (nothing the game holds
     // is lost). True when the changes were saved that way.
     bool recover(int code, const std::string& failure) {
-        std::string why;
-        OpenResult verdict = isBrokenFileCode(code) ? OpenResult::Broken : OpenResult::Ok;
+        std::string why = failure;
+        OpenResult verdict = OpenResult::Ok;
+        for (auto step : {&Impl::checkSchema, &Impl::checkOrRepair}) {
+            verdict = (this->*step)(&why);
+            if (verdict != OpenResult::Ok) break;
+        }
         if (verdict == OpenResult::Ok) {
-            why = failure;
-            for (auto step : {&Impl::checkSchema, &Impl::checkIntegrity}) {
-                verdict = (this->*step)(&why);
-                if (verdict != OpenResult::Ok) break;
-            }
+            // Repaired in place (a rebuilt index): the held changes go in as they are.
+            std::string again;
+            if (trySave(&again) != SQLITE_OK) return false;
+            pending.clear();
+            clearAll = false;
+            return true;
         }
         if (verdict != OpenResult::Broken) return false;
         auto kept = values;
+        auto keptUntouched = untouched;
+        auto keptHeld = held;
+        salvage = !clearAll;
         closeDb();
         openAfter(OpenResult::Broken, isBrokenFileCode(code) ? failure : why);
+        if (unavailable) {
+            values = std::move(kept);
+            return false;
+        }
+        // The rows copied from the damaged file stand as they were; every value the game has
+        // changed is written over them, and the values it could not read stay as copied.
+        bool copied = !values.empty();
         values = std::move(kept);
-        if (unavailable) return false;
-        // The fresh file holds nothing yet: every value the game has is a change to write.
+        untouched = copied ? std::move(keptUntouched) : decltype(untouched){};
+        held = std::move(keptHeld);
         pending.clear();
-        for (const auto& [key, v] : values) pending.emplace(key, v);
+        for (const auto& [key, v] : values)
+            if (!held.contains(key) && !untouched.contains(key)) pending.emplace(key, v);
         clearAll = false;
         std::string again;
         int rc = trySave(&again);
@@ -448,19 +593,42 @@ struct SettingsStore::Impl {
         return true;
     }
 
-    template <class T> const T* find(std::string_view key, const char* wanted) const {
+    // The value as type T, converted when that loses nothing; nullopt (once with a log line) for a
+    // value that is no T, which is then held: a save never writes over it.
+    template <class T> std::optional<T> find(std::string_view key, const char* wanted) const {
         auto it = values.find(key);
-        if (it == values.end()) return nullptr;
-        const T* v = std::get_if<T>(&it->second);
-        if (!v && typeWarned.insert(it->first).second)
-            Log::warn("settings store {}: '{}' holds {}, not {}; its default is used", file.string(), key,
-                      typeName(it->second), wanted);
-        return v;
+        if (it == values.end()) return std::nullopt;
+        std::optional<T> v;
+        if constexpr (std::is_same_v<T, int32_t>)
+            v = asInt(it->second);
+        else if constexpr (std::is_same_v<T, float>)
+            v = asFloat(it->second);
+        else
+            v = asString(it->second);
+        if (v) return v;
+        if (untouched.contains(key)) held.insert(it->first);
+        if (typeWarned.insert(it->first).second)
+            Log::warn(
+                "settings store {}: '{}' holds {}, not {}; its default is used and the stored value is kept",
+                file.string(), quoteInput(key), typeName(it->second), wanted);
+        return std::nullopt;
     }
 
     void set(std::string_view key, Value v) {
         std::string k(key);
+        auto it = values.find(k);
+        if (it != values.end() && untouched.contains(k) && !convertible(it->second, v.index()))
+            held.insert(k);
+        untouched.erase(k);
         values.insert_or_assign(k, v);
+        if (held.contains(k)) {
+            if (typeWarned.insert(k).second)
+                Log::warn(
+                    "settings store {}: '{}' is kept as stored, which this game cannot read; changes to it "
+                    "are not saved",
+                    file.string(), quoteInput(k));
+            return;
+        }
         pending.insert_or_assign(std::move(k), std::move(v));
     }
 };
@@ -483,18 +651,16 @@ bool SettingsStore::has(std::string_view key) const {
 }
 
 int32_t SettingsStore::getInt(std::string_view key, int32_t fallback) const {
-    auto* v = impl_->find<int32_t>(key, "a whole number");
-    return v ? *v : fallback;
+    return impl_->find<int32_t>(key, "a whole number").value_or(fallback);
 }
 
 float SettingsStore::getFloat(std::string_view key, float fallback) const {
-    auto* v = impl_->find<float>(key, "a decimal number");
-    return v ? *v : fallback;
+    return impl_->find<float>(key, "a decimal number").value_or(fallback);
 }
 
 std::string SettingsStore::getString(std::string_view key, std::string_view fallback) const {
-    auto* v = impl_->find<std::string>(key, "a text");
-    return v ? *v : std::string(fallback);
+    auto v = impl_->find<std::string>(key, "a text");
+    return v ? std::move(*v) : std::string(fallback);
 }
 
 void SettingsStore::setInt(std::string_view key, int32_t v) {
@@ -514,12 +680,17 @@ std::vector<std::pair<std::string, SettingsStore::Value>> SettingsStore::entries
 void SettingsStore::deleteKey(std::string_view key) {
     auto it = impl_->values.find(key);
     if (it != impl_->values.end()) impl_->values.erase(it);
+    // A delete is meant: whatever the row held goes, read or not.
+    if (auto h = impl_->held.find(key); h != impl_->held.end()) impl_->held.erase(h);
+    if (auto u = impl_->untouched.find(key); u != impl_->untouched.end()) impl_->untouched.erase(u);
     impl_->pending.insert_or_assign(std::string(key), std::nullopt);
 }
 
 void SettingsStore::deleteAll() {
     impl_->values.clear();
     impl_->pending.clear();
+    impl_->held.clear();
+    impl_->untouched.clear();
     impl_->clearAll = true;
 }
 

@@ -15,6 +15,10 @@
 #include <set>
 #include <unordered_map>
 
+#ifdef QUILLORY_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -65,30 +69,70 @@ std::string lower(std::string_view s) {
     return out;
 }
 
+bool isFontFile(const std::filesystem::path& file) {
+    std::string ext = lower(file.extension().string());
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
+
 void indexDirectory(const std::filesystem::path& dir) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return;
     auto opts = std::filesystem::directory_options::skip_permission_denied;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, opts, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string ext = lower(it->path().extension().string());
-        if (ext != ".ttf" && ext != ".otf" && ext != ".ttc") continue;
+        if (!it->is_regular_file(ec) || !isFontFile(it->path())) continue;
         lib().files.emplace(lower(it->path().filename().string()), it->path()); // first found wins
     }
+}
+
+// The fonts installed on the system, wherever its font configuration keeps them (the system's
+// and the user's folders, as the machine is set up); false when there is no such service.
+bool indexSystemFonts() {
+#ifdef QUILLORY_FONTCONFIG
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
+        Log::warn("text: the system's font configuration could not be read");
+        return false;
+    }
+    FcPattern* all = FcPatternCreate();
+    FcObjectSet* fields = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* set = all && fields ? FcFontList(config, all, fields) : nullptr;
+    if (set) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+            std::filesystem::path path(reinterpret_cast<const char*>(file));
+            if (isFontFile(path))
+                lib().files.emplace(lower(path.filename().string()), path); // first found wins
+        }
+        FcFontSetDestroy(set);
+    }
+    if (fields) FcObjectSetDestroy(fields);
+    if (all) FcPatternDestroy(all);
+    FcConfigDestroy(config);
+    return true;
+#else
+    return false;
+#endif
 }
 
 void ensureIndexed() {
     Library& l = lib();
     if (l.indexed) return;
     l.indexed = true;
+    // The game's own folders first, then what the system has.
     for (auto& d : l.extraDirs) indexDirectory(d);
     if (const char* env = std::getenv("QUILLORY_FONT_DIR"); env && *env) indexDirectory(env);
     indexDirectory(Resources::dataDir() / "fonts");
-    if (const char* home = std::getenv("HOME"); home && *home)
-        indexDirectory(std::filesystem::path(home) / ".local/share/fonts");
-    indexDirectory("/usr/local/share/fonts");
-    indexDirectory("/usr/share/fonts");
+    if (!indexSystemFonts()) {
+        // No font configuration on this system: the usual folders of a Unix system.
+        if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+            indexDirectory(std::filesystem::path(data) / "fonts");
+        else if (const char* home = std::getenv("HOME"); home && *home)
+            indexDirectory(std::filesystem::path(home) / ".local/share/fonts");
+        indexDirectory("/usr/local/share/fonts");
+        indexDirectory("/usr/share/fonts");
+    }
     if (l.files.empty()) Log::error("text: no font files found (install fonts-noto-core and fonts-noto-cjk)");
 }
 

@@ -10,6 +10,16 @@ void Button::click() {
     if (interactable && isActiveAndEnabled()) onClick.invoke();
 }
 
+void Button::pressWithKey() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    if (!animating_) restScale_ = transform().localScale();
+    animating_ = true;
+    pressed_ = false;
+    amount_ = 1; // from fully pressed back to rest
+    onPress.invoke();
+    click();
+}
+
 void Button::onPointerDown(PointerEventData&) {
     if (!interactable) return;
     if (!animating_) restScale_ = transform().localScale();

@@ -15,6 +15,11 @@ class Button : public Behaviour, public PointerHandler {
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.6f};
     float pressScale = 0.92f;   // of the scale it had when pressed
     float pressSeconds = 0.06f; // to shrink, and again to come back
+    // The key focus: whether arrows and Tab can reach it, and whether its window or page opens
+    // with it in focus (engine/ui/focus.h).
+    bool focusable = true;
+    bool focusFirst = false;
+    bool focusAside = false; // reached only when asked for (a level's head-up display)
 
     Event<> onPress;
     Event<> onClick;
@@ -22,6 +27,8 @@ class Button : public Behaviour, public PointerHandler {
     bool pressed() const { return pressed_; }
     // As if the player clicked it (scripts, tests); nothing happens when not interactable.
     void click();
+    // Pressed with a key (Enter, Space, the pad's A): it shrinks and springs back, and clicks.
+    void pressWithKey();
 
     unsigned pointerEvents() const override { return Down | Up | Click; }
     void onPointerDown(PointerEventData&) override;

@@ -8,11 +8,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/report.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render.h"
 #include "engine/text/atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect_transform.h"
@@ -194,6 +196,73 @@ bool pathNames(const GameObject& o, std::string_view path) {
 }
 } // namespace
 
+std::vector<Ui::Reachable> Ui::reachableButtons() {
+    struct Target {
+        GameObject* object;
+        Affine inverse;
+        Rect rect;
+        Clip clip;
+    };
+    struct Candidate {
+        Reachable r;
+        Clip clip;
+        std::size_t targetsBelow; // targets drawn before it
+    };
+    std::vector<Target> targets;
+    std::vector<Candidate> candidates;
+    walkAll([&](GameObject& o, const Affine& m, const Clip& clip) {
+        if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return;
+        for (auto& c : o.components()) {
+            auto* g = componentCast<Graphic>(c.get());
+            if (g && g->raycastTarget && g->enabled()) {
+                targets.push_back({&o, m.inverse(), g->rect(), clip});
+                break;
+            }
+        }
+        auto* b = o.getComponent<Button>();
+        if (!b || !b->isActiveAndEnabled() || !b->interactable || !b->focusable || b->onClick.empty()) return;
+        Rect r = rectOf(o);
+        Vec2 corners[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}),
+                           m.apply({r.x + r.w, r.y + r.h})};
+        Reachable out{&o, m.apply({r.x + r.w / 2, r.y + r.h / 2}), corners[0], corners[0], b->focusAside};
+        for (const Vec2& p : corners) {
+            out.min = {std::min(out.min.x, p.x), std::min(out.min.y, p.y)};
+            out.max = {std::max(out.max.x, p.x), std::max(out.max.y, p.y)};
+        }
+        if (clip.contains(out.center)) candidates.push_back({out, clip, targets.size()});
+    });
+    std::vector<Reachable> out;
+    for (const Candidate& c : candidates) {
+        GameObject* hit = nullptr;
+        for (std::size_t i = targets.size(); i-- > 0;) {
+            const Target& t = targets[i];
+            if (t.clip.contains(c.r.center) && t.rect.contains(t.inverse.apply(c.r.center))) {
+                hit = t.object;
+                break;
+            }
+        }
+        if (hit && handlerAbove(hit, PointerHandler::Click) == c.r.object) out.push_back(c.r);
+    }
+    return out;
+}
+
+GameObject* Ui::clickTargetAt(Vec2 screen) {
+    GameObject* hit = raycast(screen);
+    return hit ? handlerAbove(hit, PointerHandler::Click) : nullptr;
+}
+
+std::optional<std::pair<Vec2, Vec2>> Ui::screenBounds(const GameObject& o) {
+    Affine m;
+    if (!o.activeInHierarchy() || !space::screenFromLocal(o, m)) return std::nullopt;
+    Rect r = rectOf(o);
+    Vec2 lo = m.apply({r.x, r.y}), hi = lo;
+    for (Vec2 p : {m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}), m.apply({r.x + r.w, r.y + r.h})}) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return std::make_pair(lo, hi);
+}
+
 std::optional<Vec2> Ui::locate(std::string_view name) {
     std::optional<Vec2> at;
     const bool isPath = name.find('/') != std::string_view::npos;
@@ -317,14 +386,20 @@ void Ui::draw(SDL_Renderer* r) {
             if (auto* g = componentCast<Graphic>(c.get()); g && g->enabled()) g->draw(ctx);
     });
     if (clipping) list.setClip(nullptr);
+    Focus::drawRing(list);
 }
 
 void Ui::install() {
     Engine::get().setHook(Engine::Stage::Input, "ui", [] {
         refreshTexts();
         routePointer();
+        Focus::step();
     });
-    Engine::get().setHook(Engine::Stage::SceneUnload, "ui", [] { resetPointer(); });
+    Engine::get().setHook(Engine::Stage::SceneUnload, "ui", [] {
+        resetPointer();
+        Focus::forget();
+    });
+    Report::setSection("focus", [] { return Focus::report(); });
     Renderer::setOverlay(
         "ui", kOverlayPriority, [](SDL_Renderer* r) { draw(r); }, true);
     Input::locateByName = [](std::string_view name) { return locate(name); };
@@ -336,7 +411,9 @@ void Ui::uninstall() {
     Engine::get().clearHook(Engine::Stage::SceneUnload, "ui");
     Renderer::setOverlay("ui", kOverlayPriority, nullptr);
     Input::locateByName = nullptr;
+    Report::clearSection("focus");
     resetPointer();
+    Focus::reset();
 }
 
 } // namespace engine::ui

@@ -1,4 +1,5 @@
 #include "progress/windows/money_window.h"
+#include "progress/counters.h"
 
 #include "bridge/cross_android_object.h"
 #include "bridge/point_str.h"
@@ -83,8 +84,8 @@ void NewGameMoney::onDisable() {
 }
 
 void NewGameMoney::multipleReward(int n) {
-    MenuStar::Gems += n * rewardInt;
-    progress::InitScript::Gems += n * rewardInt;
+    MenuStar::Gems = progress::addCounter(MenuStar::Gems, int64_t{n} * rewardInt);
+    progress::InitScript::Gems = progress::addCounter(progress::InitScript::Gems, int64_t{n} * rewardInt);
     auto& store = engine::SettingsStore::instance();
     store.setInt(progress::keys::Gems, MenuStar::Gems);
     store.setFloat(progress::keys::allMoney, saveMoneyValue);

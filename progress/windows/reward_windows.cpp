@@ -1,4 +1,5 @@
 #include "progress/windows/reward_windows.h"
+#include "progress/counters.h"
 
 #include "bridge/cross_android_object.h"
 #include "bridge/point_str.h"
@@ -17,9 +18,9 @@ using bridge::EShowRewardADLocation;
 using play::GamePlay;
 using progress::MenuStar;
 
-void creditGold(int32_t amount) {
-    MenuStar::Gems += amount;
-    progress::InitScript::Gems += amount;
+void creditGold(int64_t amount) {
+    MenuStar::Gems = progress::addCounter(MenuStar::Gems, amount);
+    progress::InitScript::Gems = progress::addCounter(progress::InitScript::Gems, amount);
     auto& store = engine::SettingsStore::instance();
     store.setInt(progress::keys::Gems, MenuStar::Gems);
     store.save();
@@ -69,7 +70,7 @@ void NewGameEnd::onDisable() {
 }
 
 void NewGameEnd::multipleReward(int n) {
-    creditGold(n * rewardInt);
+    creditGold(int64_t{n} * rewardInt);
 }
 
 void NewGameEnd::gameEndAction() {

@@ -73,6 +73,6 @@ class NewGameBut : public engine::Behaviour {};
 
 // Credits gold: the app-wide value and the scene's copy the gold counter shows; written and
 // saved.
-void creditGold(int32_t amount);
+void creditGold(int64_t amount);
 
 } // namespace windows

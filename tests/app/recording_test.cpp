@@ -46,6 +46,11 @@ Recording sample() {
                 {Kind::Up, {-3, 2e-7f}},  {Kind::Back, {}},        {Kind::Pause, {}},
                 {Kind::Resume, {}}};
     r.events.push_back({Kind::FocusLost, {}});
+    // Keys and pad buttons as themselves, and the stick.
+    r.events.push_back({Kind::KeyDown, {}, engine::Key::Left});
+    r.events.push_back({Kind::KeyUp, {}, engine::Key::PadA});
+    r.events.push_back({Kind::Stick, {0.35f, -1}});
+    r.frames[5].events = 3;
     r.frames[2].events = 4;
     r.frames[4].events = 2;
     r.frames[4].rasterScale = r.frames[5].rasterScale = 0.75f;
@@ -97,6 +102,7 @@ TEST(RecordingText, ReadsBackWhatWasWritten) {
     for (std::size_t i = 0; i < r.events.size(); ++i) {
         EXPECT_EQ(p.events[i].kind, r.events[i].kind) << i;
         EXPECT_EQ(p.events[i].position, r.events[i].position) << i;
+        EXPECT_EQ(p.events[i].key, r.events[i].key) << i;
     }
     EXPECT_EQ(p.watchFrom, 3);
     EXPECT_EQ(p.dumpChecksum, r.dumpChecksum);
@@ -108,10 +114,13 @@ TEST(RecordingText, ReadsBackWhatWasWritten) {
     EXPECT_NE(text.find("\nframe 2 89abcdef 00000022\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" move 360 640\nat "), std::string::npos) << text;
     EXPECT_NE(text.find(" key escape\nat "), std::string::npos) << text;
+    EXPECT_NE(text.find(" keydown left\nat "), std::string::npos) << text;
+    EXPECT_NE(text.find(" keyup pad-a\nat "), std::string::npos) << text;
+    EXPECT_NE(text.find(" stick 0.35 -1\nrepeat "), std::string::npos) << text;
     // Frames without sums that only let the time run on are one line.
-    EXPECT_NE(text.find("\nframe 6 00000003 ffffffff real 7.45\nrepeat 4\nframe 11 00000077 00000088\nframe "
-                        "12 - - dt 0.05\nend 12 "),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(" stick 0.35 -1\nrepeat 4\nframe 11 00000077 00000088\nframe 12 - - dt 0.05\nend 12 "),
+        std::string::npos)
         << text;
 }
 
@@ -162,6 +171,8 @@ TEST(RecordingText, ADamagedTextNamesWhatIsWrong) {
         {replaceLine("frame 2 ", "frame 2 89abcdef 00000022 dt fast"), "bad frame value"},
         {replaceLine("frame 2 ", "at 0.02 jump"), "unknown event \"jump\""},
         {replaceLine("frame 2 ", "at 0.02 down 12"), "down needs X and Y"},
+        {replaceLine("frame 2 ", "at 0.02 keydown jump"), "unknown key \"jump\""},
+        {replaceLine("frame 2 ", "at 0.02 keyup"), "unknown event \"keyup\""},
         {replaceLine("frame 2 ", "at 0.02 down 1 2 3"), "unexpected \"3\""},
         {"quillory-recording 1\nversion x\nseed 1\nclock 0\nat 0 down 1 2\n",
          "an event before the first frame"},

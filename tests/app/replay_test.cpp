@@ -91,6 +91,12 @@ TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
         {"truncated", text.substr(0, text.size() * 2 / 3), "damaged recording"},
         {"garbled", std::regex_replace(text, std::regex("\nframe 1 "), "\nfrane 1 "), "line "},
         {"binary", std::string("\x89PNG\r\n\x1a\n", 8), "not a recording"},
+        // A mistake in a file it carries is said at the recording's line, not the private copy's.
+        {"bad-host-file",
+         "quillory-recording 1\nversion x\nrecorded headless\nseed 1\nclock 5\noption host h.txt\n"
+         "file host 2\n| answer getCountry \"ng\"\n| bogus \x1b[2J\nframe 1 00000000 00000000 dt 0.5\n"
+         "end 1 0000000000000000\n",
+         "line 9 (line 2 of the host file it carries): unknown rule \"bogus\""},
     };
     for (const Case& c : cases) {
         fs::path rec = dir / (c.name + ".rec");
@@ -100,7 +106,14 @@ TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
         EXPECT_EQ(lines(r.out), 1u) << c.name << ": " << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << ": " << r.out;
         EXPECT_NE(r.out.find(rec.string()), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_EQ(r.out.find("quillory-replay-"), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << c.name << ": " << r.out;
     }
+    // The same recording with CRLF line ends, as a mail program or an editor may leave it, plays.
+    fs::path crlf = dir / "crlf.rec";
+    std::ofstream(crlf, std::ios::binary) << std::regex_replace(text, std::regex("\n"), "\r\n");
+    RunResult played = runProgram("--replay " + crlf.string() + " --headless", true);
+    EXPECT_EQ(played.rc, 0) << played.out;
     RunResult missing = runProgram("--replay " + (dir / "none.rec").string() + " --headless", true);
     EXPECT_EQ(missing.rc, 2);
     EXPECT_EQ(lines(missing.out), 1u) << missing.out;
@@ -143,10 +156,9 @@ TEST_F(ReplayTest, TheBotsScriptPlaysTheBotsGame) {
     EXPECT_LT(std::stoi(gold.str(1)), 1000);
 }
 
-// Recordings of real play: a change of the rules shows here as a replay whose figures (the
-// random numbers drawn, the level's status, score, moves ...) go another way. Objects that only
-// moved or came and went (a new picture in the head-up display) leave a note: the game was
-// the same.
+// Recordings of real play: each plays strictly as recorded, its objects and its figures (the
+// random numbers drawn, the level's status, score, moves ...) frame for frame. A change that
+// alters them on purpose remakes them (tests/replays/record) in the same commit.
 std::vector<fs::path> shippedReplays() {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -158,18 +170,11 @@ std::vector<fs::path> shippedReplays() {
 
 class ShippedReplay : public ::testing::TestWithParam<fs::path> {};
 
-TEST_P(ShippedReplay, PlaysTheSameGame) {
+TEST_P(ShippedReplay, PlaysAsRecorded) {
     RunResult r = runProgram("--replay " + GetParam().string() + " --headless", true);
-    bool sameGame =
-        r.rc == 0 || (r.rc == 1 && r.out.find("in its objects\n") != std::string::npos &&
-                      r.out.find("its figures (random numbers, status, score, moves ...) stay the "
-                                 "same to the end") != std::string::npos);
-    EXPECT_TRUE(sameGame) << r.out
-                          << "(when the change of the rules is meant, tests/replays/record makes them anew)";
-    if (sameGame && r.rc != 0)
-        std::printf(
-            "note: %s plays the same game, but its objects differ (tests/replays/record makes it anew)\n",
-            GetParam().filename().c_str());
+    EXPECT_EQ(r.rc, 0) << r.out
+                       << "(when the change is meant, tests/replays/record makes the recordings anew; commit "
+                          "them with it)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, ShippedReplay, ::testing::ValuesIn(shippedReplays()), [](const auto& info) {
@@ -215,7 +220,7 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
            "xdotool mousemove --window $w 190 300; sleep 0.2; xdotool mouseup 1; sleep 1.5\n"
            "xdotool mousemove --window $w 260 400 click 1; sleep 1.5\n"
            "xdotool key --window $w F12; sleep 0.5\n"
-           "kill -TERM $game; wait $game\n";
+           "kill -TERM $game; wait $game; [ $? -eq 143 ] # ended by the signal, after saving\n";
     std::string cmd = underXvfb("sh " + player.string() + " " + std::string(QUILLORY_BINARY) + " " +
                                 profile.string() + " " + rec.string() + " " + log.string());
     ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(log);
@@ -239,6 +244,50 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
     EXPECT_EQ(r.rc, 0) << r.out;
 }
 
+// A player on the keyboard: xdotool holds and presses real keys on the window, which the
+// recording keeps as the keys they were; the run then plays again headless, shots and all.
+TEST_F(ReplayTest, AWindowedRunWithRealKeyEventsReplaysHeadless) {
+    if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    fs::path rec = dir / "keys.rec", profile = dir / "profile", log = dir / "game.log";
+    fs::path player = dir / "player.sh";
+    std::ofstream(player)
+        << "#!/bin/sh\n"
+           "\"$1\" --level 3 --seed 5 --window 450x800 --profile \"$2\" --record \"$3\" 2>\"$4\" &\n"
+           "game=$!\n"
+           "for i in $(seq 100); do\n"
+           "  w=$(xdotool search --name 'Quillory 2021' 2>/dev/null | head -n 1)\n"
+           "  [ -n \"$w\" ] && break; sleep 0.1\n"
+           "done\n"
+           "[ -n \"$w\" ] || { kill $game; exit 1; }\n"
+           "sleep 3\n"
+           "xdotool keydown --window $w Right; sleep 0.5; xdotool keyup --window $w Right; sleep 0.2\n"
+           "xdotool key --window $w space; sleep 1.5\n"
+           "xdotool key --window $w Left Left Left; sleep 0.2; xdotool key --window $w Return; sleep 1.5\n"
+           "xdotool key --window $w F12; sleep 0.5\n"
+           "kill -TERM $game; wait $game\n";
+    std::string cmd = underXvfb("sh " + player.string() + " " + std::string(QUILLORY_BINARY) + " " +
+                                profile.string() + " " + rec.string() + " " + log.string());
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(log);
+
+    std::string text = readText(rec);
+    for (const char* key :
+         {" keydown right\n", " keyup right\n", " keydown space\n", " keydown left\n", " keydown enter\n"})
+        EXPECT_NE(text.find(key), std::string::npos) << key << text.substr(0, 3000);
+    EXPECT_EQ(text.find(" down "), std::string::npos)
+        << "the keys' own pointer presses are made again, not kept";
+    RunResult r = runProgram(
+        "--replay " + rec.string() + " --headless --dump " + (dir / "replayed.json").string(), true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(std::regex_search(readText(dir / "replayed.json"), std::regex("\"shots\": [1-9]")))
+        << readText(dir / "replayed.json").substr(0, 400);
+
+    std::smatch m;
+    std::string said = readText(log);
+    ASSERT_TRUE(std::regex_search(said, m, std::regex("saved in ([^ ]+\\.rec)"))) << said;
+    r = runProgram("--replay " + m.str(1) + " --headless", true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+}
+
 // The loading screen lays its texts out at the size the window draws them; a replay without a
 // window lays them out the same.
 TEST_F(ReplayTest, AWindowsTextLayoutReplaysHeadless) {
@@ -246,7 +295,7 @@ TEST_F(ReplayTest, AWindowsTextLayoutReplaysHeadless) {
     fs::path rec = dir / "menu.rec";
     std::string run = std::string(QUILLORY_BINARY) + " --window 450x800 --profile " +
                       (dir / "profile").string() + " --record " + rec.string() +
-                      " 2>/dev/null & sleep 3; kill -TERM $!; wait $!";
+                      " 2>/dev/null & sleep 3; kill -TERM $!; wait $!; [ $? -eq 143 ]";
     ASSERT_EQ(std::system(underXvfb("sh -c '" + run + "'").c_str()), 0);
     // 450 window pixels for 720 screen pixels: texts at a smaller size than headless.
     EXPECT_TRUE(std::regex_search(readText(rec), std::regex("\nframe 1 [^\n]* scale 0\\.[0-9]+\n")));

@@ -338,6 +338,29 @@ TEST_F(Field, AGroupOfThreePopsAndAGroupOfTwoDoesNot) {
     EXPECT_EQ(play::mainscript::score, 0);
 }
 
+TEST_F(Field, TheColourBallPopsTheBallsItsAreaQueryReachesWhateverTheirColours) {
+    // Rows in colours that make no group; the colour ball comes to rest in the hole at (4, 5).
+    const std::string even = "1 2 1 2 1 2 1 2 1 2 1", odd = "3 4 5 3 4 5 3 4 5 3 4";
+    play(level({even, odd, even, odd, "1 2 1 2 1 0 1 2 1 2 1", odd, even, odd, even}));
+    field::Grid* hole = creator().GetSquare(4, 5);
+    GameObject* colourBall =
+        creator().createBall(hole->transform().position(), BallColor::blue, false, 4, true);
+    // The six touching neighbours, and the six of the next ring 1.16 away.
+    const std::vector<std::pair<int, int>> reached = {{4, 4}, {4, 6}, {3, 4}, {3, 5}, {5, 4}, {5, 5},
+                                                      {2, 5}, {6, 5}, {3, 3}, {3, 6}, {5, 3}, {5, 6}};
+    // The ring 1.34 away stays.
+    const std::vector<std::pair<int, int>> kept = {{4, 3}, {4, 7}, {2, 4}, {2, 6}, {6, 4}, {6, 6}};
+    std::vector<engine::Ref<GameObject>> gone{colourBall}, stay;
+    for (auto [r, c] : reached) gone.emplace_back(ballAt(r, c));
+    for (auto [r, c] : kept) stay.emplace_back(ballAt(r, c));
+    ms().setComboCount(0);
+    B(colourBall)->DestroyAround();
+    EXPECT_EQ(ms().ComboCount(), 1);
+    runFor(1);
+    EXPECT_EQ(popped(gone), gone.size());
+    EXPECT_EQ(popped(stay), 0u);
+}
+
 TEST_F(Field, AChainOfThreeInARowPopsAndLargeGroupsPopFast) {
     play(level({"2 2 2 2 2 2 2 2 2 2 2", "3 3"}));
     GameObject* end = placeBall(1, 2, BallColor::red);

@@ -3,6 +3,7 @@
 
 #include "i18n/multilingua_script.h"
 #include "i18n/mutable_language.h"
+#include "i18n/tip_words.h"
 #include "tests/scenes/game_fixture.h"
 
 namespace {
@@ -29,6 +30,23 @@ TEST_F(CurrentLanguage, ReadsTheLanguageAndTheCountsAtEachCall) {
     progress::MenuStar::languageIndex = 115;
     EXPECT_EQ(MutableLanguage::translateLanguage("$"), "₹");
     EXPECT_EQ(MutableLanguage::translateLanguage("nothing"), "");
+}
+
+TEST_F(CurrentLanguage, TipLinesAndThePrivacyCaptionHaveLookupsOfTheirOwn) {
+    const std::string tip(i18n::tipKey(0));
+    for (int l : {3, 1, 13}) {
+        progress::MenuStar::languageIndex = l;
+        // Not keys of the table: the table's lookup gives nothing for them.
+        EXPECT_EQ(MutableLanguage::translateLanguage(tip), "") << l;
+        EXPECT_EQ(MutableLanguage::translateLanguage(i18n::kPrivacyOptionsKey), "") << l;
+        EXPECT_EQ(MutableLanguage::tip(tip), i18n::tipLine(tip, l)) << l;
+        EXPECT_EQ(MutableLanguage::privacyOptions(), i18n::privacyOptionsCaption(l)) << l;
+        EXPECT_EQ(MutableLanguage::tip("Play"), "") << l;
+    }
+    EXPECT_EQ(MutableLanguage::tip(tip), "Nişan almak için sürükle, atmak için parmağını kaldır");
+    EXPECT_EQ(MutableLanguage::privacyOptions(), "Gizlilik seçenekleri");
+    progress::MenuStar::languageIndex = 11;
+    EXPECT_EQ(MutableLanguage::translateLabelled("level", "4"), "Niveau\u202F: 4");
 }
 
 TEST(MultilinguaScript, PicturesAreTakenByLanguageNumberModuloAHundred) {

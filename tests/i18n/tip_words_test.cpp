@@ -25,12 +25,13 @@ TEST(TipWords, EveryLanguageHasItsOwnLineForEveryTip) {
             lines.insert(line);
         }
         EXPECT_EQ(lines.size(), static_cast<std::size_t>(i18n::kTipLines)); // no tip repeats another
-        std::string options = i18n::tipLine(i18n::kPrivacyOptionsKey, n);
+        std::string options = i18n::privacyOptionsCaption(n);
         if (i18n::textLanguage(n) != "en") {
             EXPECT_NE(options, i18n::kPrivacyOptionsKey);
         }
     }
-    EXPECT_EQ(i18n::tipLine("Play", 3), ""); // not a tip line
+    EXPECT_EQ(i18n::tipLine("Play", 3), "");                   // not a tip line
+    EXPECT_EQ(i18n::tipLine(i18n::kPrivacyOptionsKey, 1), ""); // a caption of its own table
     EXPECT_EQ(i18n::tipKey(13), "");
 }
 

@@ -36,6 +36,37 @@ TEST(TranslationTable, EnglishColumnIsNotTheKey) {
     for (int l : allLanguageIndexes()) EXPECT_EQ(translate("level", l), translate("Level", l)) << l;
 }
 
+TEST(TranslationTable, MovesIsAWordOfEveryLanguage) {
+    EXPECT_EQ(translate("Moves", 3), "Moves");
+    EXPECT_EQ(translate("Moves", 115), "Moves");
+    EXPECT_EQ(translate("Moves", 1), "手数");
+    EXPECT_EQ(translate("Moves", 12), "Züge");
+    EXPECT_EQ(logicalText("Moves", 22), "الحركات");
+    EXPECT_EQ(translate("moves", 3), "");
+    for (int l = 1; l <= kColumns; ++l) {
+        if (tableLanguage(l) != "en") {
+            EXPECT_NE(translate("Moves", l), "Moves") << l;
+        }
+    }
+}
+
+TEST(TranslationTable, ALabelAndItsValueAreSetAsTheLanguageWritesThem) {
+    struct Case {
+        int l;
+        const char* key;
+        const char* value;
+        std::string expected;
+    };
+    for (const Case& c : {Case{3, "level", "12", "Level:12"},
+                          {3, "Best", "980", "Best :980"}, // the English word keeps its blank
+                          {12, "level", "7", "Level:7"},
+                          {11, "level", "1", "Niveau\u202F: 1"},
+                          {11, "Best", "0", "Record\u202F: 0"},
+                          {14, "level", "3", "3:" + translate("level", 14)}}) {
+        EXPECT_EQ(labelled(translate(c.key, c.l), c.value, c.l), c.expected) << c.l << " " << c.key;
+    }
+}
+
 TEST(TranslationTable, ANumberThatIsNoLanguageReadsEnglish) {
     for (int l : {0, -1, 61, 100, 116}) {
         EXPECT_EQ(translate("Play", l), "Play") << l;
@@ -72,7 +103,7 @@ TEST(TranslationTable, LevelsLeftCountsDownToTheNextFive) {
         EXPECT_EQ(levelsLeftToGetMore(c.maxLevel), c.n);
         std::string n = std::to_string(c.n);
         EXPECT_EQ(translate("levels left to get more", 3, {.maxLevel = c.maxLevel}),
-                  n + " levels left to get more");
+                  n + (c.n == 1 ? " level left to get more" : " levels left to get more"));
         for (int l : allLanguageIndexes())
             EXPECT_NE(translate("levels left to get more", l, {.maxLevel = c.maxLevel}).find(n),
                       std::string::npos)
@@ -91,7 +122,8 @@ TEST(TranslationTable, RemainingTimesFollowsTheVideosLeft) {
     EXPECT_EQ(translate("Remaining times", 3), "Remaining times 20");
     EXPECT_EQ(translate("Remaining times", 3, {.surplusAdCount = 0}), "Remaining times 0");
     EXPECT_EQ(translate("Remaining times", 1, {.surplusAdCount = 7}), "残り7回");
-    EXPECT_EQ(translate("Remaining times", 12, {.surplusAdCount = 7}), "Übrige Versuche: 7");
+    EXPECT_EQ(translate("Remaining times", 12, {.surplusAdCount = 7}), "Verbleibende Versuche: 7");
+    EXPECT_EQ(translate("Remaining times", 11, {.surplusAdCount = 7}), "Essais restants\u202F: 7");
 }
 
 TEST(TranslationTable, CurrenciesAndCashOutAmounts) {
@@ -129,8 +161,8 @@ TEST(TranslationTable, IndiaEnglishReadsEnglishWithRupees) {
 TEST(TranslationTable, ArabicScriptColumnsAreShaped) {
     for (int l : {14, 22}) {
         std::string tap = translate("Tap to continue", l);
-        EXPECT_EQ(tap, engine::shapeArabic("انقر للمتابعة")) << l;
-        EXPECT_NE(tap, "انقر للمتابعة");
+        EXPECT_EQ(tap, engine::shapeArabic("اضغط للمتابعة")) << l;
+        EXPECT_EQ(logicalText("Tap to continue", l), "اضغط للمتابعة") << l;
         // The cash-out sentence keeps its Western digits and its marks.
         std::string cash = translate("Withdraw cash when you get $50", l);
         EXPECT_TRUE(hasDigit(cash, U'0')) << l;
@@ -162,6 +194,8 @@ TEST(TranslationTable, CountriesOfOneLanguageShareItsWords) {
         EXPECT_EQ(translate(key, 22), translate(key, 55)) << key; // Arabic
         EXPECT_EQ(translate(key, 9), translate(key, 20)) << key;  // Spanish, Latin America
     }
-    EXPECT_NE(translate("Tap to continue", 9), translate("Tap to continue", 21)); // vos in Argentina
-    EXPECT_NE(translate("Withdraw", 5), translate("Withdraw", 43));               // Brazil and Portugal
+    // Argentina and Uruguay address the player as every Spanish column, its tips and its windows do.
+    EXPECT_EQ(translate("Tap to continue", 9), translate("Tap to continue", 21));
+    EXPECT_EQ(tableLanguage(57), "es-419");
+    EXPECT_NE(translate("Withdraw", 5), translate("Withdraw", 43)); // Brazil and Portugal
 }

@@ -133,7 +133,8 @@ TEST_F(AimLine, ARunThatMeetsNoBallOrWallIsTenUnitsLong) {
     EXPECT_EQ(visible(aim().pointers2), 0);
 }
 
-TEST_F(AimLine, TheLineShowsOnlyWhileTheFingerIsHeldInTheBand) {
+// The line shows only where a release would fire: inside the band and above the fire line.
+TEST_F(AimLine, TheLineShowsOnlyWhereAReleaseWouldFire) {
     play(level({kRed11, kRed11, kRed11, kRed11, kRed11, kRed11}));
     Vec2 o = origin();
     // Pressed below the band: nothing.
@@ -144,10 +145,20 @@ TEST_F(AimLine, TheLineShowsOnlyWhileTheFingerIsHeldInTheBand) {
     holdAt({o.x, 0});
     int drawn = visible(aim().pointers);
     ASSERT_GT(drawn, 0);
-    // Moved out of the band and lifted there: the dots stay as they were.
-    pointer(engine::PointerEvent::Kind::Move, {o.x, -6});
-    pointer(engine::PointerEvent::Kind::Up, {o.x, -6});
-    EXPECT_EQ(visible(aim().pointers), drawn);
+    // Dragged over the top bar, or below the fire line: hidden; dragged back: shown again.
+    for (float y : {field::ball::kPointerTop + 0.3f, field::ball::kFireLine - 0.3f}) {
+        SCOPED_TRACE(y);
+        pointer(engine::PointerEvent::Kind::Move, {o.x + 0.5f, y});
+        EXPECT_EQ(visible(aim().pointers), 0);
+        pointer(engine::PointerEvent::Kind::Move, {o.x, 0});
+        EXPECT_EQ(visible(aim().pointers), drawn);
+    }
+    // Lifted below the fire line: no line is left, and no shot went.
+    pointer(engine::PointerEvent::Kind::Move, {o.x, -4});
+    pointer(engine::PointerEvent::Kind::Up, {o.x, -4});
+    EXPECT_EQ(visible(aim().pointers), 0);
+    EXPECT_FALSE(aim().draw);
+    EXPECT_EQ(play::mainscript::shots, 0);
     // A release inside the band hides them.
     holdAt({o.x, 0});
     pointer(engine::PointerEvent::Kind::Up, {o.x, 0});
@@ -157,11 +168,11 @@ TEST_F(AimLine, TheLineShowsOnlyWhileTheFingerIsHeldInTheBand) {
     holdAt({o.x, 0});
     Vec2 before = DrawLine::waypoints[1];
     ms().hasMask = true;
-    pointer(engine::PointerEvent::Kind::Move, {-3, -3});
+    pointer(engine::PointerEvent::Kind::Move, {-3, 0});
     EXPECT_EQ(DrawLine::waypoints[1], before);
     EXPECT_EQ(visible(aim().pointers), drawn);
     ms().hasMask = false;
-    pointer(engine::PointerEvent::Kind::Move, {-3, -3});
+    pointer(engine::PointerEvent::Kind::Move, {-3, 0});
     EXPECT_NE(DrawLine::waypoints[1], before);
 }
 

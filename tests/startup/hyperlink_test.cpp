@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,8 +168,10 @@ TEST_F(HyperlinkTest, AWrappedLinkGetsABoxAndAnUnderlineRowOnEachLine) {
         }
     }
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_FLOAT_EQ(rows[0], top.y);
-    EXPECT_FLOAT_EQ(rows[1], bottom.y);
+    const float gap = Textlink::kUnderlineGap * m.fontSize;
+    EXPECT_LE(rows[0], top.y - gap + 1e-3f);
+    EXPECT_GT(rows[0], bottom.y + bottom.h);
+    EXPECT_LE(rows[1], bottom.y - gap + 1e-3f);
     EXPECT_GT(w, 0);
     EXPECT_FLOAT_EQ(m.vertices[first * 4].position.x, top.x);
 
@@ -176,6 +179,38 @@ TEST_F(HyperlinkTest, AWrappedLinkGetsABoxAndAnUnderlineRowOnEachLine) {
     tap(screenOf(t, centre(top)));
     tap(screenOf(t, centre(bottom)));
     EXPECT_EQ(opened, (std::vector<std::string>(2, "https://q.example/privacy.html")));
+}
+
+// Links written in letters that sit on the baseline (Thai, Latin words without descenders)
+// are underlined as clear of their letters as those with descenders, and all the links of a
+// line at one height.
+TEST_F(HyperlinkTest, UnderlinesClearTheLettersAndShareTheirLinesHeight) {
+    const std::string thai = "ยอมรับ<a href=https://q.example/privacy.html><color=#098881>นโยบายความเป็นส่วนตัว"
+                             "</color></a> และ <a href=https://q.example/terms.html><color=#098881>"
+                             "ข้อกำหนดการใช้งาน</color></a>";
+    for (const std::string& line : {kAgreement, thai,
+                                    std::string("<a href=https://q.example/a>oven</a> and "
+                                                "<a href=https://q.example/b>glyph</a>")}) {
+        SCOPED_TRACE(line);
+        Textlink* t = label(line, {700, 60}, 26);
+        const text::TextMesh& m = t->mesh();
+        ASSERT_EQ(m.lines.size(), 1u);
+        float ink = m.lines[0].baseline; // the lowest point of the links' letters
+        for (const HyperlinkInfo& link : t->currentHyperlinks())
+            for (int i = link.StartIndex * 4; i < link.EndIndex * 4; ++i)
+                ink = std::min(ink, m.vertices[static_cast<std::size_t>(i)].position.y);
+        const std::size_t first = static_cast<std::size_t>(m.characterQuads);
+        ASSERT_GT(m.quadCount(), first);
+        const float row = m.vertices[first * 4].position.y;
+        for (std::size_t q = first; q < m.quadCount(); ++q)
+            EXPECT_FLOAT_EQ(m.vertices[q * 4].position.y, row);
+        EXPECT_LE(row, ink - Textlink::kUnderlineGap * m.fontSize + 1e-3f);
+        EXPECT_LE(row, m.lines[0].baseline -
+                           (Textlink::kUnderlineClear + Textlink::kUnderlineGap) * m.fontSize + 1e-3f);
+        EXPECT_GE(row, m.lines[0].bottom - Textlink::kUnderlineGap * m.fontSize -
+                           1e-3f); // still under its own line
+        t->gameObject().setActive(false);
+    }
 }
 
 TEST_F(HyperlinkTest, ALinkCutOffByTheLabelsHeightCannotBeTapped) {

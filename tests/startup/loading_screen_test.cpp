@@ -247,6 +247,46 @@ TEST_F(LoadingScreen, ALanguageChangeShowsOnTheNextFrame) {
     }
 }
 
+// The agreement line's drawn words, left and right, in the units of the panel it sits on.
+struct Extent {
+    float left, right;
+};
+
+// With the tick box the line starts clear of it, on either side; once the box is no longer
+// shown the line stands in the middle of its panel.
+TEST_F(LoadingScreen, TheAgreementLineLeavesRoomForTheTickBoxOnlyWhileItShows) {
+    auto extent = [this] {
+        startup::Textlink* line = wait()->privatyLabel.get();
+        const engine::text::TextMesh& m = line->mesh();
+        float x = line->transform().localPosition().x;
+        return Extent{x + m.lines.at(0).left, x + m.lines.at(0).right};
+    };
+    for (bool later : {false, true}) {
+        for (int language : {3, 8, 22}) {
+            SCOPED_TRACE(testing::Message() << (later ? "later launch, " : "first launch, ") << language);
+            app::resetProcessState(1);
+            engine::SettingsStore::useMemory();
+            if (later) acceptedBefore();
+            MenuStar::saveLanguage(language);
+            host();
+            openMenu();
+            step();
+            engine::GameObject* tick = wait()->privatySelectBut.get();
+            EXPECT_EQ(tick->activeSelf(), !later);
+            Extent words = extent();
+            if (later) {
+                EXPECT_NEAR((words.left + words.right) / 2, 0, 2);
+            } else {
+                const float x = tick->transform().localPosition().x, half = 28;
+                if (language == 22)
+                    EXPECT_LT(words.right, x - half);
+                else
+                    EXPECT_GT(words.left, x + half);
+            }
+        }
+    }
+}
+
 TEST_F(LoadingScreen, ThePromptTakesTheLanguageEachTimeItIsShownWithItsNoUnderlined) {
     host();
     openMenu();

@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/input_file.h"
+#include "engine/core/report.h"
 #include "tools/common/labeller.h"
 
 namespace fs = std::filesystem;
@@ -90,14 +90,12 @@ Options parse(int argc, char** argv) {
 
 // The picture fitted into a w × h box (aspect kept), or null with the reason printed.
 SDL_Surface* rasterise(const fs::path& file, int w, int h) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    if (text.empty()) {
-        std::fprintf(stderr, "%s: empty or unreadable\n", file.c_str());
+    engine::InputFile read = engine::readInputFile(file, engine::kSmallInputBytes, "the picture");
+    if (!read || read.text.empty()) {
+        std::fprintf(stderr, "%s\n", read ? (file.string() + ": empty").c_str() : read.error.c_str());
         return nullptr;
     }
+    const std::string& text = read.text;
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);
@@ -145,8 +143,13 @@ void blitCentred(SDL_Surface* pic, SDL_Surface* dst, SDL_Rect box) {
 }
 
 bool save(SDL_Surface* s, const fs::path& file) {
-    if (IMG_SavePNG(s, file.c_str()) != 0) {
-        std::fprintf(stderr, "could not write %s: %s\n", file.c_str(), IMG_GetError());
+    // Closed here, not by SDL_image, so that a write failing at the end (a full disk) is seen.
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "wb");
+    int rc = rw ? IMG_SavePNG_RW(s, rw, 0) : -1;
+    if (rw && SDL_RWclose(rw) != 0) rc = -1;
+    if (rc != 0) {
+        std::fprintf(stderr, "quillory-artsheet: could not write %s: %s\n",
+                     engine::quoteInput(file.string()).c_str(), SDL_GetError());
         return false;
     }
     return true;

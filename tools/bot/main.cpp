@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
                 t->score += r.score;
                 t->stars += r.stars;
             }
-            anyError |= !r.error.empty();
+            anyError |= !r.error.empty() || r.screenshotFailed;
             gameSeconds += r.simulatedSeconds;
         }
     }

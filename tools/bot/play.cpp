@@ -283,8 +283,8 @@ GameResult playGame(const GameSpec& spec) {
                 frame();
             }
             engine::Renderer::drawFrame();
-            if (!engine::Renderer::savePng(spec.screenshot->string()))
-                std::fprintf(stderr, "quillory-bot: could not write %s\n", spec.screenshot->string().c_str());
+            // The renderer says why on failure; the run's exit code says it too.
+            r.screenshotFailed = !engine::Renderer::savePng(spec.screenshot->string());
         }
         press(engine::PointerEvent::Kind::Up, *release);
         shotBall = loaded;

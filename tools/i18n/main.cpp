@@ -4,13 +4,17 @@
 //                                     level won 0, 20 videos left), tab-separated: a header line
 //                                     "key" 1 … 60 115, then one line per key; a line break inside
 //                                     a text is written as \n
-//   quillory-i18n --sheet DIR [--only N]
+//   quillory-i18n --sheet DIR [--only N] [--scale WxH]
 //                                     contact sheets: for every language number the pages
 //                                     DIR/NN-Member-P.png with the table's keys first, then the
 //                                     window texts, every text drawn in its window's box at its
 //                                     window's size (the agreement line on the loading screen's
 //                                     dark ground); a box whose text does not fit or misses a
-//                                     glyph is framed in red, and the tool then exits with 1
+//                                     glyph is framed in red, and the tool then exits with 1.
+//                                     Each page is drawn twice: at the full 720 x 1280 and as a
+//                                     window of WxH shows it (DIR/NN-Member-P-WxH.png; 450x800,
+//                                     the default window, unless given), where small texts are
+//                                     drawn with the fewest pixels
 //   quillory-i18n --chooser FILE.png [--language N]
 //                                     the game scene with the language chooser open, in language N
 //                                     (3 when not given), as a player sees it
@@ -86,8 +90,32 @@ struct Shelf {
     }
 };
 
+struct FrameSize {
+    int w = 450, h = 800;
+};
+
+// The page at full size into `file`, then as the window shows it into the same name with
+// "-WxH" added.
+bool savePage(const std::filesystem::path& file, FrameSize window) {
+    bool saved = true;
+    for (FrameSize f : {FrameSize{720, 1280}, window}) {
+        std::filesystem::path out = file;
+        if (f.w != 720 || f.h != 1280)
+            out.replace_filename(fmt::format("{}-{}x{}.png", file.stem().string(), f.w, f.h));
+        if (!engine::Renderer::openOffscreen(f.w, f.h)) return false;
+        engine::Renderer::drawFrame();
+        if (!engine::Renderer::savePng(out.string())) {
+            std::fprintf(stderr, "quillory-i18n: cannot write %s\n", out.string().c_str());
+            saved = false;
+        }
+        if (f.w == window.w && f.h == window.h) break; // asked for the full size only
+    }
+    return saved;
+}
+
 bool drawPage(GameObject* canvas, int l, const std::string& title,
-              const std::vector<i18n::CatalogText>& texts, const std::filesystem::path& file) {
+              const std::vector<i18n::CatalogText>& texts, const std::filesystem::path& file,
+              FrameSize window) {
     engine::Scene& s = engine::Engine::get().scene();
     GameObject* page = engine::ui::createUiObject(s, "Page", canvas, {}, {720, 1280});
     page->addComponent<engine::ui::Image>("", Color::rgba8(0x1B, 0x22, 0x48));
@@ -125,15 +153,13 @@ bool drawPage(GameObject* canvas, int l, const std::string& title,
                          texts[i].name.c_str());
         }
     }
-    engine::Renderer::drawFrame();
-    bool saved = engine::Renderer::savePng(file.string());
-    if (!saved) std::fprintf(stderr, "quillory-i18n: cannot write %s\n", file.string().c_str());
+    bool saved = savePage(file, window);
     s.destroy(page);
     engine::Engine::get().frame(1.f / 60.f);
     return saved && allFit;
 }
 
-int drawSheets(const std::filesystem::path& dir, int only) {
+int drawSheets(const std::filesystem::path& dir, int only, FrameSize window) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
@@ -174,7 +200,7 @@ int drawSheets(const std::filesystem::path& dir, int only) {
             ++number;
             std::string title =
                 fmt::format("{} {} ({}), page {}", l, i18n::memberName(l), i18n::languageTag(l), number);
-            ok &= drawPage(canvas, l, title, page, dir / fmt::format("{}-{}.png", stem, number));
+            ok &= drawPage(canvas, l, title, page, dir / fmt::format("{}-{}.png", stem, number), window);
         }
     }
     app::stopEngine();
@@ -204,9 +230,19 @@ int drawChooser(const std::filesystem::path& file, int language) {
 }
 
 int usage() {
-    std::fputs("usage: quillory-i18n --table | --sheet DIR [--only N] | --chooser FILE.png [--language N]\n",
+    std::fputs("usage: quillory-i18n --table | --sheet DIR [--only N] [--scale WxH] | --chooser FILE.png "
+               "[--language N]\n",
                stderr);
     return 2;
+}
+
+bool parseSize(const char* text, FrameSize& out) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text, "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 90 || h < 160 || w > 4096 || h > 4096) return false;
+    out = {w, h};
+    return true;
 }
 
 } // namespace
@@ -218,16 +254,28 @@ int main(int argc, char** argv) {
     }
     if (argc >= 3 && std::strcmp(argv[1], "--sheet") == 0) {
         int only = 0;
-        if (argc == 5 && std::strcmp(argv[3], "--only") == 0) {
-            only = std::atoi(argv[4]);
-            if (!i18n::isLanguageIndex(only)) {
-                std::fprintf(stderr, "quillory-i18n: %s is not a language number\n", argv[4]);
-                return 2;
+        FrameSize window;
+        for (int i = 3; i < argc; i += 2) {
+            if (i + 1 >= argc) return usage();
+            if (std::strcmp(argv[i], "--only") == 0) {
+                only = std::atoi(argv[i + 1]);
+                if (!i18n::isLanguageIndex(only)) {
+                    std::fprintf(stderr, "quillory-i18n: %s is not a language number\n", argv[i + 1]);
+                    return 2;
+                }
+            } else if (std::strcmp(argv[i], "--scale") == 0) {
+                if (!parseSize(argv[i + 1], window)) {
+                    std::fprintf(
+                        stderr,
+                        "quillory-i18n: %s is not a window size such as 450x800 (90x160 to 4096x4096)\n",
+                        argv[i + 1]);
+                    return 2;
+                }
+            } else {
+                return usage();
             }
-        } else if (argc != 3) {
-            return usage();
         }
-        return drawSheets(argv[2], only);
+        return drawSheets(argv[2], only, window);
     }
     if (argc >= 3 && std::strcmp(argv[1], "--chooser") == 0) {
         int language = 3;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/input_file.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace fs = std::filesystem;
@@ -29,12 +30,9 @@ int fail(const std::string& why) {
 }
 
 bool readFile(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    engine::InputFile read = engine::readInputFile(file, engine::kSmallInputBytes);
+    out = std::move(read.text);
+    return static_cast<bool>(read);
 }
 
 bool writeFile(const fs::path& file, const std::string& text) {

@@ -20,6 +20,7 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include "engine/core/input_file.h"
 #include "tools/levelgen/levelgen.h"
 #include "tools/levelreport/balance.h"
 #include "tools/levelreport/plot.h"
@@ -126,15 +127,17 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+std::string readText(const fs::path& file, const char* what) {
+    engine::InputFile read = engine::readInputFile(file, engine::kSmallInputBytes, what);
+    if (!read) {
+        std::fprintf(stderr, "quillory-levelreport: %s\n", read.error.c_str());
+        std::exit(2);
+    }
+    return std::move(read.text);
 }
 
 std::vector<levelgen::ManifestEntry> loadManifest(const fs::path& file, std::string& text) {
-    text = readText(file);
+    text = readText(file, "the manifest");
     auto parsed = levelgen::parseManifest(text);
     if (auto* err = std::get_if<std::string>(&parsed)) {
         std::fprintf(stderr, "quillory-levelreport: %s: %s\n", file.c_str(), err->c_str());
@@ -146,7 +149,7 @@ std::vector<levelgen::ManifestEntry> loadManifest(const fs::path& file, std::str
 // A hand-made level keeps its file; only its LIMIT and STARS lines take the balanced values.
 bool rebalanceHandMade(const Options& o, const levelgen::ManifestEntry& e) {
     fs::path file = o.levelDir / (std::to_string(e.level) + ".txt");
-    std::istringstream in(readText(file));
+    std::istringstream in(readText(file, "the level file"));
     std::string out;
     bool limit = false, stars = false;
     for (std::string line; std::getline(in, line);) {

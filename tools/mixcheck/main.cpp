@@ -30,9 +30,13 @@
 #include "engine/audio/mix.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
+#include "engine/core/input_file.h"
+#include "engine/core/report.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
+#include "engine/core/write_file.h"
 #include "engine/render/platform.h"
+#include "field/level_data.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -98,17 +102,25 @@ int main(int argc, char** argv) {
         } else if (a == "--seed") {
             if (!number(v, o.seed)) return usage("--seed needs a whole number");
         } else {
-            return usage("unknown option " + a);
+            return usage("unknown option " + engine::quoteInput(a));
         }
     }
     if (!o.level && !o.levelFile) o.level = 1;
+    if (o.level && !engine::Resources::locate(field::levelResourceName(*o.level)))
+        return usage("there is no level " + std::to_string(*o.level));
+    if (o.levelFile) {
+        engine::InputFile level =
+            engine::readInputFile(*o.levelFile, engine::kSmallInputBytes, "the level file");
+        if (!level) return usage(level.error);
+    }
 
     std::vector<app::ScriptEvent> events;
     if (o.script) {
-        auto text = engine::readFile(*o.script);
-        if (!text) return usage("cannot read the script " + *o.script);
-        auto parsed = app::parseScript(*text);
-        if (auto* err = std::get_if<std::string>(&parsed)) return usage(*o.script + ": " + *err);
+        engine::InputFile text = engine::readInputFile(*o.script, engine::kSmallInputBytes, "the script");
+        if (!text) return usage(text.error);
+        auto parsed = app::parseScript(text.text);
+        if (auto* err = std::get_if<std::string>(&parsed))
+            return usage(engine::quoteInput(*o.script) + ": " + *err);
         events = std::get<std::vector<app::ScriptEvent>>(std::move(parsed));
     }
 
@@ -141,7 +153,7 @@ int main(int argc, char** argv) {
     double wallStart = engine::Platform::now();
     for (long i = 0; i < frames; ++i) {
         player.deliver(engine::Time::time + kFrame);
-        if (!player.error().empty()) return usage(*o.script + ": " + player.error());
+        if (!player.error().empty()) return usage(engine::quoteInput(*o.script) + ": " + player.error());
         e.frame(kFrame);
         if (o.live) {
             double due = wallStart + static_cast<double>(i + 1) * kFrame;
@@ -178,10 +190,11 @@ int main(int argc, char** argv) {
     if (o.out) {
         auto wav =
             engine::synth::encodeWav(engine::synth::toPcm16(mixed.stereo), engine::clips::kSampleRate, 2);
-        std::ofstream f(*o.out, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-        if (!f) {
-            std::fprintf(stderr, "quillory-mixcheck: cannot write %s\n", o.out->c_str());
+        std::string why;
+        if (!engine::writeFileAtomically(
+                *o.out, std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size()), &why)) {
+            std::fprintf(stderr, "quillory-mixcheck: cannot write %s: %s\n",
+                         engine::quoteInput(*o.out).c_str(), why.c_str());
             return 2;
         }
     }

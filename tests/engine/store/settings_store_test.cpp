@@ -202,15 +202,23 @@ TEST_F(SettingsStoreTest, DeletesAreHeldUntilSaveLikeWrites) {
     EXPECT_EQ(s.getInt("d"), 4);
 }
 
-TEST_F(SettingsStoreTest, ReadingAnotherTypeThanStoredGivesTheFallback) {
+TEST_F(SettingsStoreTest, ReadingAnotherTypeConvertsOnlyWithoutLoss) {
     SettingsStore s(file);
     s.setInt("Music", 1);
     s.setFloat("allMoney", 2.5f);
     s.setString("rewardStr", "3A");
-    EXPECT_EQ(s.getFloat("Music", -1.f), -1.f);
-    EXPECT_EQ(s.getString("Music", "none"), "none");
+    s.setFloat("whole", 200.f);
+    s.setInt("big", 16777217); // no float holds it
+    s.setString("text", "-42");
+    EXPECT_EQ(s.getFloat("Music", -1.f), 1.f);
+    EXPECT_EQ(s.getString("Music", "none"), "1");
     EXPECT_EQ(s.getInt("allMoney", 7), 7);
+    EXPECT_EQ(s.getString("allMoney"), "2.5");
     EXPECT_EQ(s.getInt("rewardStr", 7), 7);
+    EXPECT_EQ(s.getInt("whole"), 200);
+    EXPECT_EQ(s.getFloat("big", -1.f), -1.f);
+    EXPECT_EQ(s.getInt("text"), -42);
+    EXPECT_EQ(s.getFloat("text"), -42.f);
     EXPECT_TRUE(s.has("Music"));
     // A write of another type replaces the stored type, also across a reopen.
     s.setString("Music", "on");
@@ -218,6 +226,79 @@ TEST_F(SettingsStoreTest, ReadingAnotherTypeThanStoredGivesTheFallback) {
     SettingsStore again(file);
     EXPECT_EQ(again.getInt("Music", 9), 9);
     EXPECT_EQ(again.getString("Music"), "on");
+}
+
+// Values another build or a hand edit left in the file with another type: each reads when that
+// loses nothing; one the game cannot read stays in the file as it was, whatever the game writes.
+TEST_F(SettingsStoreTest, StoredValuesOfAnotherTypeReadOrStayUntouched) {
+    { SettingsStore create(file); }
+    rawSql(file, "INSERT INTO settings VALUES ('maxLevel', 1, '200'), ('Gems', 3, '174'), ('Lifes', 1, 4.0),"
+                 "('Music', 2, 1), ('Name', 3, 12), ('Bad', 1, 'abc'), ('Huge', 1, 5000000000),"
+                 "('Odd', 9, 'x'), ('Half', 1, 2.5);");
+    {
+        SettingsStore s(file);
+        EXPECT_EQ(s.getInt("maxLevel"), 200);
+        EXPECT_EQ(s.getInt("Gems"), 174);
+        EXPECT_EQ(s.getInt("Lifes"), 4);
+        EXPECT_EQ(s.getFloat("Music"), 1.f);
+        EXPECT_EQ(s.getString("Name"), "12");
+        EXPECT_EQ(s.getInt("Bad", 14), 14);
+        EXPECT_EQ(s.getInt("Huge", -1), -1);
+        // The game plays on with what it could read and saves.
+        for (const char* key : {"maxLevel", "Gems", "Bad", "Huge", "Odd", "Half"})
+            s.setInt(key, s.getInt(key) + 1);
+        EXPECT_TRUE(s.save());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    auto row = [&](const char* key) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT type || ':' || quote(value) FROM settings WHERE key = ?1", -1, &st,
+                           nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        std::string out =
+            sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+        sqlite3_finalize(st);
+        return out;
+    };
+    EXPECT_EQ(row("maxLevel"), "1:201");
+    EXPECT_EQ(row("Gems"), "1:175");
+    EXPECT_EQ(row("Bad"), "1:'abc'");
+    EXPECT_EQ(row("Huge"), "1:5000000000");
+    EXPECT_EQ(row("Odd"), "9:'x'");
+    EXPECT_EQ(row("Half"), "1:2.5");
+    sqlite3_close(db);
+}
+
+// A store whose rows read but whose index is damaged is mended, not replaced: every value stays.
+TEST_F(SettingsStoreTest, ADamagedIndexIsRepairedWithEveryValue) {
+    struct Case {
+        const char* name;
+        bool scribble; // junk over the index's page, or a well-formed index of other rows
+    } cases[] = {{"index of other rows", false}, {"junk over the index", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        makeDamagedIndex(file);
+        if (c.scribble) {
+            int index = rootPage(file, "sqlite_autoindex_settings_1");
+            std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+            f.seekp(static_cast<std::streamoff>(index - 1) * 4096 + 100);
+            std::string junk(3000, '\x5A');
+            f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+        }
+        {
+            SettingsStore s(file);
+            for (int i = 0; i < 50; ++i) EXPECT_EQ(s.getInt("key" + std::to_string(i), -1), i) << i;
+            s.setInt("key7", 700);
+            EXPECT_TRUE(s.save());
+        }
+        SettingsStore again(file);
+        EXPECT_FALSE(again.movedAside());
+        EXPECT_EQ(again.getInt("key7"), 700);
+        EXPECT_EQ(again.getInt("key49"), 49);
+        EXPECT_EQ(quickCheck(file), "ok");
+    }
 }
 
 // Files that cannot serve as a store: each is moved aside byte for byte and a fresh store is used.
@@ -241,8 +322,6 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreWorks) {
     rawSql(view,
            "CREATE TABLE t (key TEXT PRIMARY KEY, type INTEGER, value);"
            "CREATE VIEW settings AS SELECT key, type, value FROM t; PRAGMA application_id = 1366641753;");
-    fs::path damagedIndex = dir / "index.db";
-    makeDamagedIndex(damagedIndex);
 
     struct Case {
         const char* name;
@@ -255,7 +334,6 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreWorks) {
         {"settings table of another form", readBytes(wrongColumns)},
         {"settings table without its key", readBytes(noKey)},
         {"settings that are a view", readBytes(view)},
-        {"damaged index that passes the quick check", readBytes(damagedIndex)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,7 +401,7 @@ TEST_F(SettingsStoreTest, AValueOfAnotherTypeIsReportedOncePerKey) {
     SettingsStore s(file);
     s.setFloat("Level.001.StarsCount", 2.5f);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s.getInt("Level.001.StarsCount", 0), 0);
-    EXPECT_EQ(s.getString("Level.001.StarsCount", "-"), "-");
+    EXPECT_EQ(s.getString("Level.001.StarsCount", "-"), "2.5");
     auto reports = std::count_if(Log::recent().begin(), Log::recent().end(), [](const std::string& l) {
         return l.find("'Level.001.StarsCount'") != std::string::npos;
     });
