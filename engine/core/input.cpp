@@ -25,6 +25,7 @@ struct State {
     int backQueued = 0;
     bool down = false, up = false, held = false, back = false;
     bool moved = false, movedQueued = false;
+    bool outsideDown = false, outsideDownQueued = false;
     bool keysTaken = false;
     bool claimed = false;
     bool releaseClaimed = false; // the claim lasts through the frame of the release
@@ -83,6 +84,7 @@ std::optional<Key> keyFromName(std::string_view name) {
 void Input::push(PointerEvent e) {
     pushOwn(e);
     if (e.kind == PointerEvent::Kind::Move) st().movedQueued = true;
+    if (e.kind == PointerEvent::Kind::Down) st().outsideDownQueued = true;
     if (listener) {
         using K = OutsideEvent::Kind;
         K k = e.kind == PointerEvent::Kind::Down ? K::Down
@@ -121,6 +123,8 @@ void Input::beginFrame() {
     s.down = s.up = false;
     s.moved = s.movedQueued;
     s.movedQueued = false;
+    s.outsideDown = s.outsideDownQueued;
+    s.outsideDownQueued = false;
     // A press and its release in the same frame both show; a second press waits a frame.
     std::size_t used = 0;
     for (; used < s.queue.size(); ++used) {
@@ -215,6 +219,9 @@ bool Input::rawPointerHeld() {
 }
 bool Input::pointerMoved() {
     return st().moved;
+}
+bool Input::pointerPressedOutside() {
+    return st().down && st().outsideDown;
 }
 
 void Input::claimPointer() {

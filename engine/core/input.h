@@ -100,6 +100,8 @@ class Input {
     static bool rawPointerHeld();
     // The pointer moved this frame by outside input (a hovering mouse, a drag).
     static bool pointerMoved();
+    // This frame's press came from outside input (a mouse, a finger, a script), not from the game.
+    static bool pointerPressedOutside();
 
     // The UI calls this when a press lands on one of its elements.
     static void claimPointer();

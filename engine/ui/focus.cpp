@@ -203,7 +203,8 @@ void Focus::step() {
     } else if (s.aside) {
         list = std::move(aside);
         // Back, or the pointer, gives the keys back to the game.
-        if (Input::keyPressed(Key::Escape) || Input::keyPressed(Key::PadB) || Input::rawPointerDown()) {
+        if (Input::keyPressed(Key::Escape) || Input::keyPressed(Key::PadB) ||
+            Input::pointerPressedOutside()) {
             Input::claimKey(Key::Escape);
             Input::claimKey(Key::PadB);
             s.aside = false;
@@ -265,7 +266,7 @@ void Focus::step() {
 
     // The mouse: the focus follows it over the buttons; a press hides the ring until keys are
     // used again.
-    if (Input::rawPointerDown()) {
+    if (Input::pointerPressedOutside()) {
         s.keys = false;
         if (const Reachable* r = find(list, Ui::clickTargetAt(Input::pointerPosition()))) moveTo(r);
     } else if (Input::pointerMoved() && !Input::rawPointerHeld()) {
@@ -311,34 +312,45 @@ void Focus::step() {
 }
 
 namespace {
-// A band between two rounded rectangles around a box: `out` outside it, `width` wide.
+// A band between two rounded rectangles around a box: `out` outside it, `width` wide. The
+// straight sides are rectangles and each corner its own strip of triangles (a strip running
+// from a corner into a side can come out cut in SDL's software renderer).
 void roundedBand(DrawList& list, Vec2 lo, Vec2 hi, float out, float width, SDL_Color c) {
     constexpr int kCornerSteps = 8;
     const float w = hi.x - lo.x, h = hi.y - lo.y;
     // Square buttons (the round ones) get a circle, wide ones a pill's ends.
     const float radius =
         std::fabs(w - h) < 0.15f * std::max(w, h) ? std::min(w, h) / 2 : std::min(h / 2, 44.f);
+    const float outer = radius + out, inner = radius + out - width;
     const Vec2 centres[4] = {{hi.x - radius, lo.y + radius},
                              {lo.x + radius, lo.y + radius},
                              {lo.x + radius, hi.y - radius},
                              {hi.x - radius, hi.y - radius}};
-    std::vector<SDL_Vertex> v;
-    for (int corner = 0; corner < 4; ++corner)
+    for (int corner = 0; corner < 4; ++corner) {
+        SDL_Vertex v[2 * (kCornerSteps + 1)];
         for (int i = 0; i <= kCornerSteps; ++i) {
             float a = kPi / 2 * (static_cast<float>(corner) + static_cast<float>(i) / kCornerSteps);
             Vec2 d{std::cos(a), -std::sin(a)};
-            for (float r : {radius + out, radius + out - width}) {
-                Vec2 p = centres[corner] + d * r;
-                v.push_back({{p.x, p.y}, c, {0, 0}});
-            }
+            Vec2 p = centres[corner] + d * outer, q = centres[corner] + d * inner;
+            v[2 * i] = {{p.x, p.y}, c, {0, 0}};
+            v[2 * i + 1] = {{q.x, q.y}, c, {0, 0}};
         }
-    std::vector<int> idx;
-    const int n = static_cast<int>(v.size());
-    for (int i = 0; i < n; i += 2) {
-        int j = (i + 2) % n;
-        for (int k : {i, i + 1, j, j, i + 1, j + 1}) idx.push_back(k);
+        int idx[6 * kCornerSteps];
+        for (int i = 0; i < kCornerSteps; ++i) {
+            const int k = 2 * i, quad[6] = {k, k + 1, k + 2, k + 2, k + 1, k + 3};
+            std::copy(std::begin(quad), std::end(quad), idx + 6 * i);
+        }
+        list.geometry(nullptr, v, 2 * (kCornerSteps + 1), idx, 6 * kCornerSteps);
     }
-    list.geometry(nullptr, v.data(), n, idx.data(), static_cast<int>(idx.size()));
+    const float along = w - 2 * radius, down = h - 2 * radius;
+    if (along > 0) {
+        list.fillRect({lo.x + radius, lo.y - out, along, width}, c);
+        list.fillRect({lo.x + radius, hi.y + out - width, along, width}, c);
+    }
+    if (down > 0) {
+        list.fillRect({lo.x - out, lo.y + radius, width, down}, c);
+        list.fillRect({hi.x + out - width, lo.y + radius, width, down}, c);
+    }
 }
 } // namespace
 

@@ -200,12 +200,11 @@ bool installed(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A player in a real window: xdotool moves and clicks the mouse on the window of an X server
-// (Xvfb), presses F12, and closes the game; its recordings then play again headless.
-TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
-    if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
-    fs::path rec = dir / "window.rec", profile = dir / "profile", log = dir / "game.log";
-    fs::path player = dir / "player.sh";
+// A player at level 3 in a window of an X server (Xvfb): the game starts recording, xdotool waits
+// for its window ($w), plays the actions on it 3 s later, presses F12 and closes the game.
+bool playInAWindow(const fs::path& rec, const fs::path& profile, const fs::path& log,
+                   const std::string& actions) {
+    fs::path player = rec.parent_path() / "player.sh";
     std::ofstream(player)
         << "#!/bin/sh\n"
            "\"$1\" --level 3 --seed 5 --window 450x800 --profile \"$2\" --record \"$3\" 2>\"$4\" &\n"
@@ -216,26 +215,22 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
            "done\n"
            "[ -n \"$w\" ] || { kill $game; exit 1; }\n"
            "sleep 3\n"
-           "xdotool mousemove --window $w 225 450 mousedown 1; sleep 0.3\n"
-           "xdotool mousemove --window $w 190 300; sleep 0.2; xdotool mouseup 1; sleep 1.5\n"
-           "xdotool mousemove --window $w 260 400 click 1; sleep 1.5\n"
-           "xdotool key --window $w F12; sleep 0.5\n"
+        << actions
+        << "xdotool key --window $w F12; sleep 0.5\n"
            "kill -TERM $game; wait $game; [ $? -eq 143 ] # ended by the signal, after saving\n";
     std::string cmd = underXvfb("sh " + player.string() + " " + std::string(QUILLORY_BINARY) + " " +
                                 profile.string() + " " + rec.string() + " " + log.string());
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(log);
+    return std::system(cmd.c_str()) == 0;
+}
 
-    std::string text = readText(rec);
-    EXPECT_NE(text.find("\nrecorded window\n"), std::string::npos);
-    EXPECT_NE(text.find(" down "), std::string::npos) << text.substr(0, 2000);
-    EXPECT_NE(text.find(" up "), std::string::npos);
-    RunResult r = runProgram(
-        "--replay " + rec.string() + " --headless --dump " + (dir / "replayed.json").string(), true);
+// The run of playInAWindow plays again headless, the presses reaching the game (how many made
+// shots depends on how fast the machine started it), and so does the last minute F12 saved.
+void expectReplaysHeadless(const fs::path& rec, const fs::path& profile, const fs::path& log) {
+    fs::path dump = rec.parent_path() / "replayed.json";
+    RunResult r = runProgram("--replay " + rec.string() + " --headless --dump " + dump.string(), true);
     EXPECT_EQ(r.rc, 0) << r.out;
-    // The presses reached the game (how many made shots depends on how fast the machine started it).
-    EXPECT_TRUE(std::regex_search(readText(dir / "replayed.json"), std::regex("\"shots\": [1-9]")));
-
-    // F12 said where it saved the last minute; that recording plays as well.
+    EXPECT_TRUE(std::regex_search(readText(dump), std::regex("\"shots\": [1-9]")))
+        << readText(dump).substr(0, 400);
     std::smatch m;
     std::string said = readText(log);
     ASSERT_TRUE(std::regex_search(said, m, std::regex("saved in ([^ ]+\\.rec)"))) << said;
@@ -244,30 +239,37 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
     EXPECT_EQ(r.rc, 0) << r.out;
 }
 
+// A player in a real window: xdotool moves and clicks the mouse on the window of an X server
+// (Xvfb), presses F12, and closes the game; its recordings then play again headless.
+TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
+    if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    fs::path rec = dir / "window.rec", profile = dir / "profile", log = dir / "game.log";
+    ASSERT_TRUE(
+        playInAWindow(rec, profile, log,
+                      "xdotool mousemove --window $w 225 450 mousedown 1; sleep 0.3\n"
+                      "xdotool mousemove --window $w 190 300; sleep 0.2; xdotool mouseup 1; sleep 1.5\n"
+                      "xdotool mousemove --window $w 260 400 click 1; sleep 1.5\n"))
+        << readText(log);
+
+    std::string text = readText(rec);
+    EXPECT_NE(text.find("\nrecorded window\n"), std::string::npos);
+    EXPECT_NE(text.find(" down "), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find(" up "), std::string::npos);
+    expectReplaysHeadless(rec, profile, log);
+}
+
 // A player on the keyboard: xdotool holds and presses real keys on the window, which the
 // recording keeps as the keys they were; the run then plays again headless, shots and all.
 TEST_F(ReplayTest, AWindowedRunWithRealKeyEventsReplaysHeadless) {
     if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
     fs::path rec = dir / "keys.rec", profile = dir / "profile", log = dir / "game.log";
-    fs::path player = dir / "player.sh";
-    std::ofstream(player)
-        << "#!/bin/sh\n"
-           "\"$1\" --level 3 --seed 5 --window 450x800 --profile \"$2\" --record \"$3\" 2>\"$4\" &\n"
-           "game=$!\n"
-           "for i in $(seq 100); do\n"
-           "  w=$(xdotool search --name 'Quillory 2021' 2>/dev/null | head -n 1)\n"
-           "  [ -n \"$w\" ] && break; sleep 0.1\n"
-           "done\n"
-           "[ -n \"$w\" ] || { kill $game; exit 1; }\n"
-           "sleep 3\n"
-           "xdotool keydown --window $w Right; sleep 0.5; xdotool keyup --window $w Right; sleep 0.2\n"
-           "xdotool key --window $w space; sleep 1.5\n"
-           "xdotool key --window $w Left Left Left; sleep 0.2; xdotool key --window $w Return; sleep 1.5\n"
-           "xdotool key --window $w F12; sleep 0.5\n"
-           "kill -TERM $game; wait $game\n";
-    std::string cmd = underXvfb("sh " + player.string() + " " + std::string(QUILLORY_BINARY) + " " +
-                                profile.string() + " " + rec.string() + " " + log.string());
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(log);
+    ASSERT_TRUE(
+        playInAWindow(rec, profile, log,
+                      "xdotool keydown --window $w Right; sleep 0.5; xdotool keyup --window $w Right\n"
+                      "sleep 0.2; xdotool key --window $w space; sleep 1.5\n"
+                      "xdotool key --window $w Left Left Left; sleep 0.2\n"
+                      "xdotool key --window $w Return; sleep 1.5\n"))
+        << readText(log);
 
     std::string text = readText(rec);
     for (const char* key :
@@ -275,17 +277,7 @@ TEST_F(ReplayTest, AWindowedRunWithRealKeyEventsReplaysHeadless) {
         EXPECT_NE(text.find(key), std::string::npos) << key << text.substr(0, 3000);
     EXPECT_EQ(text.find(" down "), std::string::npos)
         << "the keys' own pointer presses are made again, not kept";
-    RunResult r = runProgram(
-        "--replay " + rec.string() + " --headless --dump " + (dir / "replayed.json").string(), true);
-    EXPECT_EQ(r.rc, 0) << r.out;
-    EXPECT_TRUE(std::regex_search(readText(dir / "replayed.json"), std::regex("\"shots\": [1-9]")))
-        << readText(dir / "replayed.json").substr(0, 400);
-
-    std::smatch m;
-    std::string said = readText(log);
-    ASSERT_TRUE(std::regex_search(said, m, std::regex("saved in ([^ ]+\\.rec)"))) << said;
-    r = runProgram("--replay " + m.str(1) + " --headless", true);
-    EXPECT_EQ(r.rc, 0) << r.out;
+    expectReplaysHeadless(rec, profile, log);
 }
 
 // The loading screen lays its texts out at the size the window draws them; a replay without a
