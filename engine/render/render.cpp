@@ -51,6 +51,7 @@ struct RenderState {
         bool recorded;
     };
     std::vector<Overlay> overlays;
+    uint64_t overlaysVersion = 0; // goes up with every change of the overlays
     // This frame's commands and the last frame's.
     DrawList lists[2];
     int current = 0;
@@ -380,6 +381,7 @@ struct DrawItem {
     std::size_t seq;
     uint32_t index; // in the order found
     Component* c;
+    Vec2 at; // its world position
 };
 
 // SortingLayers::index, for runs of sprites on one layer.
@@ -437,16 +439,16 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
     for (const Drawable& d : drawables) {
         GameObject& o = d.c->gameObject();
         if (!d.c->enabled() || o.pendingDestroy() || !o.activeInHierarchy()) continue;
-        float z = o.transform().position().z;
-        if (std::isnan(z)) z = 0; // the order needs every depth comparable
+        const Vec3 p = o.transform().position();
+        const float z = std::isnan(p.z) ? 0.f : p.z; // the order needs every depth comparable
         if (d.sprite) {
             auto* s = static_cast<SpriteRenderer*>(d.c);
             found.push_back({layerIndex(s->sortingLayer), s->orderInLayer, z, d.seq,
-                             static_cast<uint32_t>(found.size()), s});
+                             static_cast<uint32_t>(found.size()), s, p.xy()});
         } else {
             auto* sh = static_cast<ShapeRenderer*>(d.c);
             found.push_back({layerIndex(sh->sortingLayer), sh->orderInLayer, z, d.seq,
-                             static_cast<uint32_t>(found.size()), sh});
+                             static_cast<uint32_t>(found.size()), sh, p.xy()});
         }
     }
     // Sorting layer, order in layer, farther first, then the scene's order (the found order
@@ -474,7 +476,7 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
     for (auto& it : items) {
         Transform& t = it.c->transform();
         Vec2 scale = t.lossyScale();
-        Vec2 screen = cam->worldToScreen(t.position().xy());
+        Vec2 screen = cam->worldToScreen(it.at);
         if (auto* s = componentCast<SpriteRenderer>(it.c)) {
             float w = std::fabs(s->size.x * scale.x) * ppu, h = std::fabs(s->size.y * scale.y) * ppu;
             if (w < 0.5f || h < 0.5f || s->color.a <= 0) continue;
@@ -665,7 +667,13 @@ void Renderer::drawFrame() {
         s.redrawAll = true;
     }
     drawWorld(r, now);
-    auto overlays = s.overlays;
+    // An overlay may set overlays while it runs: the frame goes on with the ones it started with.
+    static std::vector<RenderState::Overlay> overlays;
+    static uint64_t overlaysVersion = ~0ull;
+    if (overlaysVersion != s.overlaysVersion) {
+        overlaysVersion = s.overlaysVersion;
+        overlays = s.overlays;
+    }
     bool immediate = false;
     for (auto& o : overlays) {
         if (o.recorded && o.fn) o.fn(r);
@@ -822,6 +830,7 @@ void Renderer::setOverlay(const std::string& name, int priority, std::function<v
     auto& ov = rs().overlays;
     ov.erase(std::remove_if(ov.begin(), ov.end(), [&](auto& o) { return o.name == name; }), ov.end());
     if (fn) ov.push_back({name, priority, std::move(fn), recorded});
+    ++rs().overlaysVersion;
     rs().redrawAll = true;
     std::stable_sort(ov.begin(), ov.end(), [](auto& a, auto& b) { return a.priority < b.priority; });
 }
