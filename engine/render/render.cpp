@@ -134,8 +134,14 @@ struct Art {
         uint64_t usedAt = 0; // the frame that last asked for it (exact sizes)
     };
     std::vector<Sized> textures;
-    uint64_t exactMadeAt = 0; // the frame the last exact size was made
-    bool madeExact = false;
+    // The exact sizes asked for lately and the frames they were asked in without a break: a
+    // size is made once it has been asked for a few frames running (a tween asks for each of
+    // its sizes once and is drawn from the stepped sizes meanwhile).
+    struct Asked {
+        int w, h;
+        uint64_t first, last;
+    };
+    std::vector<Asked> asked;
 };
 // Frames drawn so far: how exact sizes tell a tween from a size that stays.
 uint64_t& textureGeneration() {
@@ -148,8 +154,10 @@ uint64_t& frameNumber() {
 }
 // A piece of art keeps this many exact sizes (a window at two sizes, a ball and its pop).
 constexpr std::size_t kExactSizes = 4;
-// A new exact size is made at most this often for one piece of art; between, it is scaled.
-constexpr uint64_t kExactEvery = 8;
+// A size asked for this many frames running is made exactly; the first size of a piece of art
+// at once.
+constexpr uint64_t kSettleFrames = 6;
+constexpr std::size_t kAskedSizes = 8;
 std::unordered_map<std::string, Art>& artCache() {
     static std::unordered_map<std::string, Art> c;
     return c;
@@ -271,7 +279,21 @@ SDL_Texture* Textures::exact(SDL_Renderer* r, const std::string& name, int w, in
             return t.tex;
         }
     if (!art.found) return get(r, name, w, h);
-    if (art.madeExact && now - art.exactMadeAt < kExactEvery) return get(r, name, w, h); // still changing
+    const bool firstSize = art.asked.empty();
+    auto ask = std::find_if(art.asked.begin(), art.asked.end(),
+                            [&](const Art::Asked& a) { return a.w == w && a.h == h; });
+    if (ask == art.asked.end()) {
+        if (art.asked.size() >= kAskedSizes)
+            art.asked.erase(
+                std::min_element(art.asked.begin(), art.asked.end(),
+                                 [](const Art::Asked& a, const Art::Asked& b) { return a.last < b.last; }));
+        art.asked.push_back({w, h, now, now});
+        ask = art.asked.end() - 1;
+    } else if (ask->last + 1 < now) {
+        ask->first = now; // asked for again after a break
+    }
+    ask->last = now;
+    if (!firstSize && now - ask->first < kSettleFrames) return get(r, name, w, h); // may be a tween's
     // The oldest exact size makes room; what the last frame drew with it is drawn anew.
     std::size_t kept = 0;
     auto oldest = art.textures.end();
@@ -286,8 +308,6 @@ SDL_Texture* Textures::exact(SDL_Renderer* r, const std::string& name, int w, in
         ++textureGeneration();
         Renderer::invalidate();
     }
-    art.madeExact = true;
-    art.exactMadeAt = now;
     Art::Sized* t = sized(r, art, name, w, h, true);
     t->usedAt = now;
     if (isExact) *isExact = true;

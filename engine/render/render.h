@@ -98,8 +98,8 @@ class Textures {
     // missing (logged once per name).
     static SDL_Texture* get(SDL_Renderer* r, const std::string& name, int w, int h);
     // The art rasterised at exactly w × h pixels, so that it is copied to the screen without
-    // scaling. A size is made once and kept (a few sizes a piece of art); art whose size keeps
-    // changing (a tween) gets get()'s stepped sizes until it settles.
+    // scaling. A size is made once and kept (a few sizes a piece of art); a size that is not
+    // asked for a few frames running (a tween's) gets get()'s stepped sizes instead.
     static SDL_Texture* exact(SDL_Renderer* r, const std::string& name, int w, int h,
                               bool* isExact = nullptr);
     // Goes up whenever a texture made here is destroyed, so that what keeps one knows.
