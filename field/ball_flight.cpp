@@ -23,7 +23,7 @@
 #include "field/level_data.h"
 #include "field/lock_level_rounded.h"
 #include "field/shot_touch.h"
-#include "field/smooth_move.h"
+#include "field/target_star_marker.h"
 #include "field/sound.h"
 #include "progress/init_script.h"
 #include "progress/menu_star.h"

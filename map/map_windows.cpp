@@ -13,7 +13,7 @@
 #include "field/sound.h"
 #include "i18n/mutable_language.h"
 #include "map/new_map.h"
-#include "play/guide.h"
+#include "play/tip_windows.h"
 #include "play/mainscript.h"
 #include "play/windows.h"
 #include "progress/keys.h"

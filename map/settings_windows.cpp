@@ -15,7 +15,7 @@
 #include "map/map_windows.h"
 #include "map/new_map.h"
 #include "play/game_play.h"
-#include "play/guide.h"
+#include "play/tip_windows.h"
 #include "play/mainscript.h"
 #include "play/windows.h"
 #include "progress/keys.h"

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/text.h"
-#include "play/animation_manager.h"
+#include "play/button_handlers.h"
 #include "play/game_play.h"
 #include "progress/init_script.h"
 #include "progress/keys.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "i18n/mutable_language.h"
-#include "play/animation_manager.h"
+#include "play/button_handlers.h"
 #include "play/counter.h"
 #include "play/mainscript.h"
 #include "play/progress_bar.h"

@@ -18,7 +18,7 @@
 #include "field/field_layers.h"
 #include "field/field_templates.h"
 #include "field/level_data.h"
-#include "field/smooth_move.h"
+#include "field/target_star_marker.h"
 #include "field/sound.h"
 #include "i18n/language_runtime.h"
 #include "i18n/mutable_language.h"

@@ -9,7 +9,7 @@
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
 #include "field/lock_level_rounded.h"
-#include "field/smooth_move.h"
+#include "field/target_star_marker.h"
 
 namespace {
 

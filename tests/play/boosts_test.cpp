@@ -7,7 +7,7 @@
 #include "engine/ui/text.h"
 #include "field/ball.h"
 #include "field/color_ball_script.h"
-#include "play/animation_manager.h"
+#include "play/button_handlers.h"
 #include "play/counter.h"
 #include "play/development_keys.h"
 #include "tests/scenes/game_fixture.h"

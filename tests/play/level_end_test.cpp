@@ -3,7 +3,7 @@
 #include <string>
 
 #include "field/color_ball_script.h"
-#include "play/animation_manager.h"
+#include "play/button_handlers.h"
 #include "progress/keys.h"
 #include "tests/scenes/game_fixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// The handlers of the game scene's buttons: the three boosts (five more moves, the colour
-// ball, the fire ball), the gold window, the ball swap "Change", and the continue after a
-// lost level.
+// The handlers of the buttons of the game scene (the three boosts: five more moves, the colour
+// ball, the fire ball; the gold window, the ball swap "Change", the continue after a lost
+// level, the settings) and of the start page (play, the tip).
 //
 // A boost is used from the stock when the player owns one, otherwise bought with gold at
 // once; without enough gold the gold window opens and nothing is spent.

@@ -1,9 +1,11 @@
-#include "play/animation_manager.h"
+#include "play/button_handlers.h"
 
 #include "engine/audio/clips.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/render.h"
+#include "engine/store/settings_store.h"
 #include "field/ball.h"
 #include "field/color_ball_script.h"
 #include "field/grid.h"
@@ -12,10 +14,12 @@
 #include "play/mainscript.h"
 #include "play/windows.h"
 #include "progress/init_script.h"
+#include "progress/keys.h"
 #include "progress/menu_star.h"
 
 namespace play {
 
+using engine::GameObject;
 using field::GameState;
 using progress::BoostType;
 using progress::InitScript;
@@ -148,6 +152,41 @@ void AnimationManager::ContinueAfterLoss() {
     inv->BuyBoost(BoostType::FiveBallsBoost, 1, 0);
     inv->SpendBoost(BoostType::FiveBallsBoost);
     GamePlay::setGameStatus(GameState::Playing);
+}
+
+// ---- The start page, the settings and the info buttons ----
+
+// The start page's play button: the very first game goes straight into level 1 with the
+// guide; every later one opens the map.
+void AnimationManager::Play() {
+    field::Sound::play(engine::clips::kClick);
+    if (MenuStar::guideShowL1) {
+        auto& store = engine::SettingsStore::instance();
+        store.setInt(progress::keys::OpenLevel, 1);
+        store.setInt(progress::keys::guideShowL1, 1);
+        store.save();
+        engine::Engine::get().loadScene("game");
+    } else {
+        engine::Engine::get().loadScene("newMap");
+    }
+}
+
+// The settings button: during the level-2 guide it only ends the guide.
+void AnimationManager::ShowSettings(GameObject* window) {
+    if (MenuStar::guideShowL2) {
+        if (mainscript* ms = mainscript::Instance)
+            ms->stopGuideAnimation();
+        else
+            MenuStar::guideShowL2 = false;
+        return;
+    }
+    field::Sound::play(engine::clips::kClick);
+    if (window) window->setActive(!window->activeSelf());
+}
+
+void AnimationManager::Info() {
+    const std::string& scene = engine::currentScene().name();
+    showCanvasChild(scene == "map" || scene == "menu" ? "Tutorial" : "PreTutorial", true);
 }
 
 } // namespace play

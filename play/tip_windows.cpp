@@ -1,6 +1,5 @@
-// The start of the guides (the start page's play button), the settings and info buttons,
-// and the tip windows.
-#include "play/guide.h"
+// The tip windows.
+#include "play/tip_windows.h"
 
 #include <algorithm>
 
@@ -8,13 +7,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/store/settings_store.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "field/level_data.h"
 #include "field/sound.h"
-#include "play/animation_manager.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
 #include "play/windows.h"
@@ -26,43 +23,6 @@ namespace play {
 using engine::GameObject;
 using field::GameState;
 using progress::MenuStar;
-
-// ---- The buttons ----
-
-// The start page's play button: the very first game goes straight into level 1 with the
-// guide; every later one opens the map.
-void AnimationManager::Play() {
-    field::Sound::play(engine::clips::kClick);
-    if (MenuStar::guideShowL1) {
-        auto& store = engine::SettingsStore::instance();
-        store.setInt(progress::keys::OpenLevel, 1);
-        store.setInt(progress::keys::guideShowL1, 1);
-        store.save();
-        engine::Engine::get().loadScene("game");
-    } else {
-        engine::Engine::get().loadScene("newMap");
-    }
-}
-
-// The settings button: during the level-2 guide it only ends the guide.
-void AnimationManager::ShowSettings(GameObject* window) {
-    if (MenuStar::guideShowL2) {
-        if (mainscript* ms = mainscript::Instance)
-            ms->stopGuideAnimation();
-        else
-            MenuStar::guideShowL2 = false;
-        return;
-    }
-    field::Sound::play(engine::clips::kClick);
-    if (window) window->setActive(!window->activeSelf());
-}
-
-void AnimationManager::Info() {
-    const std::string& scene = engine::currentScene().name();
-    showCanvasChild(scene == "map" || scene == "menu" ? "Tutorial" : "PreTutorial", true);
-}
-
-// ---- The tip windows ----
 
 namespace {
 // The status a tip window gives back when it closes: play goes on, unless the level ended

@@ -1,4 +1,4 @@
-#include "field/smooth_move.h"
+#include "field/target_star_marker.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
