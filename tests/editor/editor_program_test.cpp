@@ -1,0 +1,146 @@
+// The editor driven headless, as a designer's script would: draw, save, play, reopen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tools/bot/bot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int rc = -1;
+    std::string out;
+};
+
+Outcome editor(const std::string& args) {
+    std::string cmd = std::string(QUILLORY_EDITOR) + " " + args + " 2>&1";
+    Outcome r;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int status = pclose(p);
+        r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return r;
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void writeText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class EditorProgram : public ::testing::Test {
+  protected:
+    fs::path dir = fs::temp_directory_path() / ("quillory-editor-test-" + std::to_string(getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+// The screen point (720 × 1280, y down) of a cell in view from the top.
+std::string cellPoint(int row, int col) {
+    float x = 360 - 345 + 23 + (row % 2 ? 23 : 0) + 46.f * static_cast<float>(col);
+    float y = 640 - (540 - 23 - 46 * 0.58f / 0.67f * static_cast<float>(row));
+    return std::to_string(x) + " " + std::to_string(y);
+}
+
+TEST_F(EditorProgram, ALevelDrawnAndSavedIsWonInTheGame) {
+    fs::path level = dir / "drawn.txt";
+    fs::path dump = dir / "dump.json";
+    std::string script;
+    double t = 0.1;
+    auto at = [&](const std::string& what) {
+        script += "at " + std::to_string(t) + " " + what + "\n";
+        t += 0.1;
+    };
+    // Two rows of red dragged across, a row of blue tapped cell by cell.
+    at("tap palette/3");
+    for (int row = 0; row < 2; ++row) {
+        at("down " + cellPoint(row, 0));
+        for (int c = 1; c <= 10; ++c) at("move " + cellPoint(row, c));
+        at("up " + cellPoint(row, 10));
+    }
+    at("tap palette/1");
+    for (int c = 0; c < 11; ++c) at("tap cell/2/" + std::to_string(c));
+    at("tap moves/plus");
+    at("tap save");
+    writeText(dir / "draw.script", script);
+    Outcome r = editor(level.string() + " --headless --seconds " + std::to_string(t + 0.5) + " --script " +
+                   (dir / "draw.script").string() + " --dump " + dump.string());
+    ASSERT_EQ(r.rc, 0) << r.out;
+    std::string json = readText(dump);
+    EXPECT_NE(json.find("\"dirty\": false"), std::string::npos) << json;
+    EXPECT_EQ(readText(level), "MODE 0\nSIZE 11/70\nLIMIT 0/31\nCOLOR LIMIT 4\nSTARS 1000/2000/3000\n"
+                               "3 3 3 3 3 3 3 3 3 3 3\n3 3 3 3 3 3 3 3 3 3 3\n1 1 1 1 1 1 1 1 1 1 1\n"
+                               "0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n"
+                               "0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n"
+                               "0 0 0 0 0 0 0 0 0 0 0\n");
+
+    bot::setUpEngine(false);
+    bot::GameSpec spec;
+    spec.file = level;
+    spec.seed = 3;
+    bot::GameResult game = bot::playGame(spec);
+    bot::tearDownEngine();
+    EXPECT_TRUE(game.error.empty()) << game.error;
+    EXPECT_TRUE(game.win) << bot::toJson(game);
+}
+
+TEST_F(EditorProgram, AShippedLevelOpenedAndSavedIsUnchanged) {
+    fs::path level = dir / "10.txt";
+    fs::copy_file(fs::path(QUILLORY_DATA_DIR) / "Levels" / "10.txt", level);
+    // An edit undone leaves the level as it was: Save writes it back byte for byte.
+    writeText(dir / "s.script", "at 0.1 tap cell/3/3\nat 0.2 tap undo\nat 0.3 tap redo\nat 0.4 tap undo\n"
+                                "at 0.5 tap save\n");
+    fs::remove(level);
+    fs::copy_file(fs::path(QUILLORY_DATA_DIR) / "Levels" / "10.txt", level);
+    Outcome r = editor(level.string() + " --headless --seconds 1 --script " + (dir / "s.script").string() +
+                   " --dump -");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(readText(level), readText(fs::path(QUILLORY_DATA_DIR) / "Levels" / "10.txt"));
+    EXPECT_NE(r.out.find("\"mode\": \"Rounded\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"message\": \"saved "), std::string::npos) << r.out;
+}
+
+TEST_F(EditorProgram, ARefusedFieldShowsItsProblemsAndIsNotSaved) {
+    fs::path level = dir / "broken.txt";
+    const std::string text = "MODE 1\nSIZE 11/70\nLIMIT 0/20\n1 2 3 1 2 3 1 2 3 1 2 3\n";
+    writeText(level, text);
+    writeText(dir / "s.script", "at 0.1 tap palette/2\nat 0.2 tap cell/0/0\nat 0.3 tap save\n");
+    Outcome r = editor(level.string() + " --headless --seconds 1 --script " + (dir / "s.script").string() +
+                   " --dump -");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(readText(level), text); // nothing written
+    EXPECT_NE(r.out.find("needs its centre ball"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"message\": \"cannot save: "), std::string::npos) << r.out;
+    // The row of twelve was rewritten by the edit to eleven codes: that problem is gone.
+    EXPECT_EQ(r.out.find("at most 11"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"dirty\": true"), std::string::npos);
+}
+
+TEST_F(EditorProgram, BadCommandLinesAreRefused) {
+    for (const char* args : {"a.txt b.txt --headless", "--level 3 --headless", "--script"}) {
+        Outcome r = editor(args);
+        EXPECT_EQ(r.rc, 2) << args << ": " << r.out;
+        EXPECT_NE(r.out.find("quillory-editor: "), std::string::npos) << r.out;
+    }
+    Outcome help = editor("--help");
+    EXPECT_EQ(help.rc, 0);
+    EXPECT_NE(help.out.find("usage: quillory-editor"), std::string::npos);
+}
+
+} // namespace
