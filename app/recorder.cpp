@@ -8,6 +8,7 @@
 
 #include "app/dump.h"
 #include "app/options.h"
+#include "app/toast.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -123,7 +124,7 @@ void Recorder::frameDone() {
     rec_.frames.back().rasterScale = engine::ui::Text::rasterScale();
     if (saveRequested_) {
         saveRequested_ = false;
-        saveLastMinute();
+        if (!saveLastMinute().empty()) showToast("Recording saved");
     }
 }
 
@@ -160,7 +161,7 @@ std::filesystem::path Recorder::saveLastMinute() const {
     for (int n = 2; std::filesystem::exists(file, ec); ++n)
         file = dir / ("quillory-" + localStamp() + "-" + std::to_string(n) + ".rec");
     if (!write(file, from)) return {};
-    engine::Log::warn("F12: the last {:.0f} s of play are saved in {} (play them with quillory --replay {})",
+    engine::Log::info("F12: the last {:.0f} s of play are saved in {} (play them with quillory --replay {})",
                       kept, file.string(), file.string());
     return file;
 }

@@ -27,6 +27,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/version.h"
 #include "engine/core/input.h"
 #include "engine/store/settings_store.h"
 
@@ -80,9 +81,6 @@ struct Recording {
 std::string writeRecording(const Recording& r);
 // A string is the one-line reason the text is not a whole recording ("line 12: ...").
 std::variant<Recording, std::string> parseRecording(const std::string& text);
-
-// This build's version, as a recording names it.
-std::string buildVersion();
 
 // 64-bit FNV-1a of a text (the final dump).
 uint64_t textChecksum(std::string_view text);

@@ -1,7 +1,12 @@
 #include "bridge/country.h"
 
 #include <array>
+#include <cstdlib>
 #include <utility>
+
+#include "engine/store/settings_store.h"
+#include "progress/keys.h"
+#include "progress/menu_star.h"
 
 namespace bridge {
 
@@ -32,6 +37,34 @@ int languageOfReturnedCountry(std::string_view hostCountry) {
     for (auto [code, language] : kReturned)
         if (code == hostCountry) return language;
     return kEnglish;
+}
+
+int languageOfLocale(std::string_view locale) {
+    // language[_COUNTRY][.codeset][@modifier]
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    auto underscore = locale.find('_');
+    if (underscore == std::string_view::npos) return kEnglish;
+    std::string_view language = locale.substr(0, underscore), country = locale.substr(underscore + 1);
+    if (country.size() != 2) return kEnglish;
+    std::string code = "LANG_";
+    for (char c : country) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return kEnglish;
+        code += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+    }
+    int index = languageOfCountry(code);
+    if (index == kIndia && language != "hi") return kIndiaEnglish;
+    return index;
+}
+
+std::string systemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return {};
+}
+
+void chooseLanguageFromLocale(std::string_view locale) {
+    if (engine::SettingsStore::instance().has(progress::keys::Language)) return;
+    progress::MenuStar::saveLanguage(languageOfLocale(locale));
 }
 
 } // namespace bridge

@@ -1,6 +1,7 @@
 #pragma once
 // The device country, as the host names it ("LANG_" and the two-letter code in capitals), to
 // the language number the game starts in.
+#include <string>
 #include <string_view>
 
 namespace bridge {
@@ -11,6 +12,19 @@ int languageOfCountry(std::string_view hostCountry);
 // The host's own request to set the language from a country: Japan, Korea, Russia, France and
 // Germany have theirs, every other country English.
 int languageOfReturnedCountry(std::string_view hostCountry);
+
+// A desktop's locale ("de_DE.UTF-8", "pt_BR", "en_IN@x") to its language number: the country
+// after the underscore through the table above, and India in English unless the locale's own
+// language is Hindi. "C", "POSIX", a locale without a country and every other country are
+// English.
+int languageOfLocale(std::string_view locale);
+// The locale that names the language of messages: the first of LC_ALL, LC_MESSAGES and LANG
+// that is set and not empty ("" when none is).
+std::string systemLocale();
+// The desktop's first launch, where no host names the country: the language from the locale,
+// stored through MenuStar::saveLanguage. A language stored already (the player's own choice or
+// an earlier launch's) wins, and nothing changes.
+void chooseLanguageFromLocale(std::string_view locale);
 
 // India read by a device not set to Hindi: English texts with rupee amounts.
 inline constexpr int kIndia = 15;

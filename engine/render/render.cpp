@@ -749,6 +749,10 @@ void Renderer::toggleFullscreen() {
     s.redrawAll = true;
 }
 
+bool Renderer::fullscreen() {
+    return rs().fullscreen;
+}
+
 void Renderer::setOverlay(const std::string& name, int priority, std::function<void(SDL_Renderer*)> fn,
                           bool recorded) {
     auto& ov = rs().overlays;

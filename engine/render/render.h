@@ -128,6 +128,7 @@ class Renderer {
     static Stats stats();
     [[nodiscard]] static bool savePng(const std::string& file);
     static void toggleFullscreen();
+    static bool fullscreen();
     // Overlays are drawn after the world, in the order of their priority. A recorded overlay
     // draws into drawList(); any other draws on the renderer itself, and while there is one
     // every frame is drawn in full.
