@@ -1,79 +1,71 @@
 // quillory-editor [FILE] [options]: the level editor, with the game's own doors (--headless,
 // --script, --dump, --screenshot, --window, --profile, --seed).
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "app/version.h"
 #include "editor/editor_scene.h"
 #include "editor/editor_session.h"
+#include "engine/core/command_line.h"
 #include "engine/core/report.h"
 #include "engine/store/settings_store.h"
 
-namespace {
-
-const char* kUsage =
-    "usage: quillory-editor [FILE] [options]\n"
-    "  FILE               the level file to open (a new one when it does not exist yet)\n"
-    "  --headless         run without a window (with --frames, --seconds, --script, --dump, --screenshot)\n"
-    "  --script FILE      input script: taps on palette/N, cell/R/C and the panel's buttons\n"
-    "  --dump FILE|-      write the state as JSON at the end (the \"editor\" section)\n"
-    "  --screenshot FILE  write a PNG of the last frame\n"
-    "  --frames N | --seconds S   length of a headless run (60 frames unless given)\n"
-    "  --window WxH       window size (450x800 unless given)\n"
-    "  --profile DIR      the settings the tried levels play with (the editor's own unless given)\n"
-    "  --seed N           seed of the random numbers\n";
-
-int fail(const std::string& line) {
-    std::fprintf(stderr, "quillory-editor: %s (quillory-editor --help lists the options)\n", line.c_str());
-    return 2;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc), rest;
-    const std::set<std::string> valued{"--profile", "--level-file", "--script",  "--dump",   "--screenshot",
-                                       "--scene",   "--host",       "--record",  "--replay", "--level",
-                                       "--seed",    "--frames",     "--seconds", "--window"};
-    std::optional<std::string> file;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (valued.count(args[i]) && i + 1 < args.size()) {
-            rest.push_back(args[i]);
-            rest.push_back(args[++i]);
-        } else if (!args[i].empty() && args[i][0] != '-') {
-            if (file) return fail("give one level file, not two");
-            file = args[i];
-        } else {
-            rest.push_back(args[i]);
-        }
-    }
-    auto parsed = app::parseOptions(rest);
-    if (auto* err = std::get_if<std::string>(&parsed)) return fail(*err);
-    app::Options o = std::get<app::Options>(parsed);
-    if (o.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    for (auto [given, name] : {std::pair{o.level.has_value(), "--level"},
-                               {o.levelFile.has_value(), "--level-file"},
-                               {o.scene.has_value(), "--scene"},
-                               {o.replay.has_value(), "--replay"},
-                               {o.record.has_value(), "--record"},
-                               {o.host.has_value(), "--host"}})
-        if (given) return fail(std::string("the editor does not take ") + name);
+    app::Options o;
+    std::string file;
+    engine::CommandLine cli("quillory-editor",
+                            "The Quillory 2021 level editor: draw a field, try it in the game, save it "
+                            "in the level file format.",
+                            app::buildVersion());
+    cli.footer("FILE is opened, or made on the first Save when it does not exist yet. --frames, --seconds, "
+               "--script, --dump and --screenshot need --headless; a script taps palette/N, cell/R/C and "
+               "the panel's buttons by name.");
+    cli.app().add_option("FILE", file, "the level file to edit");
+    cli.text("--profile", o.profile, "DIR",
+             "the settings levels tried in the game play with (default: the "
+             "editor's own)");
+    cli.number<unsigned long long>("--seed", o.seed, 0, ~0ull, "N", "seed the random numbers with N");
+    cli.custom("--window", "WxH", "the window's size (default 450x800)",
+               [&o](const std::string& v) -> std::optional<std::string> {
+                   int w = 0, h = 0;
+                   if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 90 || h < 160 || w > 16384 ||
+                       h > 16384)
+                       return "--window needs a size such as 450x800, not " + engine::CommandLine::quote(v);
+                   o.windowWidth = w;
+                   o.windowHeight = h;
+                   o.windowSet = true;
+                   return std::nullopt;
+               });
+    cli.flag("--headless", o.headless, "run without a window or sound, on a virtual clock");
+    cli.number<long>("--frames", o.frames, 1, app::kMaxSeconds * 60, "N",
+                     "headless: run N frames (default 60)");
+    cli.number<double>("--seconds", o.seconds, 1.0 / 60, static_cast<double>(app::kMaxSeconds), "S",
+                       "headless: run S seconds of game time");
+    cli.text("--script", o.script, "FILE", "headless: feed the input in FILE");
+    cli.text("--dump", o.dump, "FILE",
+             "headless: write the state at the end as JSON to FILE (- for standard output)");
+    cli.text("--screenshot", o.screenshot, "FILE", "headless: save the last frame as a PNG picture");
+    if (auto stop = cli.parse(std::vector<std::string>(argv + 1, argv + argc)))
+        return engine::CommandLine::finish(*stop);
+    if (o.frames && o.seconds)
+        return engine::CommandLine::finish(cli.mistake("give --frames or --seconds, not both"));
+    if (!o.headless && (o.frames || o.seconds || o.script || o.dump || o.screenshot))
+        return engine::CommandLine::finish(
+            cli.mistake("--frames, --seconds, --script, --dump and --screenshot need --headless"));
 
     editor::EditorSession& session = editor::EditorSession::get();
-    if (file) {
+    if (!file.empty()) {
         std::error_code ec;
-        if (std::filesystem::exists(*file, ec)) {
-            if (!session.open(*file)) return fail(session.message);
+        if (std::filesystem::exists(file, ec)) {
+            if (!session.open(file)) return engine::CommandLine::finish(cli.mistake(session.message));
         } else {
-            session.file = *file; // a new level, written there on Save
-            session.message = "a new level: " + engine::quoteInput(*file);
+            session.file = file; // a new level, written there on Save
+            session.message = "a new level: " + engine::quoteInput(file);
         }
     }
     // Levels tried from the editor play with the editor's own settings, not the player's.

@@ -140,7 +140,7 @@ TEST_F(EditorProgram, BadCommandLinesAreRefused) {
     }
     Outcome help = editor("--help");
     EXPECT_EQ(help.rc, 0);
-    EXPECT_NE(help.out.find("usage: quillory-editor"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: quillory-editor"), std::string::npos);
 }
 
 } // namespace
