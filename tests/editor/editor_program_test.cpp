@@ -80,7 +80,7 @@ TEST_F(EditorProgram, ALevelDrawnAndSavedIsWonInTheGame) {
     at("tap save");
     writeText(dir / "draw.script", script);
     Outcome r = editor(level.string() + " --headless --seconds " + std::to_string(t + 0.5) + " --script " +
-                   (dir / "draw.script").string() + " --dump " + dump.string());
+                       (dir / "draw.script").string() + " --dump " + dump.string());
     ASSERT_EQ(r.rc, 0) << r.out;
     std::string json = readText(dump);
     EXPECT_NE(json.find("\"dirty\": false"), std::string::npos) << json;
@@ -109,7 +109,7 @@ TEST_F(EditorProgram, AShippedLevelOpenedAndSavedIsUnchanged) {
     fs::remove(level);
     fs::copy_file(fs::path(QUILLORY_DATA_DIR) / "Levels" / "10.txt", level);
     Outcome r = editor(level.string() + " --headless --seconds 1 --script " + (dir / "s.script").string() +
-                   " --dump -");
+                       " --dump -");
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(readText(level), readText(fs::path(QUILLORY_DATA_DIR) / "Levels" / "10.txt"));
     EXPECT_NE(r.out.find("\"mode\": \"Rounded\""), std::string::npos);
@@ -122,7 +122,7 @@ TEST_F(EditorProgram, ARefusedFieldShowsItsProblemsAndIsNotSaved) {
     writeText(level, text);
     writeText(dir / "s.script", "at 0.1 tap palette/2\nat 0.2 tap cell/0/0\nat 0.3 tap save\n");
     Outcome r = editor(level.string() + " --headless --seconds 1 --script " + (dir / "s.script").string() +
-                   " --dump -");
+                       " --dump -");
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(readText(level), text); // nothing written
     EXPECT_NE(r.out.find("needs its centre ball"), std::string::npos) << r.out;
@@ -130,6 +130,40 @@ TEST_F(EditorProgram, ARefusedFieldShowsItsProblemsAndIsNotSaved) {
     // The row of twelve was rewritten by the edit to eleven codes: that problem is gone.
     EXPECT_EQ(r.out.find("at most 11"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"dirty\": true"), std::string::npos);
+}
+
+TEST_F(EditorProgram, PlayTriesTheFieldAsItIsAndEscapeComesBackToIt) {
+    fs::path level = dir / "1.txt";
+    fs::copy_file(fs::path(QUILLORY_DATA_DIR) / "Levels" / "1.txt", level);
+    const std::string edit = "at 0.1 tap palette/0\nat 0.2 tap cell/3/5\nat 0.4 tap play\n";
+    writeText(dir / "play.script", edit);
+    // The game plays the edited field, unsaved: level 1 has 44 balls, one was erased.
+    Outcome r = editor(level.string() + " --headless --seconds 3 --script " + (dir / "play.script").string() +
+                       " --dump -");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("\"scene\": \"game\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"balls\": 43"), std::string::npos) << r.out;
+
+    writeText(dir / "back.script", edit + "at 2.5 key escape\n");
+    r = editor(level.string() + " --headless --seconds 4 --script " + (dir / "back.script").string() +
+               " --dump -");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("\"scene\": \"editor\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"1 1 3 3 3 0 1 1 3 3 3\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"dirty\": true"), std::string::npos);
+    EXPECT_EQ(readText(level), readText(fs::path(QUILLORY_DATA_DIR) / "Levels" / "1.txt")); // not saved
+
+    // A field the game would refuse is not played.
+    writeText(dir / "refused.script",
+              "at 0.1 tap rows/removeBottom\nat 0.2 tap rows/removeBottom\n"
+              "at 0.3 tap rows/removeBottom\nat 0.4 tap palette/0\nat 0.5 tap tool/fill\n"
+              "at 0.6 tap cell/0/0\nat 0.7 tap cell/0/3\nat 0.8 tap cell/0/6\n"
+              "at 0.9 tap cell/0/9\nat 1.0 tap play\n");
+    r = editor(level.string() + " --headless --seconds 2 --script " + (dir / "refused.script").string() +
+               " --dump -");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("\"scene\": \"editor\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cannot play: the level has no balls"), std::string::npos) << r.out;
 }
 
 TEST_F(EditorProgram, BadCommandLinesAreRefused) {
