@@ -11,6 +11,7 @@
 #include "app/version.h"
 #include "editor/editor_scene.h"
 #include "editor/editor_session.h"
+#include "editor/recent_files.h"
 #include "engine/core/command_line.h"
 #include "engine/core/report.h"
 #include "engine/store/settings_store.h"
@@ -59,6 +60,11 @@ int main(int argc, char** argv) {
             cli.mistake("--frames, --seconds, --script, --dump and --screenshot need --headless"));
 
     editor::EditorSession& session = editor::EditorSession::get();
+    // The recent files are the designer's: a headless run (a test, a script) leaves them alone.
+    if (!o.headless) {
+        session.recentList = editor::recentFilesPath();
+        if (session.recentList) session.recent = editor::readRecentFiles(*session.recentList);
+    }
     if (!file.empty()) {
         std::error_code ec;
         if (std::filesystem::exists(file, ec)) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "editor/editor_session.h"
+#include "editor/recent_files.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/report.h"
@@ -138,7 +139,7 @@ class EditorView : public engine::Behaviour {
     std::vector<ui::Image*> toolRings;
     ui::Text *title = nullptr, *status = nullptr, *mode = nullptr, *moves = nullptr, *colors = nullptr;
     ui::Text* stars[3] = {};
-    ui::Text* problemsText = nullptr;
+    std::vector<GameObject*> recent; // the recent files' buttons
 
     void update() override {
         EditorSession& s = EditorSession::get();
@@ -178,6 +179,17 @@ class EditorView : public engine::Behaviour {
         for (int i = 0; i < 3; ++i)
             stars[i]->setText("Star " + std::to_string(i + 1) + ": " +
                               std::to_string(d.stars()[static_cast<std::size_t>(i)]));
+        for (std::size_t i = 0; i < recent.size(); ++i) {
+            bool shown = i < s.recent.size();
+            recent[i]->setActive(shown);
+            if (shown)
+                recent[i]
+                    ->transform()
+                    .find(std::to_string(i) + "Label")
+                    ->gameObject()
+                    .getComponent<ui::Text>()
+                    ->setText(s.recent[i].filename().string());
+        }
         std::string said = s.message;
         if (!problems.empty())
             said = problems.front().message +

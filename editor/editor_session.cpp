@@ -1,5 +1,7 @@
 #include "editor/editor_session.h"
 
+#include "editor/recent_files.h"
+
 #include "engine/core/input_file.h"
 #include "engine/core/json.h"
 #include "engine/core/report.h"
@@ -24,6 +26,7 @@ bool EditorSession::open(const std::filesystem::path& path) {
     selection.reset();
     firstRow = 0;
     message = "opened " + engine::quoteInput(path.string());
+    remember();
     return true;
 }
 
@@ -46,7 +49,26 @@ bool EditorSession::save(const std::optional<std::filesystem::path>& path) {
     file = target;
     document.markSaved();
     message = "saved " + engine::quoteInput(target->string());
+    remember();
     return true;
+}
+
+void EditorSession::remember() {
+    if (!recentList || !file) return;
+    rememberRecentFile(*recentList, *file);
+    recent = readRecentFiles(*recentList);
+}
+
+bool EditorSession::openRecent(std::size_t index) {
+    if (index >= recent.size()) return false;
+    std::filesystem::path p = recent[index];
+    if (document.dirty() && dropAsked != p) {
+        dropAsked = p;
+        message = "unsaved changes: tap " + p.filename().string() + " again to drop them, or Save first";
+        return false;
+    }
+    dropAsked.reset();
+    return open(p);
 }
 
 std::string EditorSession::report() const {
@@ -90,6 +112,10 @@ std::string EditorSession::report() const {
     }
     o.addRaw("problems", problems + "]");
     o.add("message", message);
+    std::string recentJson = "[";
+    for (std::size_t i = 0; i < recent.size(); ++i)
+        recentJson += (i ? ", " : "") + jsonString(recent[i].string());
+    o.addRaw("recent", recentJson + "]");
     o.add("lastCheck", nullptr);
     return o.str();
 }

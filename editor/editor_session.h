@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/level_document.h"
 
@@ -20,6 +21,11 @@ struct EditorSession {
     std::optional<CellRect> selection;
     int firstRow = 0;    // the top row in view
     std::string message; // the last thing said to the designer (saved, why not…)
+    // The list of recent files (none: not kept, as in headless runs) and what it holds.
+    std::optional<std::filesystem::path> recentList;
+    std::vector<std::filesystem::path> recent;
+    // Opening another file over unsaved work asks for a second tap on the same entry.
+    std::optional<std::filesystem::path> dropAsked;
 
     // Reads a level file; false (with the message set) when it cannot be read.
     bool open(const std::filesystem::path& path);
@@ -27,6 +33,11 @@ struct EditorSession {
     // the message saying why, when the game would refuse the level or the file cannot be written;
     // nothing on disk changes then.
     bool save(const std::optional<std::filesystem::path>& path = std::nullopt);
+
+    // Opens a recent file; over unsaved steps only at the second ask.
+    bool openRecent(std::size_t index);
+    // Notes the file in the recent list (when one is kept).
+    void remember();
 
     // The dump's "editor" section.
     std::string report() const;
