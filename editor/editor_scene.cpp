@@ -140,6 +140,7 @@ class EditorView : public engine::Behaviour {
     ui::Text *title = nullptr, *status = nullptr, *mode = nullptr, *moves = nullptr, *colors = nullptr;
     ui::Text* stars[3] = {};
     std::vector<GameObject*> recent; // the recent files' buttons
+    ui::Text* rowsText = nullptr;    // the rows in view
 
     void update() override {
         EditorSession& s = EditorSession::get();
@@ -190,6 +191,9 @@ class EditorView : public engine::Behaviour {
                     .getComponent<ui::Text>()
                     ->setText(s.recent[i].filename().string());
         }
+        int last = std::min(d.rows(), s.firstRow + kViewRows);
+        rowsText->setText("Rows " + std::to_string(s.firstRow + 1) + "-" + std::to_string(last) + " of " +
+                          std::to_string(d.rows()));
         std::string said = s.message;
         if (!problems.empty())
             said = problems.front().message +
@@ -409,7 +413,7 @@ void buildEditor(engine::Scene& s) {
         s, "mirror", panel, {0, y}, {150, 40}, "Mirror", [doc] { doc().mirror(); }, "button_purple");
     y -= 56;
     GameObject* rows = ui::createUiObject(s, "rows", panel, {0, 0}, {160, 1280});
-    scenes::label(s, "rowsLabel", panel, {0, y}, {150, 22}, "Rows top / bottom", 16, false);
+    view->rowsText = scenes::label(s, "rowsLabel", panel, {0, y}, {150, 22}, "", 16, false);
     y -= 30;
     button(
         s, "addTop", rows, {-38, y}, {72, 40}, "+ top", [doc] { doc().addRowTop(); }, "button_grey");
