@@ -1,43 +1,22 @@
 // The editor driven headless, as a designer's script would: draw, save, play, reopen.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "../app/program.h"
 #include "tools/bot/bot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int rc = -1;
-    std::string out;
-};
+using test::readText;
 
-Outcome editor(const std::string& args) {
-    std::string cmd = std::string(QUILLORY_EDITOR) + " " + args + " 2>&1";
-    Outcome r;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        int status = pclose(p);
-        r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
-}
-
-std::string readText(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+// The editor with standard error after its output.
+test::RunResult editor(const std::string& args) {
+    return test::runProgram(args, true);
 }
 
 void writeText(const fs::path& p, const std::string& text) {
@@ -79,8 +58,8 @@ TEST_F(EditorProgram, ALevelDrawnAndSavedIsWonInTheGame) {
     at("tap moves/plus");
     at("tap save");
     writeText(dir / "draw.script", script);
-    Outcome r = editor(level.string() + " --headless --seconds " + std::to_string(t + 0.5) + " --script " +
-                       (dir / "draw.script").string() + " --dump " + dump.string());
+    test::RunResult r = editor(level.string() + " --headless --seconds " + std::to_string(t + 0.5) +
+                               " --script " + (dir / "draw.script").string() + " --dump " + dump.string());
     ASSERT_EQ(r.rc, 0) << r.out;
     std::string json = readText(dump);
     EXPECT_NE(json.find("\"dirty\": false"), std::string::npos) << json;
@@ -108,8 +87,8 @@ TEST_F(EditorProgram, AShippedLevelOpenedAndSavedIsUnchanged) {
                                 "at 0.5 tap save\n");
     fs::remove(level);
     fs::copy_file(fs::path(QUILLORY_DATA_DIR) / "Levels" / "10.txt", level);
-    Outcome r = editor(level.string() + " --headless --seconds 1 --script " + (dir / "s.script").string() +
-                       " --dump -");
+    test::RunResult r = editor(level.string() + " --headless --seconds 1 --script " +
+                               (dir / "s.script").string() + " --dump -");
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(readText(level), readText(fs::path(QUILLORY_DATA_DIR) / "Levels" / "10.txt"));
     EXPECT_NE(r.out.find("\"mode\": \"Rounded\""), std::string::npos);
@@ -121,8 +100,8 @@ TEST_F(EditorProgram, ARefusedFieldShowsItsProblemsAndIsNotSaved) {
     const std::string text = "MODE 1\nSIZE 11/70\nLIMIT 0/20\n1 2 3 1 2 3 1 2 3 1 2 3\n";
     writeText(level, text);
     writeText(dir / "s.script", "at 0.1 tap palette/2\nat 0.2 tap cell/0/0\nat 0.3 tap save\n");
-    Outcome r = editor(level.string() + " --headless --seconds 1 --script " + (dir / "s.script").string() +
-                       " --dump -");
+    test::RunResult r = editor(level.string() + " --headless --seconds 1 --script " +
+                               (dir / "s.script").string() + " --dump -");
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(readText(level), text); // nothing written
     EXPECT_NE(r.out.find("needs its centre ball"), std::string::npos) << r.out;
@@ -138,8 +117,8 @@ TEST_F(EditorProgram, PlayTriesTheFieldAsItIsAndEscapeComesBackToIt) {
     const std::string edit = "at 0.1 tap palette/0\nat 0.2 tap cell/3/5\nat 0.4 tap play\n";
     writeText(dir / "play.script", edit);
     // The game plays the edited field, unsaved: level 1 has 44 balls, one was erased.
-    Outcome r = editor(level.string() + " --headless --seconds 3 --script " + (dir / "play.script").string() +
-                       " --dump -");
+    test::RunResult r = editor(level.string() + " --headless --seconds 3 --script " +
+                               (dir / "play.script").string() + " --dump -");
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("\"scene\": \"game\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"balls\": 43"), std::string::npos) << r.out;
@@ -168,11 +147,11 @@ TEST_F(EditorProgram, PlayTriesTheFieldAsItIsAndEscapeComesBackToIt) {
 
 TEST_F(EditorProgram, BadCommandLinesAreRefused) {
     for (const char* args : {"a.txt b.txt --headless", "--level 3 --headless", "--script"}) {
-        Outcome r = editor(args);
+        test::RunResult r = editor(args);
         EXPECT_EQ(r.rc, 2) << args << ": " << r.out;
         EXPECT_NE(r.out.find("quillory-editor: "), std::string::npos) << r.out;
     }
-    Outcome help = editor("--help");
+    test::RunResult help = editor("--help");
     EXPECT_EQ(help.rc, 0);
     EXPECT_NE(help.out.find("Usage: quillory-editor"), std::string::npos);
 }
