@@ -22,7 +22,7 @@
 #include "map/new_map.h"
 #include "play/play_state.h"
 #include "progress/menu_star.h"
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 #include "scenes/scenes.h"
 #include "startup/ui_wait_script.h"
 
@@ -100,7 +100,7 @@ void resetProcessState(uint64_t seed) {
     bridge::resetProcessState();
     map::NewMapMain::resetStatics();
     map::NewMapBut::iPhonePlatform = false;
-    windows::resetProcessState();
+    rewards::resetProcessState();
     startup::UIWaitScript::resetStatics();
 }
 

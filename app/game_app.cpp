@@ -37,7 +37,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "progress/menu_star.h"
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 #include "scenes/app_scenes.h"
 #include "scenes/scenes.h"
 

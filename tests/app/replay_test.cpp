@@ -91,7 +91,7 @@ TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
     };
     std::vector<Case> cases = {
         {"truncated", text.substr(0, text.size() * 2 / 3), "damaged recording"},
-        {"garbled", std::regex_replace(text, std::regex("\nframe 100 "), "\nfrane 100 "), "line "},
+        {"garbled", std::regex_replace(text, std::regex("\nframe 1 "), "\nfrane 1 "), "line "},
         {"binary", std::string("\x89PNG\r\n\x1a\n", 8), "not a recording"},
         // A mistake in a file it carries is said at the recording's line, not the private copy's.
         {"bad-host-file",

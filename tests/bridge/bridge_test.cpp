@@ -274,7 +274,7 @@ TEST_F(Bridge, CountryDetectionOnTheFirstLaunch) {
         EXPECT_TRUE(CrossAndroidObject::hasGetCountry);
         engine::Engine::get().shutdown();
     }
-    EXPECT_EQ(languageOfCountry(""), 3);
+    EXPECT_EQ(languageOfCountry(""), i18n::LanguageIndex::EnglishN);
 }
 
 TEST_F(Bridge, StoredLanguageWinsOnALaterLaunch) {
@@ -426,7 +426,7 @@ TEST_F(Bridge, TheDesktopsFirstLaunchSpeaksTheLocalesLanguage) {
         {"en_\x1b[", 3},
     };
     for (auto [locale, expected] : cases) {
-        EXPECT_EQ(bridge::languageOfLocale(locale), expected) << locale;
+        EXPECT_EQ(i18n::toInt(bridge::languageOfLocale(locale)), expected) << locale;
         engine::SettingsStore::useMemory();
         MenuStar::resetStatics();
         bridge::chooseLanguageFromLocale(locale);

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "i18n/translation_table.h"
-#include "scenes/reward_windows.h"
+#include "scenes/build_reward_windows.h"
 #include "tools/common/command_line.h"
 #include "tools/glyph_paths/glyph_paths.h"
 

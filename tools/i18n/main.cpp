@@ -36,9 +36,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "i18n/language_index.h"
-#include "i18n/new_game_language.h"
 #include "i18n/text_catalog.h"
 #include "i18n/translation_table.h"
+#include "play/new_game_language.h"
 #include "progress/menu_star.h"
 #include "tools/common/command_line.h"
 
@@ -217,13 +217,13 @@ int drawChooser(const std::filesystem::path& file, int language) {
     if (!app::startEngine(boot)) return 1;
     progress::MenuStar::saveLanguage(language);
     engine::Engine& e = engine::Engine::get();
-    if (!e.loadSceneNow("game") || !i18n::NewGameLanguage::Instance) {
+    if (!e.loadSceneNow("game") || !play::NewGameLanguage::Instance) {
         std::fputs("quillory-i18n: the game scene has no language chooser\n", stderr);
         app::stopEngine();
         return 1;
     }
     for (int i = 0; i < 90; ++i) e.frame(1.f / 60.f); // the field settles
-    i18n::NewGameLanguage::Instance->gameObject().setActive(true);
+    play::NewGameLanguage::Instance->gameObject().setActive(true);
     for (int i = 0; i < 10; ++i) e.frame(1.f / 60.f);
     engine::Renderer::drawFrame();
     bool saved = engine::Renderer::savePng(file.string());
