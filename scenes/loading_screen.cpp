@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "i18n/language_index.h"
 #include "progress/menu_star.h"
+#include "scenes/palette.h"
 #include "scenes/widgets.h"
 #include "startup/consent.h"
 #include "startup/textlink.h"
@@ -30,12 +31,10 @@ namespace ui = engine::ui;
 namespace {
 
 constexpr int kLoadingCanvasOrder = 40; // above the menu and its windows
-const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
-const Color kDim = Color::rgba8(0x0C, 0x10, 0x28, 150);
 
 // A full-screen shade that takes the presses so nothing under it is touched.
 GameObject* dim(engine::Scene& s, const std::string& name, GameObject* parent) {
-    return image(s, name, parent, {}, {720, 1280}, "", kDim, true);
+    return image(s, name, parent, {}, {720, 1280}, "", kPromptShade, true);
 }
 
 // A text that may run over several lines, shrinking to fit.
@@ -73,12 +72,8 @@ GameObject* buildPolicyView(engine::Scene& s, GameObject* screen, engine::Ref<UI
     prompt->noText->color = Color::rgba8(0x5A, 0x5E, 0x78);
     prompt->noBut = no;
     no->addComponent<startup::UnderLineText>(startup::UnderLineType::Bottom, prompt->noText.get());
-    yes->getComponent<ui::Button>()->onClick.add([wait] {
-        if (UIWaitScript* w = wait.get()) w->policyViewBut(true);
-    });
-    no->getComponent<ui::Button>()->onClick.add([wait] {
-        if (UIWaitScript* w = wait.get()) w->policyViewBut(false);
-    });
+    onClick(yes, wait, [](UIWaitScript& w) { w.policyViewBut(true); });
+    onClick(no, wait, [](UIWaitScript& w) { w.policyViewBut(false); });
     return view;
 }
 
@@ -98,10 +93,7 @@ GameObject* buildAgreementView(engine::Scene& s, GameObject* screen) {
     GameObject* next = button(s, "nextBut", window, {0, -225}, {300, 112}, "button_green");
     ui::Focus::startsWith(next);
     a->agreementButText = label(s, "agreementButText", next, {0, 6}, {240, 64}, "", 40);
-    engine::Ref<startup::Agreement> ref(a);
-    next->getComponent<ui::Button>()->onClick.add([ref] {
-        if (auto* v = ref.get()) v->nextButAction();
-    });
+    onClick(next, a, &startup::Agreement::nextButAction);
     return view;
 }
 
@@ -179,9 +171,7 @@ GameObject* buildLoadingScreen(engine::Scene& s) {
     GameObject* panel = image(s, "AgreementPanel", screen, {0, -440}, {700, 116}, "panel_message");
     GameObject* tick =
         button(s, "privatySelectBut", panel, {AgreementRowSides::kTickX, 0}, {56, 56}, "tick_on");
-    tick->getComponent<ui::Button>()->onClick.add([ref] {
-        if (UIWaitScript* w = ref.get()) w->agreeBut();
-    });
+    onClick(tick, ref, &UIWaitScript::agreeBut);
     wait->privatySelectBut = tick;
     GameObject* lineObj =
         ui::createUiObject(s, "privatyLabel", panel, {AgreementRowSides::kLineX, 0}, {600, 100});

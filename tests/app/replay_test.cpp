@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 using test::readText;
 using test::runProgram;
 using test::RunResult;
+using test::installed;
+using test::underXvfb;
 
 class ReplayTest : public test::ProgramTest {
   protected:
@@ -89,7 +91,7 @@ TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
     };
     std::vector<Case> cases = {
         {"truncated", text.substr(0, text.size() * 2 / 3), "damaged recording"},
-        {"garbled", std::regex_replace(text, std::regex("\nframe 100 "), "\nfrane 100 "), "line "},
+        {"garbled", std::regex_replace(text, std::regex("\nframe 1 "), "\nfrane 1 "), "line "},
         {"binary", std::string("\x89PNG\r\n\x1a\n", 8), "not a recording"},
         // A mistake in a file it carries is said at the recording's line, not the private copy's.
         {"bad-host-file",
@@ -184,22 +186,6 @@ INSTANTIATE_TEST_SUITE_P(Replays, ShippedReplay, ::testing::ValuesIn(shippedRepl
     return name;
 });
 
-// The command that runs a program with a window under Xvfb. Each test looks for a free display
-// from a number of its own, so that tests running at the same time do not race for one. The X11
-// and D-Bus libraries behind a real window keep some memory to the end, so the sanitizer build
-// checks leaks only in the headless runs.
-std::string underXvfb(const std::string& command) {
-    static int calls = 0;
-    int from = 100 + (static_cast<int>(getpid()) * 13 + 37 * ++calls) % 800;
-    return "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-           "xvfb-run -a -n " +
-           std::to_string(from) + " -s '-screen 0 800x900x24' " + command;
-}
-
-bool installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // A player at level 3 in a window of an X server (Xvfb): the game starts recording, xdotool waits
 // for its window ($w), plays the actions on it 3 s later, presses F12 and closes the game.
 bool playInAWindow(const fs::path& rec, const fs::path& profile, const fs::path& log,
@@ -234,6 +220,7 @@ void expectReplaysHeadless(const fs::path& rec, const fs::path& profile, const f
     std::smatch m;
     std::string said = readText(log);
     ASSERT_TRUE(std::regex_search(said, m, std::regex("saved in ([^ ]+\\.rec)"))) << said;
+    EXPECT_EQ(said.find("warning: F12"), std::string::npos) << said; // a notice, not a warning
     EXPECT_EQ(fs::path(m.str(1)).parent_path(), profile / "recordings");
     r = runProgram("--replay " + m.str(1) + " --headless", true);
     EXPECT_EQ(r.rc, 0) << r.out;

@@ -9,7 +9,7 @@
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
 #include "field/lock_level_rounded.h"
-#include "field/smooth_move.h"
+#include "field/target_star_marker.h"
 
 namespace {
 
@@ -234,10 +234,10 @@ TEST_F(Field, ReleasesThatDoNotFire) {
     EXPECT_EQ(play::mainscript::shots, 0);
     shootAt({0, 2});
     EXPECT_EQ(play::mainscript::shots, 1);
-    ms().newBall2 = ms().newBall; // a shot still in flight
+    ms().book.newBall2 = ms().book.newBall; // a shot still in flight
     play::mainscript::shots = 1;
     runUntil([&] { return loadedBall() != nullptr; }, 3);
-    ms().newBall2 = &scene().find("Main Camera")->transform().gameObject();
+    ms().book.newBall2 = &scene().find("Main Camera")->transform().gameObject();
     shootAt({0, 2});
     EXPECT_EQ(play::mainscript::shots, 1);
 }
@@ -398,7 +398,7 @@ TEST_F(Field, ADetachedGroupFallsAndScoresAHundredABall) {
     engine::Ref<GameObject> stays(ballAt(1, 5));
     GameObject* red = placeBall(1, 1, BallColor::red);
     int32_t before = play::mainscript::score;
-    ms().checkBall = red; // the main loop takes it as a landed shot
+    ms().book.checkBall = red; // the main loop takes it as a landed shot
     runFor(3);
     EXPECT_EQ(play::mainscript::score - before, 3 * 50 + 3 * 100);
     for (auto& h : hanging) EXPECT_FALSE(h) << "a hanging ball is still there";
@@ -430,7 +430,7 @@ TEST_F(Field, AFallingBallLeavesTheFieldAndBurstsSoon) {
 
 TEST_F(Field, SupportThroughTheTopAndThroughTheCentreBall) {
     play(level({"1 1", "0 1", "0 0 1"}));
-    ms().controlArray.clear();
+    ms().book.controlArray.clear();
     field::BallList list;
     EXPECT_TRUE(B(ballAt(2, 2))->checkNearestBall(list)); // (2,2) → (1,1) → the top row
     EXPECT_TRUE(list.empty());
@@ -440,7 +440,7 @@ TEST_F(Field, SupportThroughTheTopAndThroughTheCentreBall) {
                 "0 0 0 0 0 3"},
                1));
     step();
-    ms().controlArray.clear();
+    ms().book.controlArray.clear();
     list.clear();
     EXPECT_TRUE(B(ballAt(13, 5))->checkNearestBall(list));
     list.clear();
@@ -536,7 +536,7 @@ TEST_F(FieldMore, NeighboursWobbleAndComeBackExactly) {
             if (r) moved = std::max(moved, Vec3::distance(r->transform().localPosition(), p));
     }
     EXPECT_GT(moved, 0.05f);
-    EXPECT_LE(ms().animTable.size(), 50u);
+    EXPECT_LE(ms().book.animTable.size(), 50u);
     runFor(2);
     for (auto& [r, p] : before) {
         ASSERT_TRUE(r);
@@ -588,7 +588,7 @@ TEST_F(FieldMore, ATurningFieldsTopEdgeSendsAShotBackAfterItsOneRebound) {
     bool handled = runUntil(
         [&] {
             if (ref) highest = std::max(highest, ref->transform().position().y);
-            return !ms().newBall2 && !ms().newBall;
+            return !ms().book.newBall2 && !ms().book.newBall;
         },
         8);
     EXPECT_TRUE(handled) << "the shot was never done with";

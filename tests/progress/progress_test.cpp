@@ -15,7 +15,7 @@
 #include "progress/level_selected.h"
 #include "progress/lifes_add_counter.h"
 #include "progress/menu_star.h"
-#include "progress/windows/reward_windows.h"
+#include "rewards/reward_windows.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace progress;
@@ -346,11 +346,11 @@ TEST_F(Inventory, CountersStopAtTheirLimits) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
     MenuStar::Gems = kMax;
     InitScript::Gems = kMax;
-    windows::creditGold(56);
+    rewards::creditGold(56);
     EXPECT_EQ(MenuStar::Gems, kMax);
     EXPECT_EQ(InitScript::Gems, kMax);
     EXPECT_EQ(store().getInt("Gems"), kMax);
-    windows::creditGold(int64_t{kMax} * 3); // a reward doubled by a video, on a huge base
+    rewards::creditGold(int64_t{kMax} * 3); // a reward doubled by a video, on a huge base
     EXPECT_EQ(store().getInt("Gems"), kMax);
 
     auto* inv = make();

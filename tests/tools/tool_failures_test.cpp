@@ -35,8 +35,9 @@ TEST(ToolFailures, AFailedWriteOrAMissingLevelIsAnError) {
          "could not write"},
         {"bot's picture to a full disk",
          std::string(QUILLORY_BOT) + " --levels 1 --seeds 1 --screenshot /dev/full", "could not write"},
+        // Past the shipped levels: refused by the command line's range.
         {"mix of a level that does not exist", std::string(QUILLORY_MIXCHECK) + " --level 99999",
-         "no level 99999"},
+         "--level needs a whole number from 1 to 300, not '99999'"},
         {"mix to a full disk", std::string(QUILLORY_MIXCHECK) + " --level 2 --seconds 1 --out /dev/full",
          "cannot write"},
         {"mix of an endless script", std::string(QUILLORY_MIXCHECK) + " --script /dev/zero",

@@ -18,6 +18,7 @@
 
 #include "engine/core/input_file.h"
 #include "engine/core/report.h"
+#include "tools/common/command_line.h"
 #include "tools/common/labeller.h"
 
 namespace fs = std::filesystem;
@@ -37,18 +38,7 @@ struct Options {
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "quillory-artsheet: %s\n", why.c_str());
-    std::fprintf(stderr,
-                 "usage: quillory-artsheet [--art DIR] [--out SHEET.png] [--cell PX] [--columns N]\n"
-                 "                         [--balls BALLS.png] [--only NAME --size PX --single OUT.png]\n");
     std::exit(2);
-}
-
-int toInt(const std::string& flag, const char* v, int lo, int hi) {
-    char* end = nullptr;
-    long n = std::strtol(v, &end, 10);
-    if (!*v || *end || n < lo || n > hi)
-        usage(flag + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
-    return static_cast<int>(n);
 }
 
 Options parse(int argc, char** argv) {
@@ -56,35 +46,29 @@ Options parse(int argc, char** argv) {
 #ifdef QUILLORY_DATA_DIR
     o.art = fs::path(QUILLORY_DATA_DIR) / "art";
 #endif
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc) usage(a + " needs a value");
-            return argv[++i];
-        };
-        if (a == "--art")
-            o.art = value();
-        else if (a == "--out")
-            o.out = value();
-        else if (a == "--balls")
-            o.balls = value();
-        else if (a == "--only")
-            o.only = value();
-        else if (a == "--single")
-            o.single = value();
-        else if (a == "--cell")
-            o.cell = toInt(a, value(), 32, 1024);
-        else if (a == "--size")
-            o.size = toInt(a, value(), 8, 4096);
-        else if (a == "--columns")
-            o.columns = toInt(a, value(), 1, 64);
-        else if (a == "--help" || a == "-h")
-            usage("draws the game's art onto a contact sheet");
-        else
-            usage("unknown option " + a);
-    }
-    if (o.art.empty() || !fs::is_directory(o.art)) usage("no art folder at \"" + o.art.string() + "\"");
-    if (!o.only.empty() && o.single.empty()) usage("--only needs --single OUT.png");
+    std::string art = o.art.string(), out = o.out.string(), balls, single;
+    auto cli = tools::commandLine(
+        "quillory-artsheet",
+        "Draws every picture of the game's art onto a contact sheet, as the game draws it, "
+        "and prints the index.");
+    cli.text("--art", art, "DIR", "the art folder (default: the tree's data/art)");
+    cli.text("--out", out, "FILE", "write the sheet to this PNG file (default artsheet.png)");
+    cli.text("--balls", balls, "FILE", "also draw every ball picture at 64 px on dark and light ground");
+    cli.text("--only", o.only, "NAME", "draw only the picture NAME (with --single)");
+    cli.text("--single", single, "FILE", "write the one picture of --only to this PNG file");
+    cli.number<int>("--cell", o.cell, 32, 1024, "PX", "a sheet cell's size in pixels (default 160)");
+    cli.number<int>("--size", o.size, 8, 4096, "PX", "the --only picture's size in pixels (default 256)");
+    cli.number<int>("--columns", o.columns, 1, 64, "N", "cells in a row of the sheet (default 8)");
+    if (auto stop = engine::CommandLine::parse(cli, argc, argv))
+        std::exit(engine::CommandLine::finish(*stop));
+    o.art = art;
+    o.out = out;
+    o.balls = balls;
+    o.single = single;
+    if (o.art.empty() || !fs::is_directory(o.art))
+        usage("no art folder at " + engine::CommandLine::quote(art));
+    if (!o.only.empty() && o.single.empty())
+        std::exit(engine::CommandLine::finish(cli.mistake("--only needs --single FILE")));
     return o;
 }
 

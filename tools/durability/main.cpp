@@ -28,6 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include "progress/keys.h"
+#include "tools/common/command_line.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -109,8 +112,7 @@ pid_t launch(const Options& o, const fs::path& profile, const std::vector<std::s
     args.insert(args.end(), extra.begin(), extra.end());
     pid_t pid = fork();
     if (pid == 0) {
-        std::freopen("/dev/null", "w", stderr);
-        std::freopen("/dev/null", "w", stdout);
+        if (!std::freopen("/dev/null", "w", stderr) || !std::freopen("/dev/null", "w", stdout)) _exit(127);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -194,10 +196,7 @@ bool movedAside(const fs::path& profile) {
 }
 
 int usage(const std::string& why) {
-    std::fprintf(stderr,
-                 "quillory-durability: %s\nusage: quillory-durability [--kills N] [--game PATH] [--level N] "
-                 "[--seed N] [--script FILE] [--seconds S] [--profile DIR] [--random-seed N]\n",
-                 why.c_str());
+    std::fprintf(stderr, "quillory-durability: %s\n", why.c_str());
     return 2;
 }
 
@@ -207,34 +206,27 @@ int main(int argc, char** argv) {
     Options o;
     o.game = selfDir() / ".." / ".." / "app" / "quillory";
     o.script = fs::path(QUILLORY_SOURCE_DIR) / "tools" / "durability" / "win-level-14.txt";
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc) return usage(a + " needs a value");
-        std::string v = argv[++i];
-        try {
-            if (a == "--kills")
-                o.kills = std::stoi(v);
-            else if (a == "--game")
-                o.game = v;
-            else if (a == "--level")
-                o.level = std::stoi(v);
-            else if (a == "--seed")
-                o.seed = std::stoull(v);
-            else if (a == "--script")
-                o.script = v;
-            else if (a == "--seconds")
-                o.seconds = std::stod(v);
-            else if (a == "--profile")
-                o.profile = v;
-            else if (a == "--random-seed")
-                o.randomSeed = std::stoull(v);
-            else
-                return usage("unknown option " + a);
-        } catch (const std::exception&) {
-            return usage(a + " needs a number");
-        }
-    }
-    if (!fs::exists(o.game)) return usage("no game at " + o.game.string() + " (--game PATH)");
+    std::string game = o.game.string(), script = o.script.string(), profile;
+    auto cli =
+        tools::commandLine("quillory-durability",
+                           "Plays a scripted win again and again against one profile, kills the game with "
+                           "SIGKILL at random moments and checks the store after each kill.");
+    cli.number<int>("--kills", o.kills, 1, 1000000, "N", "kill the game N times (default 300)");
+    cli.text("--game", game, "PATH", "the game program (default: the one built beside this tool)");
+    cli.number<int>("--level", o.level, 1, progress::kLevelCount, "N",
+                    "the level the script plays (default 14)");
+    cli.number<uint64_t>("--seed", o.seed, 0, ~uint64_t{0}, "N", "the game's seed (default 1)");
+    cli.text("--script", script, "FILE", "the game's input script (default: a win of level 14)");
+    cli.number<double>("--seconds", o.seconds, 1.0 / 60, 3600.0, "S", "the length of one run (default 28)");
+    cli.text("--profile", profile, "DIR", "the profile to play against (default: a new temporary one)");
+    cli.number<uint64_t>("--random-seed", o.randomSeed, 0, ~uint64_t{0}, "N",
+                         "the seed of the kill moments (default 2021)");
+    if (auto stop = engine::CommandLine::parse(cli, argc, argv)) return engine::CommandLine::finish(*stop);
+    o.game = game;
+    o.script = script;
+    o.profile = profile;
+    if (!fs::exists(o.game))
+        return usage("no game at " + engine::CommandLine::quote(game) + " (--game PATH)");
     std::error_code ec;
     bool ownProfile = o.profile.empty();
     if (ownProfile) {
