@@ -42,6 +42,18 @@ TEST(ToolFailures, AFailedWriteOrAMissingLevelIsAnError) {
          "cannot write"},
         {"mix of an endless script", std::string(QUILLORY_MIXCHECK) + " --script /dev/zero",
          "not a regular file"},
+        {"level to a full disk",
+         std::string(QUILLORY_LEVELGEN) +
+             " --seed 1 --mode vertical --shape waves --difficulty 0.3 --out /dev/full",
+         "/dev/full"},
+        {"a folder as the manifest", std::string(QUILLORY_LEVELGEN) + " --manifest / --out-dir /tmp",
+         "folder"},
+        {"an endless manifest", std::string(QUILLORY_LEVELGEN) + " --manifest /dev/zero --out-dir /tmp",
+         "not a regular file"},
+        {"level table to a full disk",
+         std::string(QUILLORY_LEVELREPORT) +
+             " report --levels 1 --casual-seeds 1 --perfect-seeds 1 --markdown /dev/full",
+         "/dev/full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
