@@ -4,13 +4,11 @@
 
 #include "bridge/cross_android_object.h"
 #include "bridge/point_str.h"
-#include "engine/audio/clips.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/text.h"
-#include "field/sound.h"
 #include "i18n/mutable_language.h"
 #include "map/new_map.h"
 #include "play/tip_windows.h"

@@ -7,6 +7,7 @@
 #include "progress/keys.h"
 #include "progress/level_selected.h"
 #include "progress/menu_star.h"
+#include "progress/wallet.h"
 
 namespace progress {
 
@@ -52,8 +53,7 @@ void InitScript::ReloadBoosts() {
 
 void InitScript::SpendGems(int count) {
     if (playEffect) playEffect("coins");
-    Gems = addCounter(Gems, -int64_t{count});
-    MenuStar::Gems = addCounter(MenuStar::Gems, -int64_t{count});
+    changeGold(-int64_t{count});
 }
 
 void InitScript::BuyBoost(BoostType type, int count, int price) {
@@ -74,19 +74,13 @@ void InitScript::SpendBoost(BoostType type) {
 }
 
 int32_t InitScript::GetLife() {
-    if (Lifes > CapOfLife) {
-        Lifes = CapOfLife;
-        store().setInt(keys::Lifes, Lifes);
-        store().save();
-    }
+    if (Lifes > CapOfLife) storeLives(Lifes, CapOfLife);
     return Lifes;
 }
 
 void InitScript::SpendLife(int count) {
     if (Lifes < 1) return;
-    Lifes = std::max(0, addCounter(Lifes, -int64_t{count}));
-    store().setInt(keys::Lifes, Lifes);
-    store().save();
+    storeLives(Lifes, std::max(0, addCounter(Lifes, -int64_t{count})));
 }
 
 void InitScript::OnLevelClicked(int level) {

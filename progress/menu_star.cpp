@@ -16,16 +16,13 @@
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/money_list.h"
+#include "progress/wallet.h"
 
 namespace progress {
 
 namespace {
 engine::SettingsStore& store() {
     return engine::SettingsStore::instance();
-}
-void writeLifes() {
-    store().setInt(keys::Lifes, MenuStar::Lifes);
-    store().save();
 }
 constexpr int kDailyAdAllowance = 20;
 constexpr const char* kOneLogo = "logo";
@@ -106,19 +103,16 @@ void MenuStar::saveLanguage(int index) {
 }
 
 void MenuStar::AddLife(int count) {
-    Lifes = std::min(addCounter(Lifes, count), CapOfLife);
-    writeLifes();
+    storeLives(Lifes, std::min(addCounter(Lifes, count), CapOfLife));
 }
 
 void MenuStar::SpendLife(int count) {
     if (Lifes <= 0) return;
-    Lifes = std::max(0, addCounter(Lifes, -int64_t{count}));
-    writeLifes();
+    storeLives(Lifes, std::max(0, addCounter(Lifes, -int64_t{count})));
 }
 
 void MenuStar::RestoreLifes() {
-    Lifes = CapOfLife;
-    writeLifes();
+    storeLives(Lifes, CapOfLife);
 }
 
 void MenuStar::SpendAdCount() {

@@ -12,6 +12,7 @@
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "progress/money_list.h"
+#include "progress/wallet.h"
 #include "rewards/balance_display.h"
 #include "rewards/reward_windows.h"
 
@@ -82,12 +83,9 @@ void NewGameMoney::onDisable() {
 }
 
 void NewGameMoney::multipleReward(int n) {
-    MenuStar::Gems = progress::addCounter(MenuStar::Gems, int64_t{n} * rewardInt);
-    progress::InitScript::Gems = progress::addCounter(progress::InitScript::Gems, int64_t{n} * rewardInt);
-    auto& store = engine::SettingsStore::instance();
-    store.setInt(progress::keys::Gems, MenuStar::Gems);
-    store.setFloat(progress::keys::allMoney, saveMoneyValue);
-    store.save();
+    // The money and the gold are saved together.
+    engine::SettingsStore::instance().setFloat(progress::keys::allMoney, saveMoneyValue);
+    progress::changeGold(int64_t{n} * rewardInt);
     if (moneyFloat != 0)
         if (auto* host = hostBridge())
             host->LogEventForTrackLuckBalance(50, static_cast<float>(englishTotal(currentLevel())));

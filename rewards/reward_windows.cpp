@@ -11,20 +11,13 @@
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
+#include "progress/wallet.h"
 
 namespace rewards {
 
 using bridge::EShowRewardADLocation;
 using play::GamePlay;
 using progress::MenuStar;
-
-void creditGold(int64_t amount) {
-    MenuStar::Gems = progress::addCounter(MenuStar::Gems, amount);
-    progress::InitScript::Gems = progress::addCounter(progress::InitScript::Gems, amount);
-    auto& store = engine::SettingsStore::instance();
-    store.setInt(progress::keys::Gems, MenuStar::Gems);
-    store.save();
-}
 
 // ---- NewGameEnd ----
 
@@ -68,7 +61,7 @@ void NewGameEnd::onDisable() {
 }
 
 void NewGameEnd::multipleReward(int n) {
-    creditGold(int64_t{n} * rewardInt);
+    progress::changeGold(int64_t{n} * rewardInt);
 }
 
 void NewGameEnd::gameEndAction() {
@@ -134,7 +127,7 @@ void NewGameGold::goldViewAdShow() {
     rewardedVideo(this, EShowRewardADLocation::Btn_AddGold, [](NewGameGold& w, bool watched) {
         if (!watched) return; // this window shows no message
         if (auto* host = hostBridge()) host->LogEvent(bridge::PointStr::_video_show_addgold, "");
-        creditGold(kGold);
+        progress::changeGold(kGold);
         w.gameObject().setActive(false);
     });
 }

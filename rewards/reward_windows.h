@@ -72,8 +72,4 @@ class NewGameGold : public engine::Behaviour {
 // A behaviour with nothing to do, on the windows' plain buttons.
 class NewGameBut : public engine::Behaviour {};
 
-// Credits gold: the app-wide value and the scene's copy the gold counter shows; written and
-// saved.
-void creditGold(int64_t amount);
-
 } // namespace rewards

@@ -6,7 +6,6 @@
 
 #include "bridge/cross_android_object.h"
 #include "bridge/point_str.h"
-#include "engine/audio/clips.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -14,7 +13,6 @@
 #include "engine/locale/numbers.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/text.h"
-#include "field/sound.h"
 #include "i18n/mutable_language.h"
 #include "play/mainscript.h"
 #include "progress/keys.h"

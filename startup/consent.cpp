@@ -1,9 +1,7 @@
 #include "startup/consent.h"
 
-#include "engine/audio/clips.h"
 #include "i18n/window_texts.h"
 #include "play/windows.h"
-#include "progress/init_script.h"
 #include "progress/menu_star.h"
 #include "startup/underline_text.h"
 

@@ -113,8 +113,8 @@ TEST_F(Boosts, PricesStockAndTheGoldWindow) {
             }
             break;
         }
-        // The gold spent is not written: the next credit of the balance makes it durable.
-        EXPECT_EQ(store().getInt("Gems"), c.gold);
+        // The gold spent is stored at once, with the boost it bought.
+        EXPECT_EQ(store().getInt("Gems"), c.goldAfter);
     }
 }
 

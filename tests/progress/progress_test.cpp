@@ -15,7 +15,7 @@
 #include "progress/level_selected.h"
 #include "progress/lifes_add_counter.h"
 #include "progress/menu_star.h"
-#include "rewards/reward_windows.h"
+#include "progress/wallet.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace progress;
@@ -324,7 +324,7 @@ TEST_F(Inventory, BoostsAndGold) {
     EXPECT_FALSE(store().has("FiveBallsBoost")); // five more moves are never stored
     EXPECT_EQ(InitScript::Gems, 400);
     EXPECT_EQ(MenuStar::Gems, 400);
-    EXPECT_FALSE(store().has("Gems")); // the spend is not written
+    EXPECT_EQ(store().getInt("Gems"), 400); // the spend is stored at once
 
     inv->BuyBoost(BoostType::FireBallBoost, 2, 150);
     EXPECT_EQ(store().getInt("FireBallBoost"), 2);
@@ -346,11 +346,11 @@ TEST_F(Inventory, CountersStopAtTheirLimits) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
     MenuStar::Gems = kMax;
     InitScript::Gems = kMax;
-    rewards::creditGold(56);
+    progress::changeGold(56);
     EXPECT_EQ(MenuStar::Gems, kMax);
     EXPECT_EQ(InitScript::Gems, kMax);
     EXPECT_EQ(store().getInt("Gems"), kMax);
-    rewards::creditGold(int64_t{kMax} * 3); // a reward doubled by a video, on a huge base
+    progress::changeGold(int64_t{kMax} * 3); // a reward doubled by a video, on a huge base
     EXPECT_EQ(store().getInt("Gems"), kMax);
 
     auto* inv = make();
