@@ -14,6 +14,7 @@
 #include "editor/recent_files.h"
 #include "engine/core/command_line.h"
 #include "engine/core/report.h"
+#include "engine/core/write_file.h"
 #include "engine/store/settings_store.h"
 
 int main(int argc, char** argv) {
@@ -78,5 +79,16 @@ int main(int argc, char** argv) {
     if (!o.profile && !o.headless) o.profile = (engine::defaultProfileDir() / "editor").string();
     editor::registerEditor();
     o.scene = "editor";
-    return app::run(o);
+    int rc = app::run(o);
+    // A window closed over unsaved steps: the level is kept where the next run can be pointed at it.
+    if (!o.headless && session.document.dirty()) {
+        std::filesystem::path kept = std::filesystem::path(*o.profile) / "unsaved-level.txt";
+        std::string why;
+        if (engine::writeFileAtomically(kept, session.document.text(), &why))
+            std::fprintf(stderr, "quillory-editor: the unsaved level is kept in %s\n", kept.c_str());
+        else
+            std::fprintf(stderr, "quillory-editor: the unsaved level could not be kept in %s: %s\n",
+                         kept.c_str(), why.c_str());
+    }
+    return rc;
 }

@@ -39,6 +39,10 @@ constexpr float kCell = 46;
 constexpr float kRowStep = kCell * 0.58f / 0.67f;
 constexpr float kViewLeft = -345, kViewTop = 540;
 constexpr int kViewRows = 23;
+// The field's shade, and its colour while a problem of the whole field stands (no balls, no
+// centre ball, too many moves).
+constexpr Color kFieldShade{0, 0, 0.08f, 0.35f};
+constexpr Color kFieldShadeProblem{0.45f, 0.02f, 0.02f, 0.35f};
 constexpr float kViewWidth = kCell * 11.5f;
 constexpr float kViewHeight = kRowStep * (kViewRows - 1) + kCell;
 
@@ -141,6 +145,7 @@ class EditorView : public engine::Behaviour {
     ui::Text* stars[3] = {};
     std::vector<GameObject*> recent; // the recent files' buttons
     ui::Text* rowsText = nullptr;    // the rows in view
+    ui::Image* shade = nullptr;      // the field's shade
 
     void update() override {
         EditorSession& s = EditorSession::get();
@@ -152,10 +157,14 @@ class EditorView : public engine::Behaviour {
 
         std::vector<Problem> problems = d.problems();
         std::vector<char> marked(static_cast<std::size_t>(std::max(d.rows(), 1) * kColumns), 0);
-        for (const Problem& p : problems)
+        bool wholeField = false;
+        for (const Problem& p : problems) {
+            wholeField = wholeField || p.cells.empty();
             for (CellPos c : p.cells)
                 if (c.row >= 0 && c.row < d.rows() && c.col >= 0 && c.col < kColumns)
                     marked[static_cast<std::size_t>(c.row * kColumns + c.col)] = 1;
+        }
+        shade->color = wholeField ? kFieldShadeProblem : kFieldShade;
         bool vertical = d.mode() == field::ModeGame::Vertical;
         for (int r = 0; r < d.rows(); ++r)
             for (int c = 0; c < kColumns; ++c) {
@@ -242,8 +251,8 @@ class EditorView : public engine::Behaviour {
             p.selected = scenes::image(scene, "selected", cell, {0, 0}, {kCell, kCell}, "",
                                        Color{0.3f, 0.6f, 1, 0.35f})
                              ->getComponent<ui::Image>();
-            p.mark = scenes::image(scene, "problem", cell, {0, 0}, {kCell, kCell}, "",
-                                   Color{1, 0.15f, 0.1f, 0.45f})
+            p.mark = scenes::image(scene, "problem", cell, {0, 0}, {kCell * 1.1f, kCell * 1.1f},
+                                   "aim_dot_ring", Color{1, 0.2f, 0.1f, 1})
                          ->getComponent<ui::Image>();
             line.push_back(p);
         }
@@ -324,8 +333,9 @@ void buildEditor(engine::Scene& s) {
     GameObject* canvas = s.create("Canvas");
     canvas->addComponent<ui::Canvas>(0);
     scenes::image(s, "Background", canvas, {0, 0}, {720, 1280}, "bg_game");
-    scenes::image(s, "FieldShade", canvas, {kViewLeft + kViewWidth / 2, kViewTop - kViewHeight / 2},
-                  {kViewWidth, kViewHeight}, "", Color{0, 0, 0.08f, 0.35f});
+    GameObject* shade =
+        scenes::image(s, "FieldShade", canvas, {kViewLeft + kViewWidth / 2, kViewTop - kViewHeight / 2},
+                      {kViewWidth, kViewHeight}, "", kFieldShade);
     // The walls either side of the field and the launcher below it, as in the game.
     scenes::image(s, "LeftWall", canvas, {kViewLeft - 9, kViewTop - kViewHeight / 2}, {16, kViewHeight},
                   "wall");
@@ -337,6 +347,7 @@ void buildEditor(engine::Scene& s) {
                   "launcher");
 
     auto* view = canvas->addComponent<EditorView>();
+    view->shade = shade->getComponent<ui::Image>();
     view->cells = ui::createUiObject(s, "cell", canvas, {0, 0}, {720, 1280});
     view->title = scenes::label(s, "title", canvas, {-80, 610}, {540, 40}, "", 28);
     view->status = scenes::label(s, "status", canvas, {0, 572}, {700, 30}, "", 18, false);

@@ -414,6 +414,14 @@ std::string LevelDocument::readerVerdict() const {
 }
 
 std::vector<Problem> LevelDocument::problems() const {
+    std::string now = text();
+    if (judged_ && judgedText_ == now) return *judged_;
+    judgedText_ = std::move(now);
+    judged_ = judge();
+    return *judged_;
+}
+
+std::vector<Problem> LevelDocument::judge() const {
     std::vector<Problem> out;
     std::string verdict = readerVerdict();
     if (verdict.empty()) return out;

@@ -124,6 +124,7 @@ class LevelDocument {
     std::vector<int>& rowCodes(int row);
     int rowLine(int row) const; // index in lines of map row `row`
     std::string keyLine(Kind k) const;
+    std::vector<Problem> judge() const;
 
     State state_;
 
@@ -136,6 +137,9 @@ class LevelDocument {
     int strokeDepth_ = 0;
     bool strokeStepped_ = false;
     std::vector<std::vector<int>> clipboard_;
+    // The verdict of the text last judged: the view asks every frame, the reader runs on a change.
+    mutable std::string judgedText_;
+    mutable std::optional<std::vector<Problem>> judged_;
 };
 
 } // namespace editor

@@ -93,6 +93,17 @@ TEST_F(EditorProgram, AShippedLevelOpenedAndSavedIsUnchanged) {
     EXPECT_EQ(readText(level), readText(fs::path(QUILLORY_DATA_DIR) / "Levels" / "10.txt"));
     EXPECT_NE(r.out.find("\"mode\": \"Rounded\""), std::string::npos);
     EXPECT_NE(r.out.find("\"message\": \"saved "), std::string::npos) << r.out;
+
+    // Save As writes a copy beside the file under the next free name and goes on with it.
+    writeText(dir / "as.script", "at 0.1 tap moves/minus\nat 0.2 tap saveAs\nat 0.3 tap moves/minus\n"
+                                 "at 0.4 tap saveAs\n");
+    r = editor(level.string() + " --headless --seconds 1 --script " + (dir / "as.script").string() +
+               " --dump -");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(readText(level), readText(fs::path(QUILLORY_DATA_DIR) / "Levels" / "10.txt"));
+    EXPECT_NE(readText(dir / "10-2.txt").find("LIMIT 0/25\n"), std::string::npos);
+    EXPECT_NE(readText(dir / "10-2-2.txt").find("LIMIT 0/24\n"), std::string::npos);
+    EXPECT_NE(r.out.find("10-2-2.txt\", \"dirty\": false"), std::string::npos) << r.out;
 }
 
 TEST_F(EditorProgram, ARefusedFieldShowsItsProblemsAndIsNotSaved) {
