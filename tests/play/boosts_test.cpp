@@ -8,7 +8,7 @@
 #include "field/ball.h"
 #include "field/color_ball_script.h"
 #include "field/grid.h"
-#include "play/animation_manager.h"
+#include "play/button_handlers.h"
 #include "play/counter.h"
 #include "play/development_keys.h"
 #include "tests/scenes/game_fixture.h"
