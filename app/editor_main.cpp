@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
             cli.mistake("--frames, --seconds, --script, --dump and --screenshot need --headless"));
 
     editor::EditorSession& session = editor::EditorSession::get();
+    session.headless = o.headless;
     // The recent files are the designer's: a headless run (a test, a script) leaves them alone.
     if (!o.headless) {
         session.recentList = editor::recentFilesPath();

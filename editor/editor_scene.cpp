@@ -44,6 +44,8 @@ constexpr int kViewRows = 23;
 constexpr Color kFieldShade{0, 0, 0.08f, 0.35f};
 constexpr Color kFieldShadeProblem{0.45f, 0.02f, 0.02f, 0.35f};
 constexpr float kViewWidth = kCell * 11.5f;
+// The check's progress bar in the side panel.
+constexpr float kBarWidth = 150, kBarHeight = 16;
 constexpr float kViewHeight = kRowStep * (kViewRows - 1) + kCell;
 
 // Where a level tried in the game is written (the game reads a level from a file).
@@ -146,6 +148,12 @@ class EditorView : public engine::Behaviour {
     std::vector<GameObject*> recent; // the recent files' buttons
     ui::Text* rowsText = nullptr;    // the rows in view
     ui::Image* shade = nullptr;      // the field's shade
+    // The check: its seeds, its button (Check or Cancel), the progress bar and the figures.
+    ui::Text *seedsText = nullptr, *checkLabel = nullptr;
+    ui::RectTransform* barFill = nullptr;
+    GameObject* bar = nullptr;
+    std::vector<ui::Text*> checkLines;
+    GameObject* applyButton = nullptr;
 
     void update() override {
         EditorSession& s = EditorSession::get();
@@ -203,6 +211,7 @@ class EditorView : public engine::Behaviour {
         int last = std::min(d.rows(), s.firstRow + kViewRows);
         rowsText->setText("Rows " + std::to_string(s.firstRow + 1) + "-" + std::to_string(last) + " of " +
                           std::to_string(d.rows()));
+        showCheck(s);
         std::string said = s.message;
         if (!problems.empty())
             said = problems.front().message +
@@ -212,6 +221,54 @@ class EditorView : public engine::Behaviour {
     }
 
   private:
+    // The check's part of the panel; what the check says goes to the status line as it changes.
+    void showCheck(EditorSession& s) {
+        LevelCheck& c = s.check;
+        c.poll(s.headless ? 16 : 0);
+        if (c.state() != shownState_ || c.message() != shownMessage_) {
+            if (c.state() != LevelCheck::State::Idle) s.message = c.message();
+            shownState_ = c.state();
+            shownMessage_ = c.message();
+        }
+        seedsText->setText("Check seeds " + std::to_string(s.checkSeeds));
+        checkLabel->setText(c.running() ? "Cancel" : "Check");
+        bool showBar = c.running() || c.state() == LevelCheck::State::Done;
+        bar->setActive(showBar);
+        float share = c.total() > 0 ? static_cast<float>(c.done()) / static_cast<float>(c.total()) : 0;
+        float w = std::max(1.f, kBarWidth * share);
+        barFill->setSize({w, kBarHeight - 4});
+        barFill->setAnchoredPosition({-kBarWidth / 2 + w / 2, 0});
+        std::vector<std::string> lines(checkLines.size());
+        if (c.running()) {
+            lines[0] = "games " + std::to_string(c.done()) + " of " + std::to_string(c.total());
+        } else if (const auto& f = c.figures(); f && c.state() == LevelCheck::State::Done) {
+            auto rate = [](int wins, int games) {
+                return std::to_string(games ? (100 * wins + games / 2) / games : 0) + " %";
+            };
+            auto shots = [](double v) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.1f", v);
+                return std::string(buf);
+            };
+            lines[0] = "Casual wins " + rate(f->casualWins, f->casualGames);
+            lines[1] = "  " + shots(f->casualShotsPerWin) + " shots a win";
+            lines[2] = "Perfect wins " + rate(f->perfectWins, f->perfectGames);
+            lines[3] = "  " + shots(f->perfectShotsPerWin) + " shots a win";
+            // The limit the rule sets, and how often the casual player wins under it.
+            lines[4] = "Moves " + std::to_string(f->moves) +
+                       (f->perfectShort  ? " (bot short)"
+                        : f->casualShort ? " (casual short)"
+                                         : ", casual " + rate(f->limitWins, f->limitGames));
+            lines[5] = f->stars ? "Stars " + std::to_string((*f->stars)[0]) + "/" +
+                                      std::to_string((*f->stars)[1]) + "/" + std::to_string((*f->stars)[2])
+                                : std::string("Stars: no casual win");
+        }
+        for (std::size_t i = 0; i < checkLines.size(); ++i) checkLines[i]->setText(lines[i]);
+        applyButton->setActive(c.state() == LevelCheck::State::Done && c.figures().has_value());
+    }
+    LevelCheck::State shownState_ = LevelCheck::State::Idle;
+    std::string shownMessage_;
+
     // One row object per map row, made or dropped as the field grows or shrinks; rows out of
     // view are switched off (nothing taps or draws them).
     void layRows() {
@@ -456,6 +513,35 @@ void buildEditor(engine::Scene& s) {
     y -= 52;
     button(
         s, "play", panel, {0, y}, {150, 44}, "Play", [] { playLevel(); }, "button_orange");
+
+    // The check by the bots: its seeds, Check (Cancel while it runs), the progress, the figures
+    // and Apply, which takes its moves and stars into the level.
+    y -= 62;
+    view->seedsText = stepper(s, "seeds", panel, y, [](int d) {
+        EditorSession& e = EditorSession::get();
+        e.checkSeeds = std::clamp(e.checkSeeds + 5 * d, 5, 200);
+    });
+    y -= 50;
+    GameObject* checkButton = button(
+        s, "check", panel, {0, y}, {150, 42}, "Check", [] { EditorSession::get().startOrCancelCheck(); },
+        "button_orange");
+    view->checkLabel = checkButton->transform().find("checkLabel")->gameObject().getComponent<ui::Text>();
+    y -= 34;
+    view->bar = scenes::image(s, "checkProgress", panel, {0, y}, {kBarWidth, kBarHeight}, "",
+                              Color{0, 0, 0.1f, 0.6f});
+    view->barFill =
+        scenes::image(s, "fill", view->bar, {0, 0}, {1, kBarHeight - 4}, "", Color{0.4f, 0.85f, 0.4f, 1})
+            ->getComponent<ui::RectTransform>();
+    y -= 24;
+    for (int i = 0; i < 6; ++i) {
+        view->checkLines.push_back(scenes::label(s, "checkLine" + std::to_string(i), panel, {0, y}, {156, 22},
+                                                 "", 16, false, engine::text::HAlign::Left));
+        y -= 22;
+    }
+    y -= 12;
+    view->applyButton = button(
+        s, "applyCheck", panel, {0, y}, {150, 40}, "Apply", [] { EditorSession::get().applyCheck(); },
+        "button_green");
     (void)session;
 }
 

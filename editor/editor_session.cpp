@@ -2,6 +2,8 @@
 
 #include "editor/recent_files.h"
 
+#include <algorithm>
+
 #include "engine/core/input_file.h"
 #include "engine/core/json.h"
 #include "engine/core/report.h"
@@ -71,6 +73,48 @@ bool EditorSession::openRecent(std::size_t index) {
     return open(p);
 }
 
+int EditorSession::checkLevel() const {
+    if (!file) return 1;
+    std::string stem = file->stem().string();
+    if (stem.empty() || stem.size() > 5 || stem.find_first_not_of("0123456789") != std::string::npos)
+        return 1;
+    return std::max(1, std::stoi(stem));
+}
+
+bool EditorSession::startOrCancelCheck() {
+    if (check.running()) {
+        check.cancel();
+        message = check.message();
+        return true;
+    }
+    auto problems = document.problems();
+    if (!problems.empty()) {
+        message = "cannot check: " + problems.front().message;
+        return false;
+    }
+    bool started = check.start(document.text(), checkSeeds, checkLevel());
+    message = check.message();
+    return started;
+}
+
+bool EditorSession::applyCheck() {
+    const auto& f = check.figures();
+    if (check.state() != LevelCheck::State::Done || !f) {
+        message = "no check to apply: run Check first";
+        return false;
+    }
+    if (f->stars) {
+        document.setBalance(f->moves, *f->stars);
+        message = "applied: moves " + std::to_string(f->moves) + ", stars " + std::to_string((*f->stars)[0]) +
+                  "/" + std::to_string((*f->stars)[1]) + "/" + std::to_string((*f->stars)[2]);
+    } else {
+        document.setMoves(f->moves);
+        message = "applied the moves " + std::to_string(f->moves) +
+                  "; the stars stay (the casual player never won)";
+    }
+    return true;
+}
+
 std::string EditorSession::report() const {
     using engine::jsonString;
     engine::JsonObject o;
@@ -116,7 +160,7 @@ std::string EditorSession::report() const {
     for (std::size_t i = 0; i < recent.size(); ++i)
         recentJson += (i ? ", " : "") + jsonString(recent[i].string());
     o.addRaw("recent", recentJson + "]");
-    o.add("lastCheck", nullptr);
+    o.addRaw("lastCheck", check.report());
     return o.str();
 }
 

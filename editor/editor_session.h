@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/level_check.h"
 #include "editor/level_document.h"
 
 namespace editor {
@@ -26,6 +27,10 @@ struct EditorSession {
     std::vector<std::filesystem::path> recent;
     // Opening another file over unsaved work asks for a second tap on the same entry.
     std::optional<std::filesystem::path> dropAsked;
+    // The check of the level by the bots, running in the background, and its seeds.
+    LevelCheck check;
+    int checkSeeds = 10;
+    bool headless = false; // a headless run waits for the check's output frame by frame
 
     // Reads a level file; false (with the message set) when it cannot be read.
     bool open(const std::filesystem::path& path);
@@ -38,6 +43,15 @@ struct EditorSession {
     bool openRecent(std::size_t index);
     // Notes the file in the recent list (when one is kept).
     void remember();
+
+    // Starts a check of the level as it stands (or stops the one running); false when the level
+    // cannot be checked, with the message saying why.
+    bool startOrCancelCheck();
+    // Sets the moves and stars the last check found, as one step.
+    bool applyCheck();
+    // The place in the curve the level is checked against: its file's number (12.txt is level
+    // 12), else the first level's.
+    int checkLevel() const;
 
     // The dump's "editor" section.
     std::string report() const;

@@ -390,6 +390,13 @@ void LevelDocument::setStar(int index, int score) {
     changed(Kind::Stars);
 }
 
+void LevelDocument::setBalance(int moves, std::array<int, 3> stars) {
+    beginStroke();
+    setMoves(moves);
+    for (int i = 0; i < 3; ++i) setStar(i, stars[static_cast<std::size_t>(i)]);
+    endStroke();
+}
+
 bool LevelDocument::undo() {
     if (undo_.empty()) return false;
     redo_.push_back(std::move(state_));

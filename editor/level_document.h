@@ -86,6 +86,8 @@ class LevelDocument {
     void setMoves(int moves);
     void setColorLimit(int colors);
     void setStar(int index, int score); // index 0, 1, 2
+    // The move limit and the three star scores together, as one step (what a check suggests).
+    void setBalance(int moves, std::array<int, 3> stars);
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }

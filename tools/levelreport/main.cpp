@@ -29,6 +29,7 @@
 #include "engine/core/write_file.h"
 #include "tools/levelgen/levelgen.h"
 #include "tools/levelreport/balance.h"
+#include "tools/levelreport/check.h"
 #include "tools/levelreport/plot.h"
 #include "tools/levelreport/results.h"
 
@@ -42,11 +43,15 @@ constexpr const char* kUsage =
     "       quillory-levelreport report [--levels A-B,C,...] [--casual-seeds K] [--perfect-seeds K]\n"
     "                                   [--judge-from S] [--jobs J] [--markdown FILE.md] [--plot FILE.png]\n"
     "                                   [common options]\n"
+    "       quillory-levelreport check --level-file FILE [--seeds K] [--jobs J] [--level N] [--bot PATH]\n"
     "common options: --manifest FILE  --level-dir DIR  --bot PATH\n"
     "balance: plays every level of the range with moves to spare on the seeds 1 to K, sets its moves\n"
     "from the casual player's and the perfect bot's needs (at most 100) and its stars from the casual\n"
     "player's winning scores, and writes the manifest and the level files (a hand-made level keeps\n"
     "its field).\n"
+    "check: plays one level file as balance would (on the seeds 1 to K, aiming at level N's share of\n"
+    "casual wins) and prints JSON lines: one per finished game, then the figures and the moves and\n"
+    "stars balance would set.\n"
     "report: plays the shipped levels as they are on the judging seeds (from S = 1001 on, never\n"
     "played by balance) and writes the table and the plot of the difficulty curve.\n";
 
@@ -496,6 +501,7 @@ int report(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "check") return checkMain(argc, argv);
     Options o = parse(argc, argv);
     return o.command == "balance" ? balance(o) : report(o);
 }

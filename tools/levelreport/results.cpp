@@ -44,7 +44,9 @@ std::optional<long long> number(const std::optional<std::string>& v) {
 
 std::optional<Game> parseGameLine(const std::string& line) {
     if (line.find("\"summary\"") != std::string::npos) return std::nullopt;
-    auto level = number(field(line, "level"));
+    // A game of a level file (not a shipped level) names no level: it counts as level 0.
+    auto levelField = field(line, "level");
+    auto level = levelField && *levelField == "null" ? std::optional<long long>(0) : number(levelField);
     auto seed = number(field(line, "seed"));
     auto result = field(line, "result");
     if (!level || !seed || !result) return std::nullopt;
