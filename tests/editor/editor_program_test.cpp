@@ -5,7 +5,10 @@
 #include <fstream>
 #include <string>
 
+#include <cstdlib>
+
 #include "../app/program.h"
+#include "editor/level_check.h"
 #include "tools/bot/bot.h"
 
 namespace fs = std::filesystem;
@@ -154,6 +157,98 @@ TEST_F(EditorProgram, PlayTriesTheFieldAsItIsAndEscapeComesBackToIt) {
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("\"scene\": \"editor\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("cannot play: the level has no balls"), std::string::npos) << r.out;
+}
+
+// The figures of `quillory-levelreport check` run by hand on the same file and seeds.
+editor::CheckFigures reportFigures(const fs::path& level, int seeds, int n) {
+    std::string cmd = std::string(QUILLORY_LEVELREPORT) + " check --level-file " + level.string() +
+                      " --seeds " + std::to_string(seeds) + " --level " + std::to_string(n) +
+                      " 2>/dev/null | tail -n 1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t got;
+        while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
+        pclose(p);
+    }
+    auto f = editor::parseCheckFigures(out);
+    EXPECT_TRUE(f) << out;
+    return f.value_or(editor::CheckFigures{});
+}
+
+TEST_F(EditorProgram, CheckShowsTheLevelReportsFiguresAndApplyIsOneStep) {
+    // Level 7's file: the check aims at level 7's share of casual wins.
+    fs::path level = dir / "7.txt";
+    fs::copy_file(fs::path(QUILLORY_DATA_DIR) / "Levels" / "7.txt", level);
+    editor::CheckFigures f = reportFigures(level, 5, 7);
+    ASSERT_TRUE(f.stars);
+    const std::string stars = "\"stars\": [" + std::to_string((*f.stars)[0]) + ", " +
+                              std::to_string((*f.stars)[1]) + ", " + std::to_string((*f.stars)[2]) + "]";
+    // Headless, the editor waits for the check frame by frame; Apply comes long after it ended.
+    const std::string check = "at 0.1 tap seeds/minus\nat 0.2 tap check\nat 20 tap applyCheck\n";
+    writeText(dir / "check.script", check);
+    test::RunResult r = editor(level.string() + " --headless --seconds 20.5 --script " +
+                               (dir / "check.script").string() + " --dump -");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("\"lastCheck\": {\"state\": \"done\", \"seeds\": 5, \"done\": 15, \"total\": 15"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"casualWins\": " + std::to_string(f.casualWins) + ", \"casualShotsPerWin\": "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"perfectWins\": " + std::to_string(f.perfectWins) + ","), std::string::npos)
+        << r.out;
+    // The level takes the moves and stars the check found.
+    EXPECT_NE(r.out.find("\"moves\": " + std::to_string(f.moves) + ", \"colors\""), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(stars + ", \"rows\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"dirty\": true"), std::string::npos);
+
+    // One undo takes both back.
+    writeText(dir / "undo.script", check + "at 20.1 tap undo\n");
+    r = editor(level.string() + " --headless --seconds 20.5 --script " + (dir / "undo.script").string() +
+               " --dump -");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("\"dirty\": false"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"moves\": 22, \"colors\""), std::string::npos) << r.out;
+}
+
+TEST_F(EditorProgram, ACheckThatCannotRunOrIsCancelledSaysSo) {
+    fs::path level = dir / "1.txt";
+    fs::copy_file(fs::path(QUILLORY_DATA_DIR) / "Levels" / "1.txt", level);
+    writeText(dir / "garbage.sh", "#!/bin/sh\necho 'Segmentation fault'\n");
+    writeText(dir / "silent.sh", "#!/bin/sh\nexit 3\n");
+    fs::permissions(dir / "garbage.sh", fs::perms::owner_all);
+    fs::permissions(dir / "silent.sh", fs::perms::owner_all);
+    writeText(dir / "check.script", "at 0.1 tap check\n");
+    struct Case {
+        std::string program, says;
+    } cases[] = {
+        {(dir / "missing").string(), "no check program at"},
+        {(dir / "garbage.sh").string(), "said something the editor cannot read: Segmentation fault"},
+        {(dir / "silent.sh").string(), "the check program failed (exit 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        setenv("QUILLORY_LEVELREPORT", c.program.c_str(), 1);
+        test::RunResult r = editor(level.string() + " --headless --seconds 2 --script " +
+                                   (dir / "check.script").string() + " --dump -");
+        unsetenv("QUILLORY_LEVELREPORT");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find("\"lastCheck\": {\"state\": \"failed\""), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+
+    // A second tap on Check (now Cancel) stops a long check; the editor keeps no file of it.
+    std::string script;
+    for (int i = 0; i < 38; ++i) script += "at " + std::to_string(0.1 + 0.02 * i) + " tap seeds/plus\n";
+    writeText(dir / "cancel.script", script + "at 1 tap check\nat 1.3 tap check\n");
+    test::RunResult r = editor(level.string() + " --headless --seconds 2 --script " +
+                               (dir / "cancel.script").string() + " --dump -");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("\"lastCheck\": {\"state\": \"cancelled\", \"seeds\": 200"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"message\": \"check cancelled\""), std::string::npos) << r.out;
 }
 
 TEST_F(EditorProgram, BadCommandLinesAreRefused) {

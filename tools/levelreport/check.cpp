@@ -144,7 +144,8 @@ class Games {
             std::size_t before = games.size();
             for (std::string line; std::getline(in, line);)
                 if (auto g = parseGameLine(line)) games.push_back(*g);
-            if (games.size() != before + 1) failLine("the bot's output could not be read");
+            if (games.size() != before + 1)
+                failLine("the bot " + o_.bot.string() + " gave no game for " + o_.file.string());
             std::printf("{\"done\": %d, \"total\": %d}\n", ++done_, total_);
             std::fflush(stdout);
         };
