@@ -55,6 +55,9 @@ struct WebRun {
     std::string settingsFile;
     // The settings file as last flushed: a change means the store has saved.
     long long fileStamp = -1;
+    // Every frame advances the game by 1/60 s, as a headless run does (tests that compare the
+    // page with the native game: ?fixed-step).
+    bool fixedStep = false;
 };
 WebRun g_run;
 
@@ -92,7 +95,7 @@ void frame() {
         Audio::setPaused(g_run.wasPaused);
     }
     double start = Platform::now();
-    float dt = static_cast<float>(std::min(start - g_run.last, 0.1));
+    float dt = g_run.fixedStep ? 1.f / 60.f : static_cast<float>(std::min(start - g_run.last, 0.1));
     Time::realtime += start - g_run.last;
     g_run.last = start;
     if (g_run.script) {
@@ -131,6 +134,15 @@ EMSCRIPTEN_KEEPALIVE int quillory_run_script(const char* text) {
     return text && startScript(text) ? 1 : 0;
 }
 
+// Writes what the settings store holds and flushes the profile to IndexedDB (the page calls it
+// when the tab is hidden or closed: a reload must not lose what the game has set).
+EMSCRIPTEN_KEEPALIVE int quillory_save() {
+    bool saved = SettingsStore::instance().save();
+    g_run.fileStamp = -2; // flush whatever is on file now
+    flushProfileIfSaved();
+    return saved ? 1 : 0;
+}
+
 // The dump as JSON; the string lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* quillory_dump() {
     static std::string last;
@@ -145,6 +157,7 @@ int main(int argc, char** argv) {
     setenv("QUILLORY_DATA_DIR", kDataDir, 0);
     setenv("QUILLORY_FONT_DIR", kFontDir, 0);
     setenv("ICU_DATA", kIcuDir, 0);
+    if (const char* fixed = std::getenv("QUILLORY_FIXED_STEP"); fixed && *fixed == '1') g_run.fixedStep = true;
 
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = app::parseOptions(args);
@@ -182,18 +195,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillory: no scene named \"%s\"\n", start.c_str());
         app::stopEngine();
         return 2;
-    }
-    if (o.script) {
-        // A script file the page has fetched into the file system.
-        if (FILE* f = std::fopen(o.script->c_str(), "rb")) {
-            std::string text;
-            char buf[4096];
-            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-            std::fclose(f);
-            startScript(text);
-        } else {
-            std::fprintf(stderr, "quillory: cannot read the script %s\n", o.script->c_str());
-        }
     }
     g_run.last = Platform::now();
     EM_ASM({

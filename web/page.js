@@ -5,6 +5,7 @@
 //   index.html?level=3&seed=7     → quillory --level 3 --seed 7
 //   index.html?script=tap.txt     → the script (same origin) plays from the start page
 //   index.html?log                → the game's log on the console
+//   index.html?fixed-step         → each frame is 1/60 s of game time, as in a headless run
 // A portal that wants the host path defines window.quilloryHost before this file runs.
 'use strict';
 
@@ -12,18 +13,17 @@
   const status = document.getElementById('status');
   const canvas = document.getElementById('canvas');
   const query = new URLSearchParams(location.search);
-  const scriptPath = '/tmp/page-script.txt';
+  let pageScript = null; // the text of ?script=, played from the game's first frame
 
   // The address's query as the game's options; the window is the canvas's size on screen.
   function commandLine() {
     const args = [];
     for (const [key, value] of query) {
-      if (key === 'script' || key === 'window' || key === 'profile' || key === 'host') continue;
+      if (['script', 'window', 'profile', 'host', 'log', 'fixed-step'].includes(key)) continue;
       if (!/^[a-z][a-z-]*$/.test(key)) continue;
       args.push('--' + key);
       if (value !== '') args.push(value);
     }
-    if (query.has('script')) args.push('--script', scriptPath);
     // 9:16 at the device's pixels, between the game's smallest and largest sizes.
     let size = query.get('window');
     if (!size || !/^\d+x\d+$/.test(size)) {
@@ -37,16 +37,25 @@
   }
 
   // The profile: IndexedDB under /profile, read before the game starts, written after each save.
-  let flushing = false, flushAgain = false;
-  function flushProfile() {
-    if (!Module.FS || !Module.IDBFS) return;
-    if (flushing) { flushAgain = true; return; }
-    flushing = true;
-    Module.FS.syncfs(false, function (err) {
-      flushing = false;
-      if (err) console.warn('quillory: the profile could not be written to IndexedDB', err);
-      if (flushAgain) { flushAgain = false; flushProfile(); }
+  // flushProfile() answers a promise that settles once what is in the file now is in IndexedDB.
+  let flushing = null, again = null;
+  function syncOut() {
+    return new Promise(function (resolve) {
+      Module.FS.syncfs(false, function (err) {
+        if (err) console.warn('quillory: the profile could not be written to IndexedDB', err);
+        resolve(!err);
+      });
     });
+  }
+  function flushProfile() {
+    if (!Module.FS || !Module.IDBFS) return Promise.resolve(false);
+    if (!flushing) {
+      flushing = syncOut().finally(function () { flushing = null; });
+      return flushing;
+    }
+    // A sync is running: one more after it takes what has changed since.
+    if (!again) again = flushing.then(function () { again = null; return flushProfile(); });
+    return again;
   }
 
   function mountProfile() {
@@ -71,10 +80,9 @@
       if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
       return r.text();
     }).then(function (text) {
-      Module.FS.writeFile(scriptPath, text);
+      pageScript = text;
     }).catch(function (e) {
       console.error('quillory: cannot fetch the script ' + url + ': ' + e.message);
-      Module.FS.writeFile(scriptPath, '');
     }).finally(function () {
       Module.removeRunDependency('script');
     });
@@ -88,6 +96,7 @@
     arguments: commandLine(),
     preRun: [function () {
       if (query.has('log')) Module.ENV.QUILLORY_LOG = '1';
+      if (query.has('fixed-step')) Module.ENV.QUILLORY_FIXED_STEP = '1';
       mountProfile();
       if (query.has('script')) fetchScript();
     }],
@@ -98,6 +107,7 @@
       status.textContent = m ? 'Loading… ' + Math.round(100 * m[2] / m[3]) + ' %' : (text || '');
     },
     quilloryStarted: function () {
+      if (pageScript !== null) window.quillory.runScript(pageScript);
       status.hidden = true;
       canvas.focus();
       readyResolve();
@@ -124,7 +134,8 @@
     runScript: function (text) {
       return Module.ccall('quillory_run_script', 'number', ['string'], [text]) === 1;
     },
-    flushProfile: flushProfile,
+    // Saves the settings and writes them to IndexedDB; a promise of when they are there.
+    save: function () { return saveAll(); },
     // A message from the page's host (window.quilloryHost) to the game, e.g. a video's outcome.
     sendHostMessage: function (name, argument) {
       Module.ccall('quillory_host_message', null, ['string', 'string'], [String(name), String(argument ?? '')]);
@@ -139,11 +150,16 @@
   for (const type of ['pointerdown', 'touchstart', 'keydown'])
     window.addEventListener(type, resumeSound, { capture: true, passive: true });
 
-  // A closed or hidden tab keeps what the game saved.
+  // A closed or hidden tab keeps what the game has set: the store writes its file, IndexedDB gets it.
+  function saveAll() {
+    if (!Module.calledRun) return Promise.resolve(false);
+    Module.ccall('quillory_save', 'number', [], []);
+    return flushProfile();
+  }
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') flushProfile();
+    if (document.visibilityState === 'hidden') saveAll();
   });
-  window.addEventListener('pagehide', flushProfile);
+  window.addEventListener('pagehide', saveAll);
 
   // Full screen where the browser has it and the page is not already an installed app.
   const button = document.getElementById('fullscreen');

@@ -4,11 +4,14 @@
 const BUILD = '@QUILLORY_WEB_BUILD@';
 const CACHE = 'quillory-' + BUILD;
 const FILES = ['./', 'index.html', 'page.js', 'quillory.js', 'quillory.wasm', 'quillory.data',
-               'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
+               'manifest.webmanifest', 'icon.svg'];
+const ICONS = ['icon-192.png', 'icon-512.png']; // made by scripts/web; a plain CMake build has none
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES);
+    return cache.addAll(FILES).then(function () {
+      return Promise.all(ICONS.map(function (f) { return cache.add(f).catch(function () {}); }));
+    });
   }).then(function () { return self.skipWaiting(); }));
 });
 
