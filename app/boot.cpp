@@ -1,6 +1,9 @@
 #include "app/boot.h"
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <string_view>
 
 #include "bridge/cross_android_object.h"
 #include "engine/core/engine.h"
@@ -19,11 +22,25 @@
 #include "map/new_map.h"
 #include "play/play_state.h"
 #include "progress/menu_star.h"
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 #include "scenes/scenes.h"
 #include "startup/ui_wait_script.h"
 
 namespace app {
+namespace {
+
+// SDL falls back to a driver that shows nothing when no display answers; a window there would
+// run unseen until killed. Asked for by name (SDL_VIDEODRIVER=offscreen), it is meant.
+bool onADisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    std::string_view d = driver;
+    if (d != "offscreen" && d != "dummy") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && std::string_view(asked).find(d) != std::string_view::npos;
+}
+
+} // namespace
 
 bool startEngine(const Boot& boot) {
     using namespace engine;
@@ -39,6 +56,13 @@ bool startEngine(const Boot& boot) {
         if (!open) {
             std::fprintf(stderr, "quillory: cannot open %s\n",
                          boot.frames == Boot::Frames::Window ? "a window" : "an off-screen frame");
+            Services::shutdown();
+            return false;
+        }
+        if (boot.frames == Boot::Frames::Window && !onADisplay()) {
+            std::fprintf(stderr,
+                         "quillory: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not "
+                         "set); --headless runs without one\n");
             Services::shutdown();
             return false;
         }
@@ -76,7 +100,7 @@ void resetProcessState(uint64_t seed) {
     bridge::resetProcessState();
     map::NewMapMain::resetStatics();
     map::NewMapBut::iPhonePlatform = false;
-    windows::resetProcessState();
+    rewards::resetProcessState();
     startup::UIWaitScript::resetStatics();
 }
 

@@ -15,10 +15,13 @@
 #include <SDL.h>
 
 #include "app/boot.h"
+#include "app/data_check.h"
 #include "app/dump.h"
 #include "app/recorder.h"
 #include "app/replay.h"
 #include "app/script.h"
+#include "app/window_place.h"
+#include "bridge/country.h"
 #include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -34,7 +37,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 #include "progress/menu_star.h"
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 #include "scenes/app_scenes.h"
 #include "scenes/scenes.h"
 
@@ -85,6 +88,14 @@ class StopSignals {
     static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
     struct sigaction old_[std::size(kSignals)]{};
 };
+
+} // namespace
+
+bool stopSignalled() {
+    return g_stopSignal != 0;
+}
+
+namespace {
 
 int signalExitCode(int rc) {
     return rc ? rc : g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : 0;
@@ -219,6 +230,11 @@ int runWindow(const Options&) {
 } // namespace
 
 int run(const Options& commandLine) {
+    // Without its data the game would show a blank window and a page of warnings.
+    if (auto missing = missingData(Resources::dataDir())) {
+        std::fprintf(stderr, "quillory: %s\n", missing->c_str());
+        return 2;
+    }
     // A replay starts the recorded run with its own options, settings, seed and clock.
     Options o = commandLine;
     std::optional<ReplayStart> replay;
@@ -259,6 +275,17 @@ int run(const Options& commandLine) {
         host = std::get<std::unique_ptr<bridge::Host>>(std::move(loaded));
     }
 
+    // A window opens where the player left it last time, unless --window says otherwise.
+    std::optional<WindowPlaceKeeper> windowPlace;
+    if (!o.headless && !replay)
+        if (auto file = windowPlaceFile(o.profile)) {
+            windowPlace.emplace(*file);
+            if (!o.windowSet) {
+                o.windowWidth = windowPlace->place().width;
+                o.windowHeight = windowPlace->place().height;
+            }
+        }
+
     Boot boot;
     boot.platform = true;
     boot.headless = o.headless;
@@ -297,6 +324,9 @@ int run(const Options& commandLine) {
     if (!startEngine(boot)) return 1;
     Random::seed(o.seed ? *o.seed : o.headless ? 1 : static_cast<uint64_t>(Platform::now() * 1e6));
     if (replay) restoreStart(replay->recording);
+    // Without a host a desktop's first launch speaks the system's language (a host names the
+    // device's country itself); before the recorder starts, so a recording holds the choice.
+    if (!o.headless && !replay && !o.host) bridge::chooseLanguageFromLocale(bridge::systemLocale());
     bridge::HostLink::install(std::move(host)); // none: the desktop, where nothing reaches a host
     Report::setSection("app", scenes::appReport);
     Report::setSection("host", bridge::HostLink::report);
@@ -324,7 +354,9 @@ int run(const Options& commandLine) {
         rc = playRecording(replay->recording, o, *o.replay);
         if (o.headless) rc = std::max(rc, writeOutputs(o));
     } else {
+        if (windowPlace) windowPlace->apply();
         rc = o.headless ? runHeadless(o, std::move(events)) : runWindow(o);
+        if (windowPlace) windowPlace->save();
     }
     if (recorder && o.record && !recorder->write(*o.record)) rc = std::max(rc, 1);
     recorder.reset();

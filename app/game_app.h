@@ -7,4 +7,8 @@ namespace app {
 // Returns the process exit code.
 int run(const Options& options);
 
+// A stop signal (SIGTERM, SIGINT, SIGHUP) has arrived: the run ends at the next frame, saving
+// as any run's end does.
+bool stopSignalled();
+
 } // namespace app

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -6,17 +5,7 @@
 #include "app/options.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    auto parsed = app::parseOptions(args);
-    if (auto* err = std::get_if<std::string>(&parsed)) {
-        // One line: the mistake, and where the options are listed.
-        std::fprintf(stderr, "quillory: %s (quillory --help lists the options)\n", err->c_str());
-        return 2;
-    }
-    const auto& options = std::get<app::Options>(parsed);
-    if (options.help) {
-        std::fputs(app::usage().c_str(), stdout);
-        return 0;
-    }
-    return app::run(options);
+    auto parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (auto* stop = std::get_if<engine::CommandLineStop>(&parsed)) return engine::CommandLine::finish(*stop);
+    return app::run(std::get<app::Options>(parsed));
 }

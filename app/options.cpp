@@ -1,92 +1,62 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <cmath>
+
+#include "app/version.h"
+#include "progress/keys.h"
 
 namespace app {
 namespace {
 
-template <class T> bool parseNumber(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc{} && p == end;
+bool parseInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && p == s.data() + s.size();
 }
 
 } // namespace
 
-std::string usage() {
-    return "usage: quillory [--profile DIR] [--level N | --level-file FILE] [--seed N] [--window WxH]\n"
-           "                [--scene NAME] [--debug-physics] [--host FILE] [--record FILE]\n"
-           "       quillory --headless [--frames N | --seconds S] [--script FILE] [--dump FILE|-]\n"
-           "                [--screenshot FILE.png] [the options above]\n"
-           "       quillory --replay FILE [--window WxH] [--headless [--frames N] [--dump FILE|-] "
-           "[--screenshot "
-           "FILE.png]]\n";
-}
-
-std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args) {
+std::variant<Options, engine::CommandLineStop> parseOptions(const std::vector<std::string>& args) {
     Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--debug-physics") {
-            o.debugPhysics = true;
-        } else if (a == "--profile" || a == "--level-file" || a == "--script" || a == "--dump" ||
-                   a == "--screenshot" || a == "--scene" || a == "--host" || a == "--record" ||
-                   a == "--replay") {
-            if (!value(v) || v.empty()) return a + " needs a value";
-            if (a == "--profile") o.profile = v;
-            if (a == "--level-file") o.levelFile = v;
-            if (a == "--script") o.script = v;
-            if (a == "--dump") o.dump = v;
-            if (a == "--screenshot") o.screenshot = v;
-            if (a == "--scene") o.scene = v;
-            if (a == "--record") o.record = v;
-            if (a == "--replay") o.replay = v;
-            if (a == "--host") o.host = v;
-        } else if (a == "--level") {
-            int n = 0;
-            if (!value(v) || !parseNumber(v, n) || n < 1) return "--level needs a level number of 1 or more";
-            o.level = n;
-        } else if (a == "--seed") {
-            unsigned long long n = 0;
-            if (!value(v) || !parseNumber(v, n)) return "--seed needs a whole number";
-            o.seed = n;
-        } else if (a == "--frames") {
-            long n = 0;
-            if (!value(v) || !parseNumber(v, n) || n < 1 || n > kMaxSeconds * 60)
-                return "--frames needs a number of frames from 1 to " + std::to_string(kMaxSeconds * 60);
-            o.frames = n;
-        } else if (a == "--seconds") {
-            double s = 0;
-            // At least one frame, at most a year of game time.
-            if (!value(v) || !parseNumber(v, s) || !(s >= 1.0 / 60) || !(s <= kMaxSeconds))
-                return "--seconds needs a number of seconds from 1/60 to " + std::to_string(kMaxSeconds);
-            o.seconds = s;
-        } else if (a == "--window") {
-            int w = 0, h = 0;
-            auto x = v.npos;
-            if (!value(v) || (x = v.find('x')) == v.npos || !parseNumber(v.substr(0, x), w) ||
-                !parseNumber(v.substr(x + 1), h) || w < 90 || h < 160 || w > 16384 || h > 16384)
-                return "--window needs a size such as 450x800";
-            o.windowWidth = w;
-            o.windowHeight = h;
-            o.windowSet = true;
-        } else {
-            return "unknown option " + a;
-        }
-    }
-    if (o.frames && o.seconds) return "give --frames or --seconds, not both";
-    if (o.level && o.levelFile) return "give --level or --level-file, not both";
+    engine::CommandLine cli(
+        "quillory",
+        "Quillory 2021, a bubble shooter: aim, shoot, pop groups of three. Without options "
+        "it opens the window on the start page.",
+        buildVersion());
+    cli.footer("A recording (--record, or F12 in the window) is played again with --replay FILE; "
+               "--frames, --seconds, --script, --dump and --screenshot need --headless.");
+    cli.text("--profile", o.profile, "DIR", "keep the player's settings in DIR/settings.db");
+    cli.number<int>("--level", o.level, 1, progress::kLevelCount, "N", "start in level N (1 to 300)");
+    cli.text("--level-file", o.levelFile, "FILE", "play the level in FILE");
+    cli.text("--scene", o.scene, "NAME", "start in the scene NAME (menu, newMap or game)");
+    cli.number<unsigned long long>("--seed", o.seed, 0, ~0ull, "N", "seed the random numbers with N");
+    cli.custom("--window", "WxH", "the window's size (default 450x800; 90x160 to 16384x16384)",
+               [&o](const std::string& v) -> std::optional<std::string> {
+                   int w = 0, h = 0;
+                   auto x = v.find('x');
+                   if (x == v.npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
+                       w < 90 || h < 160 || w > 16384 || h > 16384)
+                       return "--window needs a size such as 450x800, not " + engine::CommandLine::quote(v);
+                   o.windowWidth = w;
+                   o.windowHeight = h;
+                   o.windowSet = true;
+                   return std::nullopt;
+               });
+    cli.flag("--debug-physics", o.debugPhysics, "draw the colliders over the frame");
+    cli.text("--host", o.host, "FILE", "run against the scripted Android host in FILE");
+    cli.text("--record", o.record, "FILE", "write a recording of the run to FILE");
+    cli.text("--replay", o.replay, "FILE", "play the recording in FILE again");
+    cli.flag("--headless", o.headless, "run without a window or sound, on a virtual clock");
+    cli.number<long>("--frames", o.frames, 1, kMaxSeconds * 60, "N", "headless: run N frames (default 60)");
+    cli.number<double>("--seconds", o.seconds, 1.0 / 60, static_cast<double>(kMaxSeconds), "S",
+                       "headless: run S seconds of game time");
+    cli.text("--script", o.script, "FILE", "headless: feed the input in FILE");
+    cli.text("--dump", o.dump, "FILE",
+             "headless: write the state at the end as JSON to FILE (- for standard output)");
+    cli.text("--screenshot", o.screenshot, "FILE", "headless: save the last frame as a PNG picture");
+    if (auto stop = cli.parse(args)) return *stop;
+
+    if (o.frames && o.seconds) return cli.mistake("give --frames or --seconds, not both");
+    if (o.level && o.levelFile) return cli.mistake("give --level or --level-file, not both");
     if (o.replay) {
         const char* taken = o.level       ? "--level"
                             : o.levelFile ? "--level-file"
@@ -99,10 +69,11 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
                             : o.record    ? "--record"
                                           : nullptr;
         if (taken)
-            return std::string("--replay plays the recorded start and input; it does not take ") + taken;
+            return cli.mistake(std::string("--replay plays the recorded start and input; it does not take ") +
+                               taken);
     }
     if (!o.headless && (o.frames || o.seconds || o.script || o.dump || o.screenshot))
-        return "--frames, --seconds, --script, --dump and --screenshot need --headless";
+        return cli.mistake("--frames, --seconds, --script, --dump and --screenshot need --headless");
     return o;
 }
 

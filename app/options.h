@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/command_line.h"
+
 namespace app {
 
 // The longest headless run: a year of game time.
@@ -28,11 +30,10 @@ struct Options {
     std::optional<std::string> replay; // play this recording again
     std::optional<std::string> host;   // a scripted host activity: the game takes its Android path
     bool debugPhysics = false;
-    bool help = false;
 };
 
-// Parses the arguments after the program name; a string is the one-line error.
-std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args);
-std::string usage();
+// Parses the arguments after the program name; a stop is the help, the version or the one-line
+// mistake (engine::CommandLine::finish prints it).
+std::variant<Options, engine::CommandLineStop> parseOptions(const std::vector<std::string>& args);
 
 } // namespace app

@@ -8,6 +8,7 @@
 
 #include "app/dump.h"
 #include "app/options.h"
+#include "app/toast.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -64,6 +65,9 @@ Recorder::Recorder(Recording header, std::filesystem::path saveDir)
     if (ownsClock_) engine::WallClock::set(systemNow());
     rec_.clock = engine::WallClock::now().time_since_epoch().count();
     rec_.settings = engine::SettingsStore::instance().entries();
+    rec_.frames.clear();
+    rec_.events.clear();
+    sumInputFrames_ = !rec_.window;
     active_ = this;
 
     engine::Input::listener = [this](const engine::OutsideEvent& e) {
@@ -90,7 +94,7 @@ Recorder::~Recorder() {
 }
 
 void Recorder::note(std::string text) {
-    if (!inFrame_) rec_.notes.emplace_back(rec_.events.size() + pending_.size(), std::move(text));
+    if (!inFrame_) rec_.notes.emplace_back(events_.size() + pending_.size(), std::move(text));
 }
 
 int Recorder::onSdlEvent(void* self, SDL_Event* ev) {
@@ -101,14 +105,12 @@ int Recorder::onSdlEvent(void* self, SDL_Event* ev) {
 
 void Recorder::frameStarts() {
     using engine::Time;
-    RecordedFrame f;
-    f.dt = Time::deltaTime;
-    f.realtime = Time::realtime;
-    f.clock = engine::WallClock::now().time_since_epoch().count();
-    f.events = static_cast<uint32_t>(pending_.size());
-    rec_.events.insert(rec_.events.end(), pending_.begin(), pending_.end());
+    const int64_t clock = engine::WallClock::now().time_since_epoch().count();
+    if (clocks_.empty() ? clock != rec_.clock : clock != clocks_.back().second)
+        clocks_.emplace_back(frames_.size(), clock);
+    frames_.push_back({Time::realtime, Time::deltaTime, static_cast<uint32_t>(pending_.size())});
+    events_.insert(events_.end(), pending_.begin(), pending_.end());
     pending_.clear();
-    rec_.frames.push_back(f);
     inFrame_ = true;
 }
 
@@ -116,27 +118,71 @@ void Recorder::frameDone() {
     inFrame_ = false;
     // The clock for the next frame, and for whatever happens before it (a pause, a focus change).
     if (ownsClock_) engine::WallClock::set(systemNow());
-    if (rec_.frames.empty()) return;
-    StateChecksum sum = stateChecksum();
-    rec_.frames.back().objects = sum.objects;
-    rec_.frames.back().figures = sum.figures;
-    rec_.frames.back().rasterScale = engine::ui::Text::rasterScale();
+    if (frames_.empty()) return;
+    const std::size_t n = frames_.size(); // this frame's number
+    const float scale = engine::ui::Text::rasterScale();
+    if (scales_.empty() ? scale != 1 : scale != scales_.back().second) scales_.emplace_back(n - 1, scale);
+    if (n == 1 || static_cast<int64_t>(n) % kSumEvery == 0 || (sumInputFrames_ && frames_.back().events)) {
+        StateChecksum sum = stateChecksum();
+        sums_.push_back({n - 1, sum.objects, sum.figures});
+    }
     if (saveRequested_) {
         saveRequested_ = false;
-        saveLastMinute();
+        if (!saveLastMinute().empty()) showToast("Recording saved");
     }
 }
 
-Recording Recorder::finish(int64_t watchFrom) const {
+template <class Fn> void Recorder::forEachFrame(Fn&& fn) const {
+    auto clock = clocks_.begin();
+    auto scale = scales_.begin();
+    auto sum = sums_.begin();
+    RecordedFrame f;
+    f.clock = rec_.clock;
+    f.rasterScale = 1;
+    std::vector<RecordedEvent> events;
+    std::size_t ev = 0;
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+        f.realtime = frames_[i].realtime;
+        f.dt = frames_[i].dt;
+        f.events = frames_[i].events;
+        if (clock != clocks_.end() && clock->first == i) f.clock = (clock++)->second;
+        if (scale != scales_.end() && scale->first == i) f.rasterScale = (scale++)->second;
+        f.summed = sum != sums_.end() && sum->frame == i;
+        f.objects = f.summed ? sum->objects : 0;
+        f.figures = f.summed ? sum->figures : 0;
+        if (f.summed) ++sum;
+        events.assign(events_.begin() + static_cast<std::ptrdiff_t>(ev),
+                      events_.begin() + static_cast<std::ptrdiff_t>(ev + f.events));
+        ev += f.events;
+        fn(f, events.data());
+    }
+}
+
+Recording Recorder::recording() const {
     Recording r = rec_;
+    r.frames.reserve(frames_.size());
+    forEachFrame([&](const RecordedFrame& f, const RecordedEvent*) { r.frames.push_back(f); });
+    r.events.assign(events_.begin(), events_.end());
+    return r;
+}
+
+Recording Recorder::finish(int64_t watchFrom) const {
+    Recording r = recording();
     r.watchFrom = watchFrom;
     r.dumpChecksum = textChecksum(dumpJson());
     return r;
 }
 
 bool Recorder::write(const std::filesystem::path& file, int64_t watchFrom) const {
+    // Written out a frame at a time: an hour's run is never copied whole into a Recording.
+    Recording header = rec_;
+    header.watchFrom = watchFrom;
+    std::string text;
+    RecordingWriter writer(header, text);
+    forEachFrame([&](const RecordedFrame& f, const RecordedEvent* events) { writer.frame(f, events); });
+    writer.end(textChecksum(dumpJson()));
     std::string why;
-    if (!engine::writeFileAtomically(file, writeRecording(finish(watchFrom)), &why)) {
+    if (!engine::writeFileAtomically(file, text, &why)) {
         std::fprintf(stderr, "quillory: could not write the recording %s: %s\n",
                      engine::quoteInput(file.string()).c_str(), why.c_str());
         return false;
@@ -148,10 +194,10 @@ std::filesystem::path Recorder::saveLastMinute() const {
     // A replay has to start where the run started, so the whole run's input is saved; the
     // recording marks where its last minute begins, and a replay in the window fast-forwards
     // to that frame.
-    int64_t from = static_cast<int64_t>(rec_.frames.size()) + 1; // frames are counted from 1
+    int64_t from = static_cast<int64_t>(frames_.size()) + 1; // frames are counted from 1
     double kept = 0;
-    while (from > 1 && kept + rec_.frames[from - 2].dt <= kKeptSeconds) kept += rec_.frames[--from - 1].dt;
-    from = std::min<int64_t>(from, std::max<int64_t>(1, static_cast<int64_t>(rec_.frames.size())));
+    while (from > 1 && kept + frames_[from - 2].dt <= kKeptSeconds) kept += frames_[--from - 1].dt;
+    from = std::min<int64_t>(from, std::max<int64_t>(1, static_cast<int64_t>(frames_.size())));
 
     std::error_code ec;
     std::filesystem::path dir = saveDir_ / "recordings";
@@ -160,7 +206,7 @@ std::filesystem::path Recorder::saveLastMinute() const {
     for (int n = 2; std::filesystem::exists(file, ec); ++n)
         file = dir / ("quillory-" + localStamp() + "-" + std::to_string(n) + ".rec");
     if (!write(file, from)) return {};
-    engine::Log::warn("F12: the last {:.0f} s of play are saved in {} (play them with quillory --replay {})",
+    engine::Log::info("F12: the last {:.0f} s of play are saved in {} (play them with quillory --replay {})",
                       kept, file.string(), file.string());
     return file;
 }

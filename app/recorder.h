@@ -1,9 +1,15 @@
 #pragma once
 // Records a run as it plays. In the window it always runs, keeping the run's input in memory (a
-// few bytes a frame, nothing written) so that F12 can save the last minute of play.
+// few bytes a frame, nothing written) so that F12 can save the last minute of play. The state is
+// summed every few frames, so recording costs a run little; a headless run also sums every frame
+// that took input (a window's aiming takes some every frame), so a replay names the very frame
+// where changed input made the game go another way.
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/recording.h"
@@ -36,17 +42,39 @@ class Recorder {
     // Saves under saveDir/recordings, marking the last minute; the path, or empty on failure.
     std::filesystem::path saveLastMinute() const;
 
-    const Recording& recording() const { return rec_; }
+    // The run so far (without the final dump's checksum).
+    Recording recording() const;
+    // The state is summed after every this many frames (and after the first).
+    static constexpr int64_t kSumEvery = 120;
     // The recorder of this run, if one records.
     static Recorder* active() { return active_; }
     // A comment for the reader before the next outside event ("tap NAME").
     void note(std::string text);
 
   private:
+    // Every frame kept so far as the recording has it, with its events: fn(frame, events).
+    template <class Fn> void forEachFrame(Fn&& fn) const;
     void frameStarts();
     void frameDone();
 
+    // The header; the frames are kept apart, a few bytes each (an hour is a few megabytes).
     Recording rec_;
+    struct Kept {
+        double realtime;
+        float dt;
+        uint32_t events;
+    };
+    std::deque<Kept> frames_;
+    std::deque<RecordedEvent> events_;
+    // What changes seldom, by the index of the frame it changed at.
+    std::vector<std::pair<std::size_t, int64_t>> clocks_;
+    std::vector<std::pair<std::size_t, float>> scales_;
+    struct Sum {
+        std::size_t frame;
+        uint32_t objects, figures;
+    };
+    std::vector<Sum> sums_;
+    bool sumInputFrames_ = true;
     std::vector<RecordedEvent> pending_; // arrived since the last frame started
     std::filesystem::path saveDir_;
     bool ownsClock_ = false;

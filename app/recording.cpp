@@ -20,9 +20,12 @@ using Kind = engine::OutsideEvent::Kind;
 
 // ---- text forms ----
 
-// Keys and texts are written as JSON strings.
+// Keys and texts are written in quotes, byte for byte but for the quote, the backslash and the
+// control characters, which are escaped (a text that is not UTF-8 comes back as it was).
 std::string quote(std::string_view s) {
-    return engine::jsonString(std::string(s));
+    std::string out = "\"";
+    for (char c : s) engine::appendJsonChar(out, c);
+    return out + '"';
 }
 
 // Reads a quoted string at the start of s; the rest of the line is left in s.
@@ -201,8 +204,9 @@ const std::string* Recording::file(std::string_view name) const {
     return nullptr;
 }
 
-std::string writeRecording(const Recording& r) {
-    std::string out = fmt::format("quillory-recording {}\n", Recording::kFormat);
+RecordingWriter::RecordingWriter(const Recording& r, std::string& out)
+    : header_(r), out_(out), clock_(r.clock) {
+    out += fmt::format("quillory-recording {}\n", Recording::kFormat);
     out += fmt::format("version {}\n", r.version);
     out += fmt::format("recorded {}\n", r.window ? "window" : "headless");
     out += fmt::format("seed {}\n", r.seed);
@@ -236,45 +240,80 @@ std::string writeRecording(const Recording& r) {
     }
     if (r.watchFrom > 1) out += fmt::format("watch-from {}\n", r.watchFrom);
     out += "# frame N OBJECTS FIGURES [dt STEP] [real SECONDS] [clock SECONDS] [scale TEXTS]\n";
-    out += "#   the checksums of the objects and of the game's figures after the frame; a missing step\n";
-    out += "#   repeats the last one, real time then advances by the step, the clock and the scale texts\n";
-    out += "#   are laid out at stand.\n";
+    out += "#   the checksums of the objects and of the game's figures after the frame (- - when they\n";
+    out += "#   were not taken); a missing step repeats the last one, real time then advances by the\n";
+    out += "#   step, the clock and the scale texts are laid out at stand.\n";
+    out += "# repeat K: K more frames like that, without events or checksums.\n";
     out += "# The frame's events follow it.\n";
+}
 
-    float dt = std::nanf("");
-    double real = 0, time = 0;
-    int64_t clock = r.clock;
-    float scale = 1;
-    std::size_t ev = 0, note = 0;
-    for (std::size_t i = 0; i < r.frames.size(); ++i) {
-        const RecordedFrame& f = r.frames[i];
-        out += fmt::format("frame {} {:08x} {:08x}", i + 1, f.objects, f.figures);
-        if (std::bit_cast<uint32_t>(f.dt) != std::bit_cast<uint32_t>(dt)) out += fmt::format(" dt {}", f.dt);
-        dt = f.dt;
-        real += dt;
-        if (std::bit_cast<uint64_t>(f.realtime) != std::bit_cast<uint64_t>(real))
-            out += fmt::format(" real {}", f.realtime);
-        real = f.realtime;
-        if (f.clock != clock) out += fmt::format(" clock {}", f.clock);
-        clock = f.clock;
-        if (f.rasterScale != scale) out += fmt::format(" scale {}", f.rasterScale);
-        scale = f.rasterScale;
-        out += '\n';
-        time += dt;
-        // The time as a script would give it: never past the frame's own time.
-        double at = std::floor(time * 1e4) / 1e4;
-        for (uint32_t k = 0; k < f.events && ev < r.events.size(); ++k, ++ev) {
-            for (; note < r.notes.size() && r.notes[note].first <= ev; ++note)
-                out += "# " + r.notes[note].second + "\n";
-            const RecordedEvent& e = r.events[ev];
-            out += fmt::format("at {:.4f} {}", at, kindWord(e.kind));
-            if (e.kind == Kind::KeyDown || e.kind == Kind::KeyUp)
-                out += fmt::format(" {}", engine::keyName(e.key));
-            if (hasPosition(e.kind)) out += fmt::format(" {} {}", e.position.x, e.position.y);
-            out += '\n';
-        }
+void RecordingWriter::flushRepeats() {
+    if (repeats_) out_ += fmt::format("repeat {}\n", repeats_);
+    repeats_ = 0;
+}
+
+void RecordingWriter::frame(const RecordedFrame& f, const RecordedEvent* events) {
+    std::string& out = out_;
+    const std::size_t n = ++frames_;
+    // A frame that only lets the time run on as the one before did is counted, not written.
+    if (n > 1 && !f.summed && f.events == 0 &&
+        std::bit_cast<uint32_t>(f.dt) == std::bit_cast<uint32_t>(dt_) &&
+        std::bit_cast<uint64_t>(f.realtime) == std::bit_cast<uint64_t>(real_ + dt_) && f.clock == clock_ &&
+        f.rasterScale == scale_) {
+        real_ = f.realtime;
+        time_ += dt_;
+        ++repeats_;
+        return;
     }
-    out += fmt::format("end {} {:016x}\n", r.frames.size(), r.dumpChecksum);
+    flushRepeats();
+    if (f.summed)
+        out += fmt::format("frame {} {:08x} {:08x}", n, f.objects, f.figures);
+    else
+        out += fmt::format("frame {} - -", n);
+    if (std::bit_cast<uint32_t>(f.dt) != std::bit_cast<uint32_t>(dt_)) out += fmt::format(" dt {}", f.dt);
+    dt_ = f.dt;
+    real_ += dt_;
+    if (std::bit_cast<uint64_t>(f.realtime) != std::bit_cast<uint64_t>(real_))
+        out += fmt::format(" real {}", f.realtime);
+    real_ = f.realtime;
+    if (f.clock != clock_) out += fmt::format(" clock {}", f.clock);
+    clock_ = f.clock;
+    if (f.rasterScale != scale_) out += fmt::format(" scale {}", f.rasterScale);
+    scale_ = f.rasterScale;
+    out += '\n';
+    time_ += dt_;
+    // The time as a script would give it: never past the frame's own time.
+    double at = std::floor(time_ * 1e4) / 1e4;
+    const auto& notes = header_.notes;
+    for (uint32_t k = 0; k < f.events; ++k, ++event_) {
+        for (; note_ < notes.size() && notes[note_].first <= event_; ++note_)
+            out += "# " + notes[note_].second + "\n";
+        const RecordedEvent& e = events[k];
+        out += fmt::format("at {:.4f} {}", at, kindWord(e.kind));
+        if (e.kind == Kind::KeyDown || e.kind == Kind::KeyUp)
+            out += fmt::format(" {}", engine::keyName(e.key));
+        if (hasPosition(e.kind)) out += fmt::format(" {} {}", e.position.x, e.position.y);
+        out += '\n';
+    }
+}
+
+void RecordingWriter::end(uint64_t dumpChecksum) {
+    flushRepeats();
+    out_ += fmt::format("end {} {:016x}\n", frames_, dumpChecksum);
+}
+
+std::string writeRecording(const Recording& r) {
+    std::string out;
+    RecordingWriter w(r, out);
+    std::size_t ev = 0;
+    for (const RecordedFrame& f : r.frames) {
+        // A frame never claims more events than the recording has.
+        RecordedFrame g = f;
+        g.events = static_cast<uint32_t>(std::min<std::size_t>(f.events, r.events.size() - ev));
+        w.frame(g, r.events.data() + ev);
+        ev += g.events;
+    }
+    w.end(r.dumpChecksum);
     return out;
 }
 
@@ -282,13 +321,16 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
     Recording r;
     std::size_t pos = 0;
     int lineNo = 0;
+    bool crlf = false;
     auto nextLine = [&](std::string_view& line) {
         if (pos >= text.size()) return false;
         std::size_t nl = text.find('\n', pos);
         line = std::string_view(text).substr(pos, nl == text.npos ? text.npos : nl - pos);
         pos = nl == text.npos ? text.size() : nl + 1;
-        // A recording that went through a program writing CRLF line ends reads all the same.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // A recording that went through a program writing CRLF line ends reads all the same: the
+        // first line says which ends the recording has.
+        if (lineNo == 0) crlf = !line.empty() && line.back() == '\r';
+        if (crlf && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++lineNo;
         return true;
     };
@@ -300,7 +342,7 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
     if (!nextLine(line) || line.substr(0, 19) != "quillory-recording ")
         return std::string("not a recording (it does not start with \"quillory-recording\")");
     int format = 0;
-    if (!number(line.substr(19), format) || format != Recording::kFormat)
+    if (!number(line.substr(19), format) || format < 1 || format > Recording::kFormat)
         return fail("a recording format this build cannot read (" + q(line.substr(19)) + ")");
 
     bool ended = false, inFrames = false;
@@ -322,9 +364,16 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             }
             RecordedFrame f;
             int64_t n = 0;
-            if (w.size() < 4 || w.size() % 2 != 0 || !number(w[1], n) || !number(w[2], f.objects, 16) ||
-                w[2].size() != 8 || !number(w[3], f.figures, 16) || w[3].size() != 8)
+            if (w.size() >= 4 && format >= 2 && w[2] == "-" && w[3] == "-") {
+                f.summed = false;
+                if (w.size() % 2 != 0 || !number(w[1], n)) return fail("expected \"frame N - - ...\"");
+            } else if (w.size() < 4 || w.size() % 2 != 0 || !number(w[1], n) ||
+                       !number(w[2], f.objects, 16) || w[2].size() != 8 || !number(w[3], f.figures, 16) ||
+                       w[3].size() != 8) {
                 return fail("expected \"frame N OBJECTS FIGURES ...\"");
+            }
+            if (r.frames.size() >= Recording::kMaxFrames)
+                return fail("more frames than a recording may hold");
             if (n != static_cast<int64_t>(r.frames.size()) + 1)
                 return fail(fmt::format("frame {} where frame {} was due", n, r.frames.size() + 1));
             bool haveDt = false, haveReal = false;
@@ -348,6 +397,21 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
             f.clock = clock;
             f.rasterScale = scale;
             r.frames.push_back(f);
+        } else if (key == "repeat" && format >= 2) {
+            std::size_t k = 0;
+            if (r.frames.empty()) return fail("a repeat before the first frame");
+            if (w.size() != 2 || !number(w[1], k) || k < 1) return fail("expected \"repeat K\"");
+            if (k > Recording::kMaxFrames - r.frames.size())
+                return fail("more frames than a recording may hold");
+            RecordedFrame f = r.frames.back();
+            f.summed = false;
+            f.objects = f.figures = 0;
+            f.events = 0;
+            for (std::size_t i = 0; i < k; ++i) {
+                real += f.dt;
+                f.realtime = real;
+                r.frames.push_back(f);
+            }
         } else if (key == "at") {
             if (r.frames.empty()) return fail("an event before the first frame");
             double at = 0;
@@ -369,7 +433,7 @@ std::variant<Recording, std::string> parseRecording(const std::string& text) {
                 used = 4;
             } else if ((verb == "keydown" || verb == "keyup") && w.size() >= 4) {
                 auto key = engine::keyFromName(w[3]);
-                if (!key) return fail("unknown key \"" + std::string(w[3]) + "\"");
+                if (!key) return fail("unknown key \"" + q(w[3]) + "\"");
                 e.kind = verb == "keydown" ? Kind::KeyDown : Kind::KeyUp;
                 e.key = *key;
                 used = 4;

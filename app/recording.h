@@ -19,14 +19,22 @@
 //                              buttons as "keydown left", "keyup pad-a", the stick as "stick X Y")
 //   frame 2 09be7711 5e0d2b44 scale 0.75
 //                              (dt repeats, real advances by dt, clock stays; the texts' scale)
-//   end 2 9f8e7d6c5b4a3921     (frame count and the checksum of the final dump)
+//   frame 3 - - dt 0.0171 real 0.0507
+//                              (a frame whose state was not summed: a window sums every few frames)
+//   repeat 58                  (58 more frames like the one before: its step, no events, no sums)
+//   end 62 9f8e7d6c5b4a3921    (frame count and the checksum of the final dump)
+//
+// Format 2 added the unsummed frames ("-") and the repeat lines; a format 1 recording (every
+// frame summed, one line each) reads as it always did.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "app/version.h"
 #include "engine/core/input.h"
 #include "engine/store/settings_store.h"
 
@@ -50,10 +58,14 @@ struct RecordedFrame {
     // The size texts were laid out at after the frame (the window's pixels per screen pixel): the
     // one thing a window's drawing leaves in the game's state.
     float rasterScale = 1;
+    bool summed = true; // whether the checksums were taken after this frame (a window sums a few)
 };
 
 struct Recording {
-    static constexpr int kFormat = 1;
+    static constexpr int kFormat = 2;
+    // The most frames a recording may hold (two days at 60 frames a second): a longer one is
+    // damaged, or made to exhaust the memory of whoever plays it.
+    static constexpr std::size_t kMaxFrames = 10'000'000;
     std::string version;
     bool window = false; // recorded in a window (informational)
     uint64_t seed = 0;
@@ -78,11 +90,27 @@ struct Recording {
 };
 
 std::string writeRecording(const Recording& r);
+
+// Writes a recording a frame at a time, for a run too long to be copied whole into a Recording.
+class RecordingWriter {
+  public:
+    // Appends the header (everything but the frames) to out; the frames follow, then the end.
+    RecordingWriter(const Recording& header, std::string& out);
+    // One frame and its f.events events. The header's notes go before the events they precede.
+    void frame(const RecordedFrame& f, const RecordedEvent* events);
+    void end(uint64_t dumpChecksum);
+
+  private:
+    void flushRepeats();
+    const Recording& header_;
+    std::string& out_;
+    std::size_t frames_ = 0, repeats_ = 0, event_ = 0, note_ = 0;
+    float dt_ = std::numeric_limits<float>::quiet_NaN(), scale_ = 1;
+    double real_ = 0, time_ = 0;
+    int64_t clock_ = 0;
+};
 // A string is the one-line reason the text is not a whole recording ("line 12: ...").
 std::variant<Recording, std::string> parseRecording(const std::string& text);
-
-// This build's version, as a recording names it.
-std::string buildVersion();
 
 // 64-bit FNV-1a of a text (the final dump).
 uint64_t textChecksum(std::string_view text);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/dump.h"
+#include "app/game_app.h"
 #include "bridge/scripted_host.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -92,7 +93,7 @@ struct Viewer {
     bool nextFrame() {
         for (;;) {
             pump();
-            if (!open) return false;
+            if (!open || stopSignalled()) return false;
             if (!paused) return true;
             if (steps > 0) {
                 --steps;
@@ -206,14 +207,14 @@ std::variant<ReplayStart, std::string> startReplay(const Options& cmd, const Tem
     auto loaded = loadRecording(*cmd.replay);
     if (auto* err = std::get_if<std::string>(&loaded)) return *err;
     ReplayStart start{std::get<Recording>(std::move(loaded)), {}};
-    if (start.recording.version != buildVersion())
-        std::fprintf(stderr, "quillory: %s: recorded with version %s (this is %s); playing on\n",
-                     quoteInput(*cmd.replay).c_str(), quoteInput(start.recording.version, 60).c_str(),
-                     buildVersion().c_str());
     if (dir.path().empty()) return std::string("cannot make a directory for the recording's files");
     auto options = replayOptions(start.recording, cmd, dir.path());
     if (auto* err = std::get_if<std::string>(&options)) return quoteInput(*cmd.replay) + ": " + *err;
     start.options = std::get<Options>(std::move(options));
+    if (start.recording.version != buildVersion())
+        std::fprintf(stderr, "quillory: %s: recorded with version %s (this is %s); playing on\n",
+                     quoteInput(*cmd.replay).c_str(), quoteInput(start.recording.version, 60).c_str(),
+                     buildVersion().c_str());
     return start;
 }
 
@@ -235,6 +236,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
     const int64_t last = o.frames ? std::min<int64_t>(*o.frames, total) : total;
     int64_t firstDiff = 0, played = 0;
     int64_t objectsDiff = 0, figuresDiff = 0; // the first frame where each part differs
+    int64_t lastSame = 0;                     // the last summed frame that was the same
     std::size_t ev = 0;
     bool stopped = false, quitEarly = false, wasPaused = false;
     double due = Platform::now();
@@ -250,7 +252,7 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
             stopped = true;
             break;
         }
-        if (e.quitRequested()) {
+        if (e.quitRequested() || stopSignalled()) {
             quitEarly = true;
             break;
         }
@@ -262,20 +264,30 @@ int playRecording(const Recording& rec, const Options& o, const std::string& nam
         rasterScale = f.rasterScale;
         e.frame(f.dt);
         ++played;
-        if (!objectsDiff || !figuresDiff) {
+        // A window's recording sums the state every few frames; the frames between are not checked.
+        if (f.summed && (!objectsDiff || !figuresDiff)) {
             StateChecksum sum = stateChecksum();
             if (!objectsDiff && sum.objects != f.objects) objectsDiff = played;
             if (!figuresDiff && sum.figures != f.figures) figuresDiff = played;
             if (!firstDiff && (objectsDiff || figuresDiff)) {
                 firstDiff = played;
+                // Between two sums the frames were not checked: the change came after the last one.
+                std::string since =
+                    lastSame + 1 < played
+                        ? fmt::format("; it was the same at frame {}, the frames between are not "
+                                      "summed in the recording",
+                                      lastSame)
+                        : std::string();
                 std::fprintf(stderr,
                              "quillory: %s: the replay differs from the recording from frame %lld (%.3f s) "
-                             "on, in %s\n",
+                             "on, in %s%s\n",
                              name.c_str(), static_cast<long long>(played), Time::time,
                              objectsDiff && figuresDiff ? "its objects and its figures"
                              : objectsDiff              ? "its objects"
-                                           : "its figures (random numbers, status, score, moves ...)");
+                                           : "its figures (random numbers, status, score, moves ...)",
+                             since.c_str());
             }
+            if (!firstDiff) lastSame = played;
         }
         if (o.headless) continue;
         if (e.applicationPaused() != wasPaused) {

@@ -53,11 +53,11 @@ std::variant<std::vector<ScriptEvent>, std::string> parseScript(const std::strin
                     "pad-a, pad-b, pad-x, pad-y, pad-left, pad-right, pad-up, pad-down, pad-l, pad-r)");
             e.key = *key;
         } else {
-            return fail("unknown event \"" + engine::escapeControls(verb) + "\"");
+            return fail("unknown event \"" + engine::quoteInput(verb) + "\"");
         }
         std::string extra;
         if (e.kind != ScriptEvent::Kind::Tap && (ls >> extra))
-            return fail("unexpected \"" + engine::escapeControls(extra) + "\"");
+            return fail("unexpected \"" + engine::quoteInput(extra) + "\"");
         out.push_back(std::move(e));
     }
     std::stable_sort(out.begin(), out.end(),
@@ -98,7 +98,7 @@ void ScriptPlayer::deliver(double frameTime) {
             if (!at) {
                 if (error_.empty())
                     error_ = fmt::format("no UI object named \"{}\" to tap at {:.3f} s",
-                                         engine::escapeControls(e.name), e.at);
+                                         engine::quoteInput(e.name), e.at);
                 break;
             }
             if (Recorder* r = Recorder::active()) r->note("tap " + e.name);

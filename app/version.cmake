@@ -11,7 +11,7 @@ else()
     string(APPEND commit "-modified")
   endif()
 endif()
-file(WRITE "${OUT}.tmp" "// Made by app/version.cmake at build time.\n#include \"app/recording.h\"\n\n"
+file(WRITE "${OUT}.tmp" "// Made by app/version.cmake at build time.\n#include \"app/version.h\"\n\n"
                         "std::string app::buildVersion() {\n    return \"${VERSION} ${commit}\";\n}\n")
 file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUT}.tmp")

@@ -110,23 +110,25 @@ window_of() {
 
 # Plays both games until killed: Quillory's pointer held and swept across the upper field,
 # Frozen Bubble's launcher turned by its arrow keys held down, a second and a half each way.
+# Quillory keeps the keyboard focus (a game that loses it pauses, as on a phone); Frozen Bubble's
+# keys are sent to its window.
 play_both() {
     local d=$1 gw=$2 pw=$3
     export DISPLAY=":$d"
-    xdotool windowmove "$gw" 0 0 windowmove "$pw" $((win_w + 20)) 0
+    xdotool windowmove "$gw" 0 0 windowmove "$pw" $((win_w + 20)) 0 windowfocus "$gw"
     sleep 0.5
     xdotool mousemove --window "$gw" $((win_w / 2)) $((win_h / 2)) mousedown 1
     local x=$((win_w / 8)) step=$((win_w / 60)) y=$((win_h * 3 / 8)) n=0 key=Left
-    xdotool windowfocus "$pw" keydown $key
+    xdotool keydown --window "$pw" $key
     while :; do
         xdotool mousemove --window "$gw" "$x" "$y"
         x=$((x + step))
         if [ "$x" -ge $((win_w * 7 / 8)) ] || [ "$x" -le $((win_w / 8)) ]; then step=$((-step)); fi
         n=$((n + 1))
         if [ $((n % 75)) = 0 ]; then
-            xdotool keyup $key
+            xdotool keyup --window "$pw" $key
             [ $key = Left ] && key=Right || key=Left
-            xdotool windowfocus "$pw" keydown $key
+            xdotool keydown --window "$pw" $key
         fi
         sleep 0.02
     done

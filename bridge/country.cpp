@@ -1,37 +1,126 @@
 #include "bridge/country.h"
 
 #include <array>
+#include <cstdlib>
 #include <utility>
+
+#include "engine/store/settings_store.h"
+#include "progress/keys.h"
+#include "progress/menu_star.h"
 
 namespace bridge {
 
+using i18n::LanguageIndex;
+
 namespace {
-constexpr std::array<std::pair<std::string_view, int>, 59> kCountries{{
-    {"LANG_JP", 1},  {"LANG_KR", 2},  {"LANG_RU", 4},  {"LANG_BR", 5},  {"LANG_ID", 6},  {"LANG_PH", 7},
-    {"LANG_TH", 8},  {"LANG_MX", 9},  {"LANG_VN", 10}, {"LANG_FR", 11}, {"LANG_DE", 12}, {"LANG_TR", 13},
-    {"LANG_EG", 14}, {"LANG_IN", 15}, {"LANG_PK", 16}, {"LANG_BD", 17}, {"LANG_ZA", 18}, {"LANG_NG", 19},
-    {"LANG_CO", 20}, {"LANG_AR", 21}, {"LANG_SA", 22}, {"LANG_AE", 23}, {"LANG_ET", 24}, {"LANG_KE", 25},
-    {"LANG_GH", 26}, {"LANG_ES", 27}, {"LANG_IT", 28}, {"LANG_NL", 29}, {"LANG_RO", 30}, {"LANG_GR", 31},
-    {"LANG_PL", 32}, {"LANG_SE", 33}, {"LANG_QA", 34}, {"LANG_KW", 35}, {"LANG_AT", 36}, {"LANG_CH", 37},
-    {"LANG_BE", 38}, {"LANG_NO", 39}, {"LANG_IE", 40}, {"LANG_DK", 41}, {"LANG_FI", 42}, {"LANG_PT", 43},
-    {"LANG_PE", 44}, {"LANG_EC", 45}, {"LANG_MY", 46}, {"LANG_CL", 47}, {"LANG_CZ", 48}, {"LANG_HU", 49},
-    {"LANG_VE", 50}, {"LANG_UZ", 51}, {"LANG_KG", 52}, {"LANG_KZ", 53}, {"LANG_UA", 54}, {"LANG_MA", 55},
-    {"LANG_DZ", 56}, {"LANG_UY", 57}, {"LANG_PY", 58}, {"LANG_BO", 59}, {"LANG_TW", 60},
+constexpr std::array<std::pair<std::string_view, LanguageIndex>, 59> kCountries{{
+    {"LANG_JP", LanguageIndex::JepenessN},
+    {"LANG_KR", LanguageIndex::KoreaN},
+    {"LANG_RU", LanguageIndex::RussiaN},
+    {"LANG_BR", LanguageIndex::Brazil},
+    {"LANG_ID", LanguageIndex::Indonesia},
+    {"LANG_PH", LanguageIndex::Philippines},
+    {"LANG_TH", LanguageIndex::Thailand},
+    {"LANG_MX", LanguageIndex::Mexico},
+    {"LANG_VN", LanguageIndex::Vietnam},
+    {"LANG_FR", LanguageIndex::France},
+    {"LANG_DE", LanguageIndex::Germany},
+    {"LANG_TR", LanguageIndex::Turkey},
+    {"LANG_EG", LanguageIndex::Egypt},
+    {"LANG_IN", LanguageIndex::India},
+    {"LANG_PK", LanguageIndex::Pakistan},
+    {"LANG_BD", LanguageIndex::Bengal},
+    {"LANG_ZA", LanguageIndex::SouthAfrica},
+    {"LANG_NG", LanguageIndex::Nigeria},
+    {"LANG_CO", LanguageIndex::Colombia},
+    {"LANG_AR", LanguageIndex::Argentina},
+    {"LANG_SA", LanguageIndex::SaudiArabia},
+    {"LANG_AE", LanguageIndex::UnitedArabEmirates},
+    {"LANG_ET", LanguageIndex::LanguageEthiopia},
+    {"LANG_KE", LanguageIndex::LanguageKenya},
+    {"LANG_GH", LanguageIndex::LanguageGhana},
+    {"LANG_ES", LanguageIndex::LanguageSpain},
+    {"LANG_IT", LanguageIndex::LanguageItaly},
+    {"LANG_NL", LanguageIndex::LanguageNetherlands},
+    {"LANG_RO", LanguageIndex::LanguageRomania},
+    {"LANG_GR", LanguageIndex::LanguageGreece},
+    {"LANG_PL", LanguageIndex::LanguagePoland},
+    {"LANG_SE", LanguageIndex::LanguageSweden},
+    {"LANG_QA", LanguageIndex::LanguageQatar},
+    {"LANG_KW", LanguageIndex::LanguageKuwait},
+    {"LANG_AT", LanguageIndex::LanguageAustria},
+    {"LANG_CH", LanguageIndex::LanguageSwitzerland},
+    {"LANG_BE", LanguageIndex::LanguageBelgium},
+    {"LANG_NO", LanguageIndex::LanguageNorway},
+    {"LANG_IE", LanguageIndex::LanguageIreland},
+    {"LANG_DK", LanguageIndex::LanguageDenmark},
+    {"LANG_FI", LanguageIndex::LanguageFinland},
+    {"LANG_PT", LanguageIndex::LanguagePortugal},
+    {"LANG_PE", LanguageIndex::LanguagePeru},
+    {"LANG_EC", LanguageIndex::LanguageEcuador},
+    {"LANG_MY", LanguageIndex::LanguageMalaysia},
+    {"LANG_CL", LanguageIndex::LanguageChile},
+    {"LANG_CZ", LanguageIndex::LanguageCzechRepublic},
+    {"LANG_HU", LanguageIndex::LanguageHungary},
+    {"LANG_VE", LanguageIndex::LanguageVenezuela},
+    {"LANG_UZ", LanguageIndex::LanguageUzbekistan},
+    {"LANG_KG", LanguageIndex::LanguageKyrgyzstan},
+    {"LANG_KZ", LanguageIndex::LanguageKazakhstan},
+    {"LANG_UA", LanguageIndex::LanguageUkraine},
+    {"LANG_MA", LanguageIndex::LanguageMorocco},
+    {"LANG_DZ", LanguageIndex::LanguageAlgeria},
+    {"LANG_UY", LanguageIndex::LanguageUruguay},
+    {"LANG_PY", LanguageIndex::LanguageParaguay},
+    {"LANG_BO", LanguageIndex::LanguageBolivia},
+    {"LANG_TW", LanguageIndex::LanguageTaiwan},
 }};
 } // namespace
 
-int languageOfCountry(std::string_view hostCountry) {
+LanguageIndex languageOfCountry(std::string_view hostCountry) {
     for (auto [code, language] : kCountries)
         if (code == hostCountry) return language;
-    return kEnglish;
+    return LanguageIndex::EnglishN;
 }
 
-int languageOfReturnedCountry(std::string_view hostCountry) {
-    constexpr std::array<std::pair<std::string_view, int>, 5> kReturned{
-        {{"LANG_JP", 1}, {"LANG_KR", 2}, {"LANG_RU", 4}, {"LANG_FR", 11}, {"LANG_DE", 12}}};
+LanguageIndex languageOfReturnedCountry(std::string_view hostCountry) {
+    constexpr std::array<std::pair<std::string_view, LanguageIndex>, 5> kReturned{
+        {{"LANG_JP", LanguageIndex::JepenessN},
+         {"LANG_KR", LanguageIndex::KoreaN},
+         {"LANG_RU", LanguageIndex::RussiaN},
+         {"LANG_FR", LanguageIndex::France},
+         {"LANG_DE", LanguageIndex::Germany}}};
     for (auto [code, language] : kReturned)
         if (code == hostCountry) return language;
-    return kEnglish;
+    return LanguageIndex::EnglishN;
+}
+
+LanguageIndex languageOfLocale(std::string_view locale) {
+    // language[_COUNTRY][.codeset][@modifier]
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    auto underscore = locale.find('_');
+    if (underscore == std::string_view::npos) return LanguageIndex::EnglishN;
+    std::string_view language = locale.substr(0, underscore), country = locale.substr(underscore + 1);
+    if (country.size() != 2) return LanguageIndex::EnglishN;
+    std::string code = "LANG_";
+    for (char c : country) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return LanguageIndex::EnglishN;
+        code += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+    }
+    // India read by a device not set to Hindi: English texts with rupee amounts.
+    LanguageIndex index = languageOfCountry(code);
+    if (index == LanguageIndex::India && language != "hi") return LanguageIndex::IndiaEnglish;
+    return index;
+}
+
+std::string systemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return {};
+}
+
+void chooseLanguageFromLocale(std::string_view locale) {
+    if (engine::SettingsStore::instance().has(progress::keys::Language)) return;
+    progress::MenuStar::saveLanguage(i18n::toInt(languageOfLocale(locale)));
 }
 
 } // namespace bridge

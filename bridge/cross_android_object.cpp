@@ -196,13 +196,15 @@ void CrossAndroidObject::getCountry() {
         MenuStar::languageIndex = progress::readInt(progress::keys::Language); // a stored choice wins
         return;
     }
-    int index = languageOfCountry(country);
-    MenuStar::saveLanguage(index);
-    if (index == kIndia && language != "hi") MenuStar::saveLanguage(kIndiaEnglish);
+    // India read by a device not set to Hindi: English texts with rupee amounts.
+    i18n::LanguageIndex index = languageOfCountry(country);
+    MenuStar::saveLanguage(i18n::toInt(index));
+    if (index == i18n::LanguageIndex::India && language != "hi")
+        MenuStar::saveLanguage(i18n::toInt(i18n::LanguageIndex::IndiaEnglish));
 }
 
 void CrossAndroidObject::ReturnContry(const std::string& code) {
-    MenuStar::saveLanguage(languageOfReturnedCountry(code));
+    MenuStar::saveLanguage(i18n::toInt(languageOfReturnedCountry(code)));
 }
 
 void CrossAndroidObject::getAF(int index) {

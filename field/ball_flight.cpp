@@ -23,7 +23,7 @@
 #include "field/level_data.h"
 #include "field/lock_level_rounded.h"
 #include "field/shot_touch.h"
-#include "field/smooth_move.h"
+#include "field/target_star_marker.h"
 #include "field/sound.h"
 #include "progress/init_script.h"
 #include "progress/menu_star.h"
@@ -68,7 +68,7 @@ void ball::fixedUpdate() {
     }
     releaseLatched_ = false;
 
-    LevelControl* ms = LevelControl::Current;
+    LevelControl* control = LevelControl::Current;
     // A ball whose cell was found settles there, wherever the pointer is.
     if (stopedBall) {
         transform().setPosition(meshPos);
@@ -78,14 +78,16 @@ void ball::fixedUpdate() {
             gameObject().setLayer(layers::Ball);
             // A field ball is found by its square box alone, so neighbour lists count it once.
             if (circle_) circle_->setEnabled(false);
-            if (ms) ms->checkBall = &gameObject();
+            if (control) control->book.checkBall = &gameObject();
             setEnabled(false);
             return;
         }
     }
 
     Vec2 pointer = toWorld(engine::Input::pointerPosition());
-    if (!ms || ms->hasMask || pointer.y > kPointerTop || pointer.y < kPointerBottom || ms->gameOver) return;
+    if (!control || control->hasMask || pointer.y > kPointerTop || pointer.y < kPointerBottom ||
+        control->gameOver)
+        return;
 
     // While the level-2 guide waits for a button (steps 1, 3 and 5) a release fires nothing.
     int32_t guideStep = progress::MenuStar::guideShowL2Step;
@@ -95,7 +97,7 @@ void ball::fixedUpdate() {
         Vec2 p = toWorld(releaseScreen);
         GameState s = LevelStatus::GameStatus();
         // With no move left the loaded ball stays: a shot is always a move.
-        if (newBall && !launched && !setTarget && !ms->newBall2 && !ms->gameOver &&
+        if (newBall && !launched && !setTarget && !control->book.newBall2 && !control->gameOver &&
             LevelData::LimitAmount() > 0 && (s == GameState::Playing || s == GameState::WaitForTarget2) &&
             p.y > kFireLine && !LevelControl::StopControl)
             fire(p);
@@ -106,15 +108,15 @@ void ball::fixedUpdate() {
 
     Vec3 pos = transform().position();
     if (fireBall && !destroyed_ && (pos.y <= -10 || pos.y >= 5)) {
-        ms->CheckFreeChicken();
+        control->CheckFreeChicken();
         setTarget = launched = false;
         DestroySingle(&gameObject());
-        ms->checkBall = &gameObject();
+        control->book.checkBall = &gameObject();
     }
 }
 
 void ball::fire(Vec2 p) {
-    LevelControl* ms = LevelControl::Current;
+    LevelControl* control = LevelControl::Current;
     launched = true;
     Sound::play("swish_0");
     stopAnimation();
@@ -133,22 +135,22 @@ void ball::fire(Vec2 p) {
     startTime = engine::Time::time;
     dropTarget = pos;
     if (progress::InitScript::Instance) progress::InitScript::Instance->BoostActivated = false;
-    ms->newBall = &gameObject();
-    ms->newBall2 = &gameObject();
+    control->book.newBall = &gameObject();
+    control->book.newBall2 = &gameObject();
     ++LevelControl::shots;
     if (auto* rb = body()) rb->addForce(d, engine::ForceMode::Force);
     // Each shot of the level-2 guide moves it on; the shot after the fire ball ends it.
     if (progress::MenuStar::guideShowL2) {
         ++progress::MenuStar::guideShowL2Step;
-        ms->guideAnimation();
+        control->guideAnimation();
         if (progress::MenuStar::guideShowL2Step >= 6) progress::MenuStar::guideShowL2 = false;
     }
 }
 
 // The shot's speed stays between 30 and 40, and it never creeps sideways while rising.
 void ball::speedBand() {
-    LevelControl* ms = LevelControl::Current;
-    if (isPaused || (ms->dropDownTime != 0 && engine::Time::time < ms->dropDownTime)) return;
+    LevelControl* control = LevelControl::Current;
+    if (isPaused || (control->dropDownTime != 0 && engine::Time::time < control->dropDownTime)) return;
     if (transform().position().xy() == target.xy()) return;
     engine::RigidBody* rb = body();
     if (!rb) return;
@@ -173,7 +175,7 @@ void ball::limits() {
         growUp();
         StopBall(false);
         // The lost shot still counts as a move that burst nothing.
-        if (LevelControl* ms = LevelControl::Current) ms->checkBall = &gameObject();
+        if (LevelControl* control = LevelControl::Current) control->book.checkBall = &gameObject();
         return;
     }
     if (pos.x <= leftBorder && target.x < 0 && fireBall) {
@@ -243,10 +245,10 @@ void ball::contactRules(GameObject& o) {
 }
 
 void ball::StopBall(bool pulltoMesh, GameObject*) {
-    LevelControl* ms = LevelControl::Current;
+    LevelControl* control = LevelControl::Current;
     creatorBall* creator = creatorBall::Instance;
     launched = true;
-    if (ms) LevelControl::lastBall = transform().position();
+    if (control) LevelControl::lastBall = transform().position();
     if (creator) creator->EnableGridColliders();
     target = {};
     setTarget = false;
@@ -308,15 +310,15 @@ engine::Task ball::pullToMesh() {
                 engine::Log::warn("{}: no free cell for the shot", gameObject().name());
                 findMesh = false;
                 growUp();
-                if (LevelControl* ms = LevelControl::Current) ms->checkBall = &gameObject();
+                if (LevelControl* control = LevelControl::Current) control->book.checkBall = &gameObject();
             }
         }
         co_await engine::physicsStep();
     }
-    if (LevelControl* ms = LevelControl::Current) {
-        ms->connectNearBallsGlobal();
+    if (LevelControl* control = LevelControl::Current) {
+        control->connectNearBallsGlobal();
         if (taken) {
-            ms->animTable.clear();
+            control->book.animTable.clear();
             PlayHitAnim(transform().position());
         }
     }
@@ -327,26 +329,27 @@ engine::Task ball::pullToMesh() {
 // ---- The wobble ----
 
 void ball::PlayHitAnim(Vec3 landed) {
-    LevelControl* ms = LevelControl::Current;
-    if (!ms) return;
+    LevelControl* control = LevelControl::Current;
+    if (!control) return;
     Vec3 pos = transform().position();
     auto found = engine::Physics::overlapCircle(pos.xy(), 0.5f, layers::bit(layers::Ball));
     for (engine::Collider* c : found) {
         GameObject* n = &c->gameObject();
-        if (n == &gameObject() || contains(ms->animTable, n) || ms->animTable.size() > 49) continue;
+        if (n == &gameObject() || contains(control->book.animTable, n) || control->book.animTable.size() > 49)
+            continue;
         ball* nb = of(n);
         if (!nb || nb->animStarted) continue;
         nb->startWobble(0.15f, landed);
         nb->PlayHitAnim(landed);
     }
-    if (!contains(ms->animTable, &gameObject()))
+    if (!contains(control->book.animTable, &gameObject()))
         startWobble(0, found.empty() ? pos : found.front()->transform().position());
 }
 
 void ball::startWobble(float f, Vec3 reference) {
-    LevelControl* ms = LevelControl::Current;
+    LevelControl* control = LevelControl::Current;
     animStarted = true;
-    if (ms) ms->animTable.push_back(&gameObject());
+    if (control) control->book.animTable.push_back(&gameObject());
     if (gameObject().tag() == "centerball") return; // the centre ball never moves
     Vec3 pos = transform().position();
     Vec2 dir = pos.xy() - reference.xy();

@@ -23,7 +23,7 @@
 #include "field/level_data.h"
 #include "field/lock_level_rounded.h"
 #include "field/shot_touch.h"
-#include "field/smooth_move.h"
+#include "field/target_star_marker.h"
 #include "field/sound.h"
 #include "progress/init_script.h"
 
@@ -69,8 +69,8 @@ void ball::colorSearch(GameObject& from, BallList& group) {
 }
 
 void ball::checkNearestColor() {
-    LevelControl* ms = LevelControl::Current;
-    if (!ms) return;
+    LevelControl* control = LevelControl::Current;
+    if (!control) return;
     engine::Scene& scene = gameObject().scene();
     const std::string& tag = gameObject().tag();
     for (auto& o : scene.objects())
@@ -85,35 +85,35 @@ void ball::checkNearestColor() {
         group.emplace_back(o);
         colorSearch(*o, group);
     }
-    ms->countOfPreparedToDestroy = static_cast<int32_t>(group.size());
+    control->countOfPreparedToDestroy = static_cast<int32_t>(group.size());
     if (group.size() >= 3) {
-        ms->setComboCount(ms->ComboCount() + 1);
+        control->setComboCount(control->ComboCount() + 1);
         DestroyCor(group, 0.00001f);
-        ms->CheckFreeChicken();
+        control->CheckFreeChicken();
     } else {
-        ++ms->bounceCounter;
-        ms->setComboCount(0);
+        ++control->bounceCounter;
+        control->setComboCount(0);
     }
-    ms->dropingDown = false;
+    control->dropingDown = false;
 }
 
 bool ball::checkNearestBall(BallList& list) {
-    LevelControl* ms = LevelControl::Current;
-    if (!ms) return true;
+    LevelControl* control = LevelControl::Current;
+    if (!control) return true;
     bool held;
     if (LevelData::mode == ModeGame::Rounded) {
         held = gameObject().tag() == "centerball";
     } else {
-        GameObject* top = ms->topBorderObject();
+        GameObject* top = control->topBorderObject();
         held = top && top->transform().position().y - transform().position().y <= kHeldByTop;
     }
     if (held) {
         for (auto& r : list)
-            if (r && !contains(ms->controlArray, r.get())) ms->controlArray.push_back(r);
+            if (r && !contains(control->book.controlArray, r.get())) control->book.controlArray.push_back(r);
         list.clear();
         return true;
     }
-    if (contains(ms->controlArray, &gameObject())) {
+    if (contains(control->book.controlArray, &gameObject())) {
         list.clear();
         return true;
     }
@@ -127,7 +127,7 @@ bool ball::checkNearestBall(BallList& list) {
         if (d <= 0 || d > kNearReach) continue;
         ball* nb = of(n);
         if (!nb) continue;
-        ++ms->arraycounter;
+        ++control->book.arraycounter;
         if (nb->checkNearestBall(list)) return true;
     }
     return false;
@@ -188,7 +188,7 @@ engine::Task ball::destroyCor(BallList balls, float pause) {
     BallList copy;
     for (auto& r : balls)
         if (!contains(copy, r.get()) || !r) copy.push_back(r);
-    if (LevelControl* ms = LevelControl::Current) ms->bounceCounter = 0;
+    if (LevelControl* control = LevelControl::Current) control->bounceCounter = 0;
     int32_t running = 0;
     int n = 0;
     for (auto& r : copy) {
@@ -203,23 +203,29 @@ engine::Task ball::destroyCor(BallList balls, float pause) {
         if (bb) bb->setDestroyed(true);
         if (balls.size() < 10 || n % 20 == 0) co_await engine::waitSeconds(pause);
     }
-    if (LevelControl* ms = LevelControl::Current) ms->PopupScore(running, transform().position(), false);
+    if (LevelControl* control = LevelControl::Current)
+        control->PopupScore(running, transform().position(), false);
 }
 
 void ball::DestroySingle(GameObject* b, float) {
     if (!b) return;
-    LevelControl* ms = LevelControl::Current;
-    if (ms) ms->bounceCounter = 0;
+    LevelControl* control = LevelControl::Current;
+    if (control) control->bounceCounter = 0;
     if (beginsWithBall(*b)) b->setLayer(layers::Removed);
     if (ball* bb = of(b)) {
         bb->growUp();
         bb->setDestroyed(true);
     }
-    if (ms) ms->PopupScore(LevelStatus::destoryScore, transform().position(), false);
+    if (control) control->PopupScore(LevelStatus::destoryScore, transform().position(), false);
 }
 
-// The colour ball pops itself and the balls of the six cells around the cell it is about to
-// take (found as the cell search will find it), by their centres: none further away.
+// The colour ball pops itself and every ball whose collision box reaches within 1.0 of the cell
+// it is about to take (found as the cell search will find it), as the area query around that
+// cell reports them: a box reaches the circle when its centre is within 1.0 and half the box's
+// side. That is the six touching neighbours and the six balls of the next ring, 1.16 away (two
+// rows straight up or down, or a row and a cell and a half across); the ring 1.34 away stays.
+// Thirteen balls and whatever hung from them make the boost, at 150 gold, worth more than the
+// eight moves that gold buys otherwise.
 void ball::DestroyAround() {
     Vec2 at = transform().position().xy();
     Vec2 centre = at;
@@ -227,13 +233,14 @@ void ball::DestroyAround() {
     for (float r = 0.2f; !cell && r <= 1.0f; r += 0.2f) cell = nearestFreeCell(at, r);
     if (cell) centre = cell->transform().position().xy();
     BallList list{&gameObject()};
-    for (engine::Collider* c : engine::Physics::overlapCircle(centre, kAreaPop, layers::bit(layers::Ball))) {
+    const float reach = kAreaPop + kSideOfBox / 2;
+    for (engine::Collider* c : engine::Physics::overlapCircle(centre, reach, layers::bit(layers::Ball))) {
         GameObject* o = &c->gameObject();
         if (contains(list, o) || o->tag() == "centerball") continue;
-        if (Vec2::distance(o->transform().position().xy(), centre) > kAreaPop) continue;
+        if (Vec2::distance(o->transform().position().xy(), centre) > reach) continue;
         list.emplace_back(o);
     }
-    if (LevelControl* ms = LevelControl::Current) ms->setComboCount(ms->ComboCount() + 1);
+    if (LevelControl* control = LevelControl::Current) control->setComboCount(control->ComboCount() + 1);
     DestroyCor(list, 0.001f);
 }
 
@@ -277,15 +284,15 @@ engine::Task ball::burstAfter(float delay) {
     co_await engine::waitSeconds(delay);
     co_await burst();
     if (sprite_) sprite_->setEnabled(false);
-    if (LevelControl* ms = LevelControl::Current)
-        ms->PopupScore(newBall ? LevelStatus::endScore : LevelStatus::fallingScore, transform().position(),
-                       false);
+    if (LevelControl* control = LevelControl::Current)
+        control->PopupScore(newBall ? LevelStatus::endScore : LevelStatus::fallingScore,
+                            transform().position(), false);
     engine::destroy(&gameObject(), 1.0);
 }
 
 void ball::SplashDestroy() {
     if (setTarget)
-        if (LevelControl* ms = LevelControl::Current) ms->newBall2.reset();
+        if (LevelControl* control = LevelControl::Current) control->book.newBall2.reset();
     engine::destroy(&gameObject());
 }
 

@@ -104,7 +104,7 @@ void Bug::onContact(const engine::Contact& c) {
 }
 
 void Bug::knock(GameObject& o) {
-    playLimited("bug", &LevelControl::bugSounds, kSoundWindow, kMaxSounds);
+    playLimited("bug", &FieldBook::bugSounds, kSoundWindow, kMaxSounds);
     // The ball's own count of knocks (it stays at 2 from the second knock on).
     int32_t hits = 1;
     if (ball* b = ball::of(&o)) {
@@ -112,7 +112,8 @@ void Bug::knock(GameObject& o) {
         hits = b->HitBug;
     }
     Vec3 at = transform().position();
-    if (LevelControl* ms = LevelControl::Current) ms->PopupScore(score * hits * (color + 1), at, false);
+    if (LevelControl* control = LevelControl::Current)
+        control->PopupScore(score * hits * (color + 1), at, false);
     StartAnim(o.transform().position());
 
     if (color == 2) {

@@ -26,7 +26,7 @@ void ColorBallScript::SetColor(int n) {
 }
 
 void ColorBallScript::ChangeRandomColor() {
-    if (LevelControl* ms = LevelControl::Current) ms->GetColorsInGame();
+    if (LevelControl* control = LevelControl::Current) control->GetColorsInGame();
     auto& table = LevelControl::colorsDict;
     if (!table.empty())
         SetColor(table[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(table.size())))]);

@@ -44,7 +44,7 @@ GameObject* creatorBall::gridContainer() const {
 
 bool creatorBall::LoadLevel() {
     int32_t level = progress::openLevel();
-    if (LevelControl* ms = LevelControl::Current) ms->currentLevel = level;
+    if (LevelControl* control = LevelControl::Current) control->currentLevel = level;
     if (levelFileOverride) {
         auto text = engine::readFile(*levelFileOverride);
         if (!text) {
@@ -88,8 +88,8 @@ void creatorBall::start() {
     loaded = false;
     if (!LoadLevel()) {
         // The scene shows the message instead of a field; nothing guides the player to shoot.
-        if (LevelControl* ms = LevelControl::Current)
-            if (GameObject* hand = ms->guideGester.get()) {
+        if (LevelControl* control = LevelControl::Current)
+            if (GameObject* hand = control->guideGester.get()) {
                 engine::Tween::cancelAll(hand);
                 hand->setActive(false);
             }
@@ -102,8 +102,8 @@ void creatorBall::start() {
         return;
     }
     if (LevelData::mode == ModeGame::Rounded) {
-        LevelControl* ms = LevelControl::Current;
-        if (GameObject* top = ms ? ms->topBorderObject() : gameObject().scene().find("TopBorder")) {
+        LevelControl* control = LevelControl::Current;
+        if (GameObject* top = control ? control->topBorderObject() : gameObject().scene().find("TopBorder")) {
             top->transform().setParent(nullptr, true);
             if (auto* s = top->getComponent<engine::SpriteRenderer>()) s->setEnabled(false);
             // Nothing stops a shot there in a turning field: it bounces back instead of
@@ -219,12 +219,12 @@ void creatorBall::LoadMap(const std::array<int32_t, LevelData::kCells>& codes) {
 // ---- Balls ----
 
 GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball, int row, bool sureColor) {
-    LevelControl* ms = LevelControl::Current;
+    LevelControl* control = LevelControl::Current;
     if (color == BallColor::random)
         if (auto c = LevelData::randomColor()) color = *c;
-    if (newball && ms && !LevelControl::colorsDict.empty()) {
+    if (newball && control && !LevelControl::colorsDict.empty()) {
         if (LevelStatus::GameStatus() == GameState::Playing) {
-            ms->GetColorsInGame();
+            control->GetColorsInGame();
             auto& table = LevelControl::colorsDict;
             if (!sureColor && !table.empty())
                 color =
@@ -246,20 +246,20 @@ GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball
 
     field::ball* b = field::ball::of(o);
     if (b) {
-        if (ms) {
-            b->bottomBorder = ms->bottomBorder;
-            b->topBorder = ms->topBorder;
-            b->leftBorder = ms->leftBorder;
-            b->rightBorder = ms->rightBorder;
-            b->gameOverBorder = ms->gameOverBorder;
-            b->isPaused = ms->isPaused;
-            b->gameOver = ms->gameOver;
-            b->dropedDown = ms->dropedDown;
+        if (control) {
+            b->bottomBorder = control->book.bottomBorder;
+            b->topBorder = control->book.topBorder;
+            b->leftBorder = control->book.leftBorder;
+            b->rightBorder = control->book.rightBorder;
+            b->gameOverBorder = control->book.gameOverBorder;
+            b->isPaused = control->isPaused;
+            b->gameOver = control->gameOver;
+            b->dropedDown = control->dropedDown;
         }
         b->dropTarget = o->transform().position();
         b->Meshes = Meshes;
     }
-    if (auto* bo = o->getComponent<bouncer>(); bo && ms) bo->isPaused = ms->isPaused;
+    if (auto* bo = o->getComponent<bouncer>(); bo && control) bo->isPaused = control->isPaused;
 
     if (newball) {
         o->setLayer(layers::Launcher);
@@ -299,8 +299,8 @@ void creatorBall::MoveLevelDown() {
 // Moves the grid so that the lowest ball rests at height 0.2, in 1.5 s, slowing at the end.
 engine::Task creatorBall::MoveUpDownCor() {
     co_await engine::waitSeconds(0.1);
-    LevelControl* ms = LevelControl::Current;
-    GameObject* top = ms ? ms->topBorderObject() : nullptr;
+    LevelControl* control = LevelControl::Current;
+    GameObject* top = control ? control->topBorderObject() : nullptr;
     float topY = top ? top->transform().position().y : 0.f;
     std::vector<float> heights;
     bool tooLow = false;

@@ -81,13 +81,13 @@ BallColor Grid::pickColor(BallColor drawn) {
 
 engine::GameObject* Grid::fireBallColorCheck() {
     auto drawn = LevelData::randomColor();
-    LevelControl* ms = LevelControl::Current;
-    if (!drawn || !ms) {
+    LevelControl* control = LevelControl::Current;
+    if (!drawn || !control) {
         engine::Log::error("the launcher cannot make a ball: {}",
                            drawn ? "no level controller" : "no level colours");
         return nullptr;
     }
-    return ms->createFirstBall(transform().position(), pickColor(*drawn));
+    return control->createFirstBall(transform().position(), pickColor(*drawn));
 }
 
 void Grid::start() {
@@ -112,13 +112,13 @@ void Grid::update() {
         } else if (role_ == Role::Second && !waitForAnim) {
             GameState s = LevelStatus::GameStatus();
             bool open = s == GameState::Playing || s == GameState::Win || s == GameState::WaitForTarget2;
-            LevelControl* ms = LevelControl::Current;
-            if (open && LevelData::LimitAmount() > 0 && ms) {
+            LevelControl* control = LevelControl::Current;
+            if (open && LevelData::LimitAmount() > 0 && control) {
                 // Level 2's guide shows a red ball, then a blue one.
-                if (ms->currentLevel == 2 && (createIndex == 1 || createIndex == 2)) {
+                if (control->currentLevel == 2 && (createIndex == 1 || createIndex == 2)) {
                     BallColor c = createIndex == 1 ? BallColor::red : BallColor::blue;
                     ++createIndex;
-                    busy = ms->createFirstBall(transform().position(), c);
+                    busy = control->createFirstBall(transform().position(), c);
                 } else {
                     busy = fireBallColorCheck();
                 }

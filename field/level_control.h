@@ -18,6 +18,24 @@ namespace field {
 
 using BallList = std::vector<engine::Ref<engine::GameObject>>;
 
+// What the field keeps for itself while a level runs: its limits, the shot from its launch to
+// the end of its after-shot pass, and the counters that keep crowds of sounds quiet. It lives on
+// the level controller's object (`LevelControl::book`) for as long as the scene runs; the
+// controller reads the shot's handles and the held balls, and clears them when its after-shot
+// sequence ends.
+struct FieldBook {
+    // The field's limits, copied into every ball when it is made.
+    float bottomBorder = -7, topBorder = 5, leftBorder = -3.6f, rightBorder = 3.6f, gameOverBorder = -3;
+
+    engine::Ref<engine::GameObject> checkBall; // came to rest, waits for the main loop
+    engine::Ref<engine::GameObject> newBall;   // the current shot, until its after-shot sequence ends
+    engine::Ref<engine::GameObject> newBall2;  // the shot just launched; a new shot needs it empty
+    BallList controlArray;                     // balls found held in this after-shot pass
+    BallList animTable;                        // balls wobbling after this shot
+    int32_t arraycounter = 0;
+    int32_t potSounds = 0, bugSounds = 0; // sounds started lately, to keep crowds quiet
+};
+
 class LevelControl {
   public:
     static inline LevelControl* Current = nullptr;
@@ -38,21 +56,14 @@ class LevelControl {
     bool isPaused = false, dropedDown = false;
     engine::Ref<engine::GameObject> boxCatapult, boxSecond, boxFirst;
     engine::Ref<engine::GameObject> guideGester; // the guide's hand, a UI object of "Canvas"
-    // The field's limits, copied into every ball when it is made.
-    float bottomBorder = -7, topBorder = 5, leftBorder = -3.6f, rightBorder = 3.6f, gameOverBorder = -3;
+    // The field's own bookkeeping of the scene: its limits, the shot, the after-shot pass.
+    FieldBook book;
 
-    // The shot and its after-shot bookkeeping.
-    engine::Ref<engine::GameObject> checkBall; // came to rest, waits for the main loop
-    engine::Ref<engine::GameObject> newBall;   // the current shot, until its after-shot sequence ends
-    engine::Ref<engine::GameObject> newBall2;  // the shot just launched; a new shot needs it empty
+    // The after-shot sequence the controller runs.
     int32_t bounceCounter = 0;
     double dropDownTime = 0;
     bool dropingDown = false;
     int32_t countOfPreparedToDestroy = 0;
-    BallList controlArray; // balls found held in this after-shot pass
-    BallList animTable;    // balls wobbling after this shot
-    int32_t arraycounter = 0;
-    int32_t potSounds = 0, bugSounds = 0; // sounds started lately, to keep crowds quiet
 
     // The floating score label; adds the points to the score.
     virtual void PopupScore(int32_t value, engine::Vec3 position, bool small = false) = 0;

@@ -144,7 +144,7 @@ struct Parser {
         // The line is echoed with its control bytes escaped: a message must show what is there,
         // not let a stray byte do something on screen or in the log.
         result.error =
-            "line " + std::to_string(l.number) + " \"" + engine::escapeControls(trim(l.text)) + "\": " + what;
+            "line " + std::to_string(l.number) + " \"" + engine::quoteInput(trim(l.text)) + "\": " + what;
         return false;
     }
 
@@ -172,7 +172,7 @@ struct Parser {
                                (n == 1 ? " number" : " numbers separated by \"/\""));
         for (std::string_view p : pieces) {
             auto v = parseInt(p);
-            if (!v) return fail(l, "\"" + engine::escapeControls(trim(p)) + "\" is not a whole number");
+            if (!v) return fail(l, "\"" + engine::quoteInput(trim(p)) + "\" is not a whole number");
             out.push_back(*v);
         }
         return true;
@@ -200,8 +200,7 @@ struct Parser {
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             char first = tokens[i].front();
             if (first < '0' || first > '9')
-                return fail(l,
-                            "\"" + engine::escapeControls(trim(tokens[i])) + "\" is not a map code (0 to 7)");
+                return fail(l, "\"" + engine::quoteInput(trim(tokens[i])) + "\" is not a map code (0 to 7)");
             int32_t c = first - '0';
             std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(values.maxCols) + i;
             if (index >= LevelData::map.size())

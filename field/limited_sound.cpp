@@ -5,18 +5,18 @@
 
 namespace field {
 
-void playLimited(std::string_view clip, int32_t LevelControl::*counter, double window, int32_t most) {
-    LevelControl* ms = LevelControl::Current;
-    if (!ms) return;
-    ++(ms->*counter);
-    engine::Behaviour& owner = ms->behaviour();
+void playLimited(std::string_view clip, int32_t FieldBook::*counter, double window, int32_t most) {
+    LevelControl* control = LevelControl::Current;
+    if (!control) return;
+    ++(control->book.*counter);
+    engine::Behaviour& owner = control->behaviour();
     engine::Ref<engine::Behaviour> alive(&owner);
     owner.invoke(
-        [alive, ms, counter] {
-            if (alive) --(ms->*counter);
+        [alive, control, counter] {
+            if (alive) --(control->book.*counter);
         },
         window);
-    if (ms->*counter <= most) Sound::play(clip);
+    if (control->book.*counter <= most) Sound::play(clip);
 }
 
 } // namespace field

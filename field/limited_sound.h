@@ -6,10 +6,10 @@
 
 namespace field {
 
-class LevelControl;
+struct FieldBook;
 
 // Counts a start of clip in the controller's counter for `window` seconds and plays it when
 // at most `most` starts (this one included) fall in that time.
-void playLimited(std::string_view clip, int32_t LevelControl::*counter, double window, int32_t most);
+void playLimited(std::string_view clip, int32_t FieldBook::*counter, double window, int32_t most);
 
 } // namespace field

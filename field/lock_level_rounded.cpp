@@ -30,8 +30,8 @@ float LockLevelRounded::turnFor(engine::Vec2 launcher, engine::Vec2 ballPos, eng
 }
 
 void LockLevelRounded::Rotate(engine::Vec3, engine::Vec3 ballPosition) {
-    LevelControl* ms = LevelControl::Current;
-    engine::GameObject* box = ms ? ms->boxCatapult.get() : nullptr;
+    LevelControl* control = LevelControl::Current;
+    engine::GameObject* box = control ? control->boxCatapult.get() : nullptr;
     engine::Vec2 launcher = box ? box->transform().position().xy() : engine::Vec2{0, -5};
     wantedRotation =
         transform().rotation() + turnFor(launcher, ballPosition.xy(), transform().position().xy());

@@ -47,10 +47,11 @@ void Pot::catchBall(GameObject& o, engine::Collider* touching) {
     }
     if (touching) touching->setEnabled(false);
 
-    playLimited("pops", &LevelControl::potSounds, kSoundWindow, kMaxSounds);
+    playLimited("pops", &FieldBook::potSounds, kSoundWindow, kMaxSounds);
     PlaySplash({});
     Vec3 p = transform().position();
-    if (LevelControl* ms = LevelControl::Current) ms->PopupScore(score, {p.x, p.y + 1, 0.5f}, false);
+    if (LevelControl* control = LevelControl::Current)
+        control->PopupScore(score, {p.x, p.y + 1, 0.5f}, false);
 }
 
 void Pot::PlaySplash(engine::Vec2) {

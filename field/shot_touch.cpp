@@ -44,7 +44,7 @@ bool isFieldBall(const GameObject& o) {
 }
 
 GameObject* topEdge() {
-    if (LevelControl* ms = LevelControl::Current) return ms->topBorderObject();
+    if (LevelControl* control = LevelControl::Current) return control->topBorderObject();
     return nullptr;
 }
 

@@ -4,17 +4,16 @@
 
 #include "bridge/cross_android_object.h"
 #include "bridge/point_str.h"
-#include "engine/audio/clips.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/text.h"
-#include "field/sound.h"
 #include "i18n/mutable_language.h"
 #include "map/new_map.h"
-#include "play/guide.h"
+#include "play/tip_windows.h"
 #include "play/mainscript.h"
+#include "play/windows.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 
@@ -26,12 +25,6 @@ using progress::MenuStar;
 std::string translate(std::string_view key) {
     return i18n::MutableLanguage::translateLanguage(key);
 }
-
-namespace {
-void click() {
-    field::Sound::play(engine::clips::kClick);
-}
-} // namespace
 
 // ---- The message box ----
 
@@ -57,7 +50,7 @@ bool MessageBox::show(engine::Behaviour& owner, std::string text) {
 // ---- The map's buttons ----
 
 void NewMapBut::clickAction() {
-    click();
+    play::clickSound();
     const std::string& name = gameObject().name();
     if (name == "mapBack") {
         engine::Engine::get().loadScene("menu");
@@ -112,7 +105,7 @@ void NewMapBut::energyVideo() {
 }
 
 void NewMapBut::dismissMask() {
-    click();
+    play::clickSound();
     gameObject().setActive(false);
 }
 
@@ -123,7 +116,7 @@ void NewMapBut::addPhysicalLife(int n) {
 void NewMapBut::message(std::string_view key) {
     MessageBox box{windView, windText};
     if (box.shown()) return;
-    click();
+    play::clickSound();
     box.show(*this, translate(key));
 }
 
@@ -147,14 +140,13 @@ void NewMapPhysical::onEnable() {
 }
 
 void NewMapPhysical::onDisable() {
-    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = false;
+    play::inputMask(false);
 }
 
 // ---- The level info window ----
 
 void NewMapGuankaInfo::onEnable() {
-    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = true;
-    click();
+    play::modalWindow(true);
     if (auto* t = tapText.get()) t->setText(translate("Tap to continue"));
     if (auto* t = butText.get()) t->setText(translate("Play"));
     // In the game scene the window opens over the level being played again.
@@ -163,7 +155,7 @@ void NewMapGuankaInfo::onEnable() {
 }
 
 void NewMapGuankaInfo::onDisable() {
-    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = false;
+    play::inputMask(false);
 }
 
 void NewMapGuankaInfo::guankaInfo(int stars, int guankaid) {
@@ -202,24 +194,20 @@ void NewMapGuankaInfo::gameAgain() {
 // ---- Windows by name ----
 
 namespace {
-constexpr std::array<std::string_view, 14> kWindows{
-    "readyToPlay",  "physicalLess",    "scoreView",     "NewGameSet",      "Tutorial",
-    "PreTutorial",  "NewGameLanguage", "gameMoneyView", "NewMenuComplete", "MenuGameOver",
-    "gameGoldView", "walletMoney",     "DoubleReward",  "windView"};
-
 GameObject* topWindow() {
     if (!engine::Engine::get().hasActiveScene()) return nullptr;
     GameObject* canvas = engine::currentScene().find("Canvas");
     if (!canvas) return nullptr;
     GameObject* top = nullptr;
     for (GameObject* child : canvas->transform().children())
-        if (child->activeSelf() && isWindowName(child->name()) && child->name() != "windView") top = child;
+        if (child->activeSelf() && isWindowName(child->name()) && child->name() != play::kMessageBox)
+            top = child;
     return top;
 }
 } // namespace
 
 bool isWindowName(std::string_view name) {
-    for (std::string_view w : kWindows)
+    for (std::string_view w : play::kWindowNames)
         if (w == name) return true;
     return false;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/store/settings_store.h"
+#include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
@@ -145,6 +146,14 @@ void NewMapScroll::onDragEnd() {
     targetOffset = -pageWidth * static_cast<float>(scrollPage - 1);
 }
 
+void NewMapScroll::turnPage(int by) {
+    int page = std::clamp(scrollPage + by, 1, scrollAllPage);
+    if (page == scrollPage) return;
+    frameOffset = page < scrollPage ? kTurnStep : -kTurnStep;
+    scrollPage = page;
+    targetOffset = -pageWidth * static_cast<float>(scrollPage - 1);
+}
+
 float NewMapScroll::stepToward(float x, float target, float step) {
     float next = x + step;
     if (step > 0) return next <= target ? next : target;
@@ -158,6 +167,11 @@ void NewMapScroll::update() {
         if (t->text() != text) t->setText(text);
     }
     if (isDrag) return;
+    // Page Up and Page Down, or the pad's shoulders, turn the page as a drag does.
+    using engine::Input;
+    using engine::Key;
+    if (Input::keyPressed(Key::PageUp) || Input::keyPressed(Key::PadLeftShoulder)) turnPage(-1);
+    if (Input::keyPressed(Key::PageDown) || Input::keyPressed(Key::PadRightShoulder)) turnPage(1);
     float x = contentX();
     if (x != targetOffset) placeContent(stepToward(x, targetOffset, frameOffset));
 }
@@ -180,6 +194,8 @@ void NewMapNode::start() {
     if (GameObject* s = star2Light.get()) s->setActive(starNumber > 1);
     if (GameObject* s = star3Light.get()) s->setActive(starNumber > 2);
     if (GameObject* l = guankaLight.get()) l->setActive(isOpen);
+    if (auto* b = gameObject().getComponent<engine::ui::Button>())
+        b->focusable = isOpen; // keys skip locked levels
     invoke([this] { continueClick(); }, 0.5);
 }
 

@@ -70,6 +70,8 @@ class NewMapScroll : public engine::Behaviour {
     void goPagePosition(int page);
     void onDragBegin();
     void onDragEnd();
+    // Turns by `by` pages (a key's turn), sliding as after a drag.
+    void turnPage(int by);
     // The content's x after one frame's step toward the target.
     static float stepToward(float x, float target, float step);
 

@@ -3,20 +3,18 @@
 #include "bridge/cross_android_object.h"
 #include "bridge/point_str.h"
 #include "engine/audio/audio.h"
-#include "engine/audio/clips.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "field/sound.h"
 #include "i18n/mutable_language.h"
 #include "i18n/window_texts.h"
 #include "map/map_windows.h"
 #include "map/new_map.h"
 #include "play/game_play.h"
-#include "play/guide.h"
-#include "play/mainscript.h"
+#include "play/tip_windows.h"
+#include "play/windows.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "startup/underline_text.h"
@@ -27,12 +25,6 @@ using engine::GameObject;
 using progress::MenuStar;
 
 namespace {
-void click() {
-    field::Sound::play(engine::clips::kClick);
-}
-void setMask(bool on) {
-    if (play::mainscript* ms = play::mainscript::Instance) ms->hasMask = on;
-}
 bridge::CrossAndroidObject* host() {
     return bridge::CrossAndroidObject::Instance.get();
 }
@@ -46,8 +38,7 @@ engine::AudioSource* source(const char* name) {
 
 void NewGameSet::onEnable() {
     if (GameObject* mark = videoOpen.get()) mark->setActive(progress::readInt(progress::keys::Music) == 1);
-    setMask(true);
-    click();
+    play::modalWindow(true);
     auto caption = [](const engine::Ref<engine::ui::Text>& t, std::string_view key) {
         if (engine::ui::Text* label = t.get()) label->setText(translate(key));
     };
@@ -80,12 +71,11 @@ void NewGameSet::onEnable() {
 }
 
 void NewGameSet::onDisable() {
-    setMask(false);
+    play::inputMask(false);
 }
 
 void NewGameSet::setCloseAction() {
-    setMask(false);
-    click();
+    play::modalWindow(false);
     gameObject().setActive(false);
     if (bridge::CrossAndroidObject* h = host()) {
         h->LogEvent(bridge::PointStr::_interstitial_show_closemenu, "");
@@ -94,8 +84,7 @@ void NewGameSet::setCloseAction() {
 }
 
 void NewGameSet::homePageAction() {
-    setMask(false);
-    click();
+    play::modalWindow(false);
     engine::Engine::get().loadScene("newMap");
 }
 
@@ -110,8 +99,7 @@ void NewGameSet::reloadAction() {
         return;
     }
     play::GamePlay::endPlayAgain = true;
-    setMask(false);
-    click();
+    play::modalWindow(false);
     engine::Engine::get().loadScene("game");
 }
 
@@ -176,7 +164,7 @@ void NewScore::onEnable() {
 }
 
 void NewScore::onDisable() {
-    setMask(false);
+    play::inputMask(false);
 }
 
 void NewScore::starClickAction(int index) {

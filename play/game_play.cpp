@@ -15,6 +15,7 @@
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
+#include "progress/wallet.h"
 
 namespace play {
 
@@ -84,11 +85,7 @@ void GamePlay::start() {
             if (auto* source = o->getComponent<engine::AudioSource>()) source->setVolume(volume);
     // The level-2 guide buys a colour ball and a fire ball: it must be able to pay for them.
     if (progress::MenuStar::guideShowL2 && progress::MenuStar::Gems < 500) {
-        progress::MenuStar::Gems = 500;
-        progress::InitScript::Gems = 500; // the scene's copy, shown on the gold counter
-        auto& store = engine::SettingsStore::instance();
-        store.setInt(progress::keys::Gems, 500);
-        store.save();
+        progress::changeGold(500 - int64_t{progress::MenuStar::Gems});
     }
 }
 

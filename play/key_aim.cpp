@@ -54,7 +54,9 @@ void KeyAim::update() {
         return;
     }
     field::LevelControl* ms = field::LevelControl::Current;
-    bool blocked = (ms && ms->hasMask) || field::LevelControl::StopControl;
+    // A window is up (the game takes no shot then), the level is over, or the keys are moving
+    // the focus over the head-up display.
+    bool blocked = (ms && ms->hasMask) || field::LevelControl::StopControl || Input::keysTaken();
 
     if (Input::controlPressed(Input::Control::Swap) && !aiming_ && !blocked && Input::locateByName)
         if (auto at = Input::locateByName("Change")) {
@@ -65,7 +67,7 @@ void KeyAim::update() {
         }
     if (blocked) {
         held_ = 0;
-        return; // a window is up (the game takes no shot then) or the level is over
+        return;
     }
 
     const float before = angle_;

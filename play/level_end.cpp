@@ -13,6 +13,7 @@
 #include "field/level_data.h"
 #include "field/sound.h"
 #include "play/mainscript.h"
+#include "play/windows.h"
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
@@ -123,7 +124,7 @@ engine::Task GamePlay::WinAction() {
         isNewGuanka = false;
     }
 
-    openWindow(progress::MenuStar::shouMoney ? "gameMoneyView" : "NewMenuComplete");
+    openWindow(progress::MenuStar::shouMoney ? kMoneyWindow : kGoldWindow);
 
     if (n == 2 && progress::MenuStar::showScoreMark == 1) {
         progress::MenuStar::showScoreMark = 0;
@@ -164,7 +165,7 @@ void GamePlay::loseAction() {
     }
     if (LevelData::LimitAmount() <= 0) {
         engine::Log::debug("level lost: no moves left");
-        openWindow("MenuGameOver");
+        openWindow(kOutOfMovesWindow);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "field/level_data.h"
 #include "field/sound.h"
 #include "play/game_play.h"
+#include "play/windows.h"
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
@@ -94,7 +95,8 @@ void mainscript::start() {
         cam->orthographicSize =
             (engine::Input::kScreenHeight / engine::Input::kScreenWidth - 2) / 0.2333f + 8;
     // A replay after a lost level opens with the level-info window over the field.
-    if (GamePlay::endPlayAgain && gameObject().scene().name() == "game") GamePlay::openWindow("readyToPlay");
+    if (GamePlay::endPlayAgain && gameObject().scene().name() == "game")
+        GamePlay::openWindow(kReadyToPlayWindow);
     score = 0;
     shots = 0;
     noSound = engine::SettingsStore::instance().getInt(progress::keys::noSound) == 1;
@@ -114,14 +116,14 @@ void mainscript::update() {
     if (engine::Input::backPressed()) engine::Engine::get().requestQuit();
     GameState s = GamePlay::GameStatus();
     // A rested shot that vanished before it was looked at still spends its move.
-    bool lostShot = checkBall.rawGeneration() != 0 && !checkBall;
-    if ((checkBall || lostShot) && (s == GameState::Playing || s == GameState::WaitForTarget2)) {
+    bool lostShot = book.checkBall.rawGeneration() != 0 && !book.checkBall;
+    if ((book.checkBall || lostShot) && (s == GameState::Playing || s == GameState::WaitForTarget2)) {
         if (GameObject* hand = guideGester.get();
             hand && hand->activeInHierarchy() && progress::MenuStar::guideShowL1)
             hideHand();
-        if (ball* b = ball::of(checkBall.get())) b->checkNearestColor();
+        if (ball* b = ball::of(book.checkBall.get())) b->checkNearestColor();
         LevelData::setLimitAmount(LevelData::LimitAmount() - 1);
-        checkBall.reset();
+        book.checkBall.reset();
         startCoroutine(destroyAloneBall());
         if (!arcadeMode) {
             if (bounceCounter >= 1) {
@@ -166,7 +168,7 @@ void mainscript::endOfLevelTest() {
     } else if (LevelData::mode == ModeGame::Rounded && TargetCounter_ > 0 && children == 1 &&
                s == GameState::WaitForTarget2) {
         GamePlay::setGameStatus(GameState::Win);
-    } else if (LevelData::LimitAmount() <= 0 && s == GameState::Playing && !newBall &&
+    } else if (LevelData::LimitAmount() <= 0 && s == GameState::Playing && !book.newBall &&
                afterShotsRunning_ == 0 && !burstsPlaying(*container)) {
         GamePlay::setGameStatus(GameState::GameOver);
     }
@@ -186,17 +188,18 @@ bool mainscript::burstsPlaying(const GameObject& container) {
 // popped: the level is not lost before its falls, the walk and the scroll are done.
 engine::Task mainscript::destroyAloneBall() {
     ++afterShotsRunning_;
-    newBall2.reset();
+    book.newBall2.reset();
     co_await engine::waitSeconds(std::max(0.6, countOfPreparedToDestroy / 50.0));
     connectNearBallsGlobal();
     destringAloneBall = true;
-    controlArray.clear();
+    book.controlArray.clear();
     std::vector<engine::Ref<GameObject>> snapshot;
     for (auto& o : gameObject().scene().objects()) snapshot.emplace_back(o.get());
     // At most one ball is examined per frame.
     for (auto& r : snapshot) {
         GameObject* o = r.get();
-        if (!o || o->pendingDestroy() || o->layer() != layers::Ball || contains(controlArray, o)) continue;
+        if (!o || o->pendingDestroy() || o->layer() != layers::Ball || contains(book.controlArray, o))
+            continue;
         ball* b = ball::of(o);
         if (!b || b->nearBalls.empty() || b->nearBalls.size() > 6) continue;
         co_await engine::endOfFrame();
@@ -215,7 +218,7 @@ engine::Task mainscript::destroyAloneBall() {
         c->MoveLevelDown();
     co_await engine::nextFrame();
     GetColorsInGame();
-    newBall.reset();
+    book.newBall.reset();
     --afterShotsRunning_;
     SetColorsForNewBall();
 }
@@ -467,64 +470,6 @@ void mainscript::dropDown() {
 
 void mainscript::spendLife() {
     progress::MenuStar::SpendLife(1);
-}
-
-// ---- The guide's hand ----
-
-void mainscript::hideHand() {
-    if (GameObject* hand = guideGester.get()) {
-        engine::Tween::cancelAll(hand);
-        hand->transform().setLocalScale({1, 1});
-        hand->setActive(false);
-    }
-}
-
-void mainscript::guideAnimation() {
-    using progress::MenuStar;
-    GameObject* hand = guideGester.get();
-    if (!hand) return;
-    if (currentLevel == 1) {
-        if (!MenuStar::guideShowL1) return;
-        // A quadratic curve from (-200, -200) over (0, 0) to (200, -200), swept back and forth.
-        // The path runs from where the hand stands, so it is put on the curve's first point
-        // first: the hand never passes through the canvas's centre on its way back.
-        const Vec3 from{-200, -200, 0}, over{0, 0, 0}, to{200, -200, 0};
-        std::vector<Vec3> points;
-        for (int i = 1; i <= 20; ++i) {
-            float t = static_cast<float>(i) / 20;
-            float u = 1 - t;
-            points.push_back(from * (u * u) + over * (2 * u * t) + to * (t * t));
-        }
-        engine::Tween::cancelAll(hand);
-        hand->transform().setLocalPosition(from);
-        hand->setActive(true);
-        engine::Tween::moveAlong(hand, std::move(points), 1.4f, true)
-            .ease(engine::Ease::Linear)
-            .loop(engine::LoopMode::PingPong);
-    } else if (currentLevel == 2) {
-        if (!MenuStar::guideShowL2) {
-            hideHand();
-            return;
-        }
-        int step = MenuStar::guideShowL2Step;
-        if (step == 2 || step == 4 || step == 6) {
-            hideHand();
-        } else if (step == 1 || step == 3 || step == 5) {
-            Vec3 at = step == 1 ? Vec3{280, -400, 0} : step == 3 ? Vec3{150, -500, 0} : Vec3{300, -500, 0};
-            engine::Tween::cancelAll(hand);
-            hand->transform().setLocalPosition(at);
-            hand->transform().setLocalScale({1, 1});
-            hand->setActive(true);
-            engine::Tween::scale(hand, {1.3f, 1.3f}, 1)
-                .ease(engine::Ease::Linear)
-                .loop(engine::LoopMode::PingPong);
-        }
-    }
-}
-
-void mainscript::stopGuideAnimation() {
-    progress::MenuStar::guideShowL2 = false;
-    guideAnimation();
 }
 
 } // namespace play

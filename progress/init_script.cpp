@@ -1,4 +1,5 @@
 #include "progress/init_script.h"
+#include "progress/counters.h"
 
 #include <algorithm>
 
@@ -6,6 +7,7 @@
 #include "progress/keys.h"
 #include "progress/level_selected.h"
 #include "progress/menu_star.h"
+#include "progress/wallet.h"
 
 namespace progress {
 
@@ -51,8 +53,7 @@ void InitScript::ReloadBoosts() {
 
 void InitScript::SpendGems(int count) {
     if (playEffect) playEffect("coins");
-    Gems -= count;
-    MenuStar::Gems -= count;
+    changeGold(-int64_t{count});
 }
 
 void InitScript::BuyBoost(BoostType type, int count, int price) {
@@ -67,25 +68,19 @@ void InitScript::BuyBoost(BoostType type, int count, int price) {
 void InitScript::SpendBoost(BoostType type) {
     BoostActivated = true;
     if (applyBoost) applyBoost(type);
-    store().setInt(boostKey(type), readInt(boostKey(type)) - 1);
+    store().setInt(boostKey(type), addCounter(readInt(boostKey(type)), -1));
     store().save();
     ReloadBoosts();
 }
 
 int32_t InitScript::GetLife() {
-    if (Lifes > CapOfLife) {
-        Lifes = CapOfLife;
-        store().setInt(keys::Lifes, Lifes);
-        store().save();
-    }
+    if (Lifes > CapOfLife) storeLives(Lifes, CapOfLife);
     return Lifes;
 }
 
 void InitScript::SpendLife(int count) {
     if (Lifes < 1) return;
-    Lifes = std::max(0, Lifes - count);
-    store().setInt(keys::Lifes, Lifes);
-    store().save();
+    storeLives(Lifes, std::max(0, addCounter(Lifes, -int64_t{count})));
 }
 
 void InitScript::OnLevelClicked(int level) {

@@ -39,7 +39,7 @@ class InitScript : public engine::Behaviour {
     static inline std::function<void()> restartMusic;
 
     void ReloadBoosts();
-    // Lowers both gold values; writes nothing: the next write of "Gems" makes it durable.
+    // Lowers both gold values and stores the spend (progress::changeGold).
     void SpendGems(int count);
     void BuyBoost(BoostType type, int count, int price);
     void SpendBoost(BoostType type);

@@ -1,4 +1,5 @@
 #include "progress/menu_star.h"
+#include "progress/counters.h"
 
 #include <algorithm>
 
@@ -15,16 +16,13 @@
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/money_list.h"
+#include "progress/wallet.h"
 
 namespace progress {
 
 namespace {
 engine::SettingsStore& store() {
     return engine::SettingsStore::instance();
-}
-void writeLifes() {
-    store().setInt(keys::Lifes, MenuStar::Lifes);
-    store().save();
 }
 constexpr int kDailyAdAllowance = 20;
 constexpr const char* kOneLogo = "logo";
@@ -105,24 +103,20 @@ void MenuStar::saveLanguage(int index) {
 }
 
 void MenuStar::AddLife(int count) {
-    Lifes += count;
-    if (Lifes > CapOfLife) Lifes = CapOfLife;
-    writeLifes();
+    storeLives(Lifes, std::min(addCounter(Lifes, count), CapOfLife));
 }
 
 void MenuStar::SpendLife(int count) {
     if (Lifes <= 0) return;
-    Lifes = std::max(0, Lifes - count);
-    writeLifes();
+    storeLives(Lifes, std::max(0, addCounter(Lifes, -int64_t{count})));
 }
 
 void MenuStar::RestoreLifes() {
-    Lifes = CapOfLife;
-    writeLifes();
+    storeLives(Lifes, CapOfLife);
 }
 
 void MenuStar::SpendAdCount() {
-    --surplusAdCount;
+    surplusAdCount = addCounter(surplusAdCount, -1);
     store().setInt(keys::surplusAdCount, surplusAdCount);
 }
 

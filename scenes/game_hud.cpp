@@ -11,12 +11,14 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "i18n/mutable_language.h"
-#include "play/animation_manager.h"
+#include "play/button_handlers.h"
 #include "play/counter.h"
 #include "play/mainscript.h"
 #include "play/progress_bar.h"
 #include "play/target_icon.h"
+#include "play/windows.h"
 #include "progress/menu_star.h"
+#include "scenes/palette.h"
 #include "scenes/widgets.h"
 
 namespace scenes {
@@ -28,10 +30,6 @@ namespace ui = engine::ui;
 
 namespace {
 
-const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
-const Color kBar = Color::rgba8(0x12, 0x18, 0x3C, 215);
-const Color kCaption = Color::rgba8(0xB8, 0xC8, 0xFF);
-const Color kGold = Color::rgba8(0xFF, 0xD8, 0x4A);
 constexpr float kScoreX = 18;    // the score and its bar
 constexpr float kBarWidth = 230; // the score bar
 
@@ -49,12 +47,8 @@ GameObject* roundButton(engine::Scene& s, const std::string& name, GameObject* p
                         void (play::AnimationManager::*handler)()) {
     GameObject* b = image(s, name, parent, at, {96, 96}, face, Color::white(), true);
     image(s, name + "Icon", b, {0, 2}, {58, 58}, icon);
-    engine::Ref<play::AnimationManager> ref(&manager);
-    auto* button = b->addComponent<ui::Button>();
-    if (handler)
-        button->onClick.add([ref, handler] {
-            if (play::AnimationManager* m = ref.get()) (m->*handler)();
-        });
+    b->addComponent<ui::Button>();
+    if (handler) onClick(b, &manager, handler);
     return b;
 }
 
@@ -125,10 +119,8 @@ void topBar(engine::Scene& s, GameObject* hud) {
     GameObject* gold = image(s, "Gold", bar, {218, 0}, {150, 50}, "", Color{0, 0, 0, 0}, true);
     image(s, "Coin", gold, {-50, 0}, {44, 44}, "coin");
     counter(s, "Gems", gold, {20, 0}, {90, 38}, 27, engine::text::HAlign::Left)->color = kGold;
-    engine::Ref<play::AnimationManager> ref(hud->getComponent<play::AnimationManager>());
-    gold->addComponent<ui::Button>()->onClick.add([ref] {
-        if (ref) ref->BuyGems();
-    });
+    auto* manager = hud->getComponent<play::AnimationManager>();
+    onClick(gold, manager, &play::AnimationManager::BuyGems);
 
     // The settings window; during the level-2 guide the button ends the guide instead.
     GameObject* settings =
@@ -136,10 +128,11 @@ void topBar(engine::Scene& s, GameObject* hud) {
     image(s, "setButIcon", settings, {0, 1}, {40, 40}, "icon_settings");
     engine::Ref<GameObject> canvasRef(hud->transform().parent() ? &hud->transform().parent()->gameObject()
                                                                 : nullptr);
-    settings->addComponent<ui::Button>()->onClick.add([ref, canvasRef] {
+    onClick(settings, manager, [canvasRef](play::AnimationManager& m) {
         GameObject* c = canvasRef.get();
-        if (ref) ref->ShowSettings(c ? c->findChild("NewGameSet") : nullptr);
+        m.ShowSettings(c ? c->findChild(play::kSettingsWindow) : nullptr);
     });
+    ui::Focus::startsWith(settings);
 }
 
 void bottomBar(engine::Scene& s, GameObject* hud) {
@@ -167,10 +160,9 @@ void bottomBar(engine::Scene& s, GameObject* hud) {
     // The swap: the press names its object, and only "Change" swaps.
     GameObject* swap =
         roundButton(s, "Change", hud, hud::kSwap, "button_round_green", "icon_swap", manager, nullptr);
-    engine::Ref<M> ref(&manager);
     engine::Ref<GameObject> pressed(swap);
-    swap->getComponent<ui::Button>()->onClick.add([ref, pressed] {
-        if (ref && pressed) ref->Change(*pressed);
+    onClick(swap, &manager, [pressed](M& m) {
+        if (pressed) m.Change(*pressed);
     });
 }
 
@@ -181,7 +173,7 @@ void buildHud(engine::Scene& s, GameObject* canvas, play::mainscript& controller
     hud->addComponent<play::AnimationManager>();
     topBar(s, hud);
     bottomBar(s, hud);
-    ui::Focus::keepOut(hud); // while the level plays, the arrows aim and Tab swaps
+    ui::Focus::keepAside(hud); // while the level plays the arrows aim and Tab swaps; Up reaches these
 
     // The guide's hand: its fingertip is the point it shows; hidden until a guide needs it.
     GameObject* hand = image(s, "guideGester", canvas, {0, 0}, {110, 110}, "hand");

@@ -17,6 +17,8 @@
 #include "play/aim_line.h"
 #include "play/key_aim.h"
 #include "play/mainscript.h"
+#include "scenes/palette.h"
+#include "scenes/widgets.h"
 
 namespace scenes {
 
@@ -34,7 +36,6 @@ namespace {
 
 // Canvas units per world unit on the pots' world canvas.
 constexpr float kCanvasScale = 90;
-const engine::Color kInk = engine::Color::rgba8(0x23, 0x30, 0x5E);
 
 void defineSplash() {
     engine::Templates::define("Prefabs/PotSplash", [](engine::Scene& s) {

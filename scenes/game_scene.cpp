@@ -17,13 +17,13 @@
 #include "play/game_play.h"
 #include "play/mainscript.h"
 #include "progress/menu_star.h"
+#include "scenes/build_map_windows.h"
+#include "scenes/build_reward_windows.h"
 #include "scenes/effects.h"
 #include "scenes/game_hud.h"
 #include "scenes/game_parts.h"
 #include "scenes/language_chooser.h"
 #include "scenes/layout.h"
-#include "scenes/map_windows.h"
-#include "scenes/reward_windows.h"
 #include "scenes/scene_frame.h"
 #include "scenes/scenes.h"
 
@@ -149,11 +149,11 @@ void buildGame(engine::Scene& s) {
     controller->boxFirst = boxFirst;
     controller->TopBorder = top;
     controller->wallInnerX = layout::kWallX - layout::kWallWidth / 2;
-    controller->bottomBorder = layout::kBottomBorder;
-    controller->topBorder = layout::kTopBorderRule;
-    controller->leftBorder = layout::kLeftBorder;
-    controller->rightBorder = layout::kRightBorder;
-    controller->gameOverBorder = layout::kGameOverBorder;
+    controller->book.bottomBorder = layout::kBottomBorder;
+    controller->book.topBorder = layout::kTopBorderRule;
+    controller->book.leftBorder = layout::kLeftBorder;
+    controller->book.rightBorder = layout::kRightBorder;
+    controller->book.gameOverBorder = layout::kGameOverBorder;
     creator->addComponent<field::creatorBall>();
     for (GameObject* b : {boxFirst, boxSecond, boxCatapult}) {
         auto* g = b->addComponent<field::Grid>();

@@ -9,9 +9,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "i18n/language_index.h"
-#include "i18n/new_game_language.h"
 #include "i18n/text_boxes.h"
 #include "i18n/window_texts.h"
+#include "play/new_game_language.h"
+#include "scenes/palette.h"
 #include "scenes/widgets.h"
 
 namespace scenes {
@@ -23,10 +24,8 @@ namespace ui = engine::ui;
 
 namespace {
 
-const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
-
 // The flag drawn on each row, by language number.
-constexpr std::array<const char*, i18n::kChooserRows> kFlags{
+constexpr std::array<const char*, play::kChooserRows> kFlags{
     "flag_jp", "flag_kr", "flag_en", "flag_ru", "flag_br", "flag_id", "flag_ph", "flag_th", "flag_mx",
     "flag_vn", "flag_fr", "flag_de", "flag_tr", "flag_eg", "flag_in", "flag_pk", "flag_bd"};
 
@@ -43,25 +42,18 @@ ui::Text* boxLabel(engine::Scene& s, const std::string& name, GameObject* parent
     return t;
 }
 
-template <class F> void onClick(GameObject* o, i18n::NewGameLanguage* chooser, F action) {
-    engine::Ref<i18n::NewGameLanguage> ref(chooser);
-    o->addComponent<ui::Button>()->onClick.add([ref, action] {
-        if (i18n::NewGameLanguage* c = ref.get()) action(*c);
-    });
-}
-
 } // namespace
 
 GameObject* buildLanguageChooser(engine::Scene& s, GameObject* canvas) {
     // Built hidden: nothing of it runs until it is opened.
     GameObject* root = ui::createUiObject(s, "NewGameLanguage", canvas, {}, {720, 1280});
     root->setActive(false);
-    auto* chooser = root->addComponent<i18n::NewGameLanguage>();
+    auto* chooser = root->addComponent<play::NewGameLanguage>();
 
     // The backdrop swallows every tap around the window.
     GameObject* backdrop =
         image(s, "languageBackdrop", root, {}, {720, 1280}, "", Color{0.03f, 0.04f, 0.12f, 0.72f}, true);
-    onClick(backdrop, chooser, [](i18n::NewGameLanguage& c) { c.emptyAction(); });
+    onClick(backdrop, chooser, [](play::NewGameLanguage& c) { c.emptyAction(); });
 
     GameObject* panel = image(s, "languagePanel", root, {0, -20}, {660, 1200}, "panel", Color::white(), true);
     GameObject* header = image(s, "languageHeader", panel, {0, 598}, {560, 131}, "panel_header");
@@ -73,9 +65,9 @@ GameObject* buildLanguageChooser(engine::Scene& s, GameObject* canvas) {
     GameObject* close =
         image(s, "languageClose", panel, {292, 590}, {84, 84}, "button_round_red", Color::white(), true);
     image(s, "languageCloseIcon", close, {0, 2}, {48, 48}, "icon_close");
-    onClick(close, chooser, [](i18n::NewGameLanguage& c) { c.languageCloseAction(); });
+    onClick(close, chooser, [](play::NewGameLanguage& c) { c.languageCloseAction(); });
 
-    for (int k = 1; k <= i18n::kChooserRows; ++k) {
+    for (int k = 1; k <= play::kChooserRows; ++k) {
         float y = kRowTop - static_cast<float>(k - 1) * kRowPitch;
         GameObject* row = image(s, std::string(i18n::memberName(k)), panel, {0, y}, {560, 52}, "panel_row",
                                 Color::white(), true);
@@ -83,10 +75,10 @@ GameObject* buildLanguageChooser(engine::Scene& s, GameObject* canvas) {
         boxLabel(s, "name", row, {-6, 0}, i18n::boxes::kChooserName, k, i18n::ownLanguageName(k))->color =
             kInk;
         GameObject* mark =
-            image(s, i18n::NewGameLanguage::markName(k), row, {236, 0}, {42, 42}, "icon_check");
+            image(s, play::NewGameLanguage::markName(k), row, {236, 0}, {42, 42}, "icon_check");
         mark->setActive(false);
         chooser->marks[static_cast<std::size_t>(k - 1)] = engine::Ref<GameObject>(mark);
-        onClick(row, chooser, [k](i18n::NewGameLanguage& c) { c.changeAction(k); });
+        onClick(row, chooser, [k](play::NewGameLanguage& c) { c.changeAction(k); });
     }
 
     ui::Text* tap = boxLabel(s, "tapText", panel, {0, -500}, i18n::boxes::kTapLine, 3, "Tap to continue");

@@ -7,11 +7,13 @@
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "i18n/language_index.h"
 #include "progress/menu_star.h"
+#include "scenes/palette.h"
 #include "scenes/widgets.h"
 #include "startup/consent.h"
 #include "startup/textlink.h"
@@ -29,12 +31,10 @@ namespace ui = engine::ui;
 namespace {
 
 constexpr int kLoadingCanvasOrder = 40; // above the menu and its windows
-const Color kInk = Color::rgba8(0x23, 0x30, 0x5E);
-const Color kDim = Color::rgba8(0x0C, 0x10, 0x28, 150);
 
 // A full-screen shade that takes the presses so nothing under it is touched.
 GameObject* dim(engine::Scene& s, const std::string& name, GameObject* parent) {
-    return image(s, name, parent, {}, {720, 1280}, "", kDim, true);
+    return image(s, name, parent, {}, {720, 1280}, "", kPromptShade, true);
 }
 
 // A text that may run over several lines, shrinking to fit.
@@ -64,6 +64,7 @@ GameObject* buildPolicyView(engine::Scene& s, GameObject* screen, engine::Ref<UI
     prompt->title = label(s, "title", header, {0, 8}, {420, 64}, "", 38);
     prompt->content = paragraph(s, "content", window, {0, 70}, {500, 230}, 30, kInk);
     GameObject* yes = button(s, "yesBut", window, {0, -110}, {300, 112}, "button_green");
+    ui::Focus::startsWith(yes);
     prompt->yesText = label(s, "yesText", yes, {0, 6}, {240, 64}, "", 40);
     GameObject* no = button(s, "noBut", window, {0, -205}, {220, 64}, "", true);
     no->getComponent<ui::Image>()->color = Color{1, 1, 1, 0}; // a text button: only its label shows
@@ -71,12 +72,8 @@ GameObject* buildPolicyView(engine::Scene& s, GameObject* screen, engine::Ref<UI
     prompt->noText->color = Color::rgba8(0x5A, 0x5E, 0x78);
     prompt->noBut = no;
     no->addComponent<startup::UnderLineText>(startup::UnderLineType::Bottom, prompt->noText.get());
-    yes->getComponent<ui::Button>()->onClick.add([wait] {
-        if (UIWaitScript* w = wait.get()) w->policyViewBut(true);
-    });
-    no->getComponent<ui::Button>()->onClick.add([wait] {
-        if (UIWaitScript* w = wait.get()) w->policyViewBut(false);
-    });
+    onClick(yes, wait, [](UIWaitScript& w) { w.policyViewBut(true); });
+    onClick(no, wait, [](UIWaitScript& w) { w.policyViewBut(false); });
     return view;
 }
 
@@ -94,11 +91,9 @@ GameObject* buildAgreementView(engine::Scene& s, GameObject* screen) {
     a->agreementText2 = paragraph(s, "agreementText2", window, {0, 30}, {520, 190}, 26, kInk);
     a->agreementText3 = paragraph(s, "agreementText3", window, {0, -110}, {520, 80}, 26, kInk);
     GameObject* next = button(s, "nextBut", window, {0, -225}, {300, 112}, "button_green");
+    ui::Focus::startsWith(next);
     a->agreementButText = label(s, "agreementButText", next, {0, 6}, {240, 64}, "", 40);
-    engine::Ref<startup::Agreement> ref(a);
-    next->getComponent<ui::Button>()->onClick.add([ref] {
-        if (auto* v = ref.get()) v->nextButAction();
-    });
+    onClick(next, a, &startup::Agreement::nextButAction);
     return view;
 }
 
@@ -176,9 +171,7 @@ GameObject* buildLoadingScreen(engine::Scene& s) {
     GameObject* panel = image(s, "AgreementPanel", screen, {0, -440}, {700, 116}, "panel_message");
     GameObject* tick =
         button(s, "privatySelectBut", panel, {AgreementRowSides::kTickX, 0}, {56, 56}, "tick_on");
-    tick->getComponent<ui::Button>()->onClick.add([ref] {
-        if (UIWaitScript* w = ref.get()) w->agreeBut();
-    });
+    onClick(tick, ref, &UIWaitScript::agreeBut);
     wait->privatySelectBut = tick;
     GameObject* lineObj =
         ui::createUiObject(s, "privatyLabel", panel, {AgreementRowSides::kLineX, 0}, {600, 100});

@@ -13,6 +13,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
@@ -21,10 +22,11 @@
 #include "map/new_map.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
-#include "progress/windows/window_support.h"
+#include "rewards/window_support.h"
 #include "scenes/app_scenes.h"
-#include "scenes/map_windows.h"
-#include "scenes/reward_windows.h"
+#include "scenes/build_map_windows.h"
+#include "scenes/build_reward_windows.h"
+#include "scenes/palette.h"
 #include "scenes/scene_frame.h"
 #include "scenes/widgets.h"
 
@@ -40,7 +42,6 @@ namespace {
 constexpr int kPages = 25;
 constexpr int kNodesPerPage = 12;
 constexpr float kPageWidth = 720;
-const Color kBar = Color::rgba8(0x12, 0x18, 0x3C, 215);
 
 // A winding path up the page, from the lower left.
 constexpr NodePlace kPlaces[kNodesPerPage] = {{-210, -450}, {0, -420},    {210, -390}, {210, -180},
@@ -69,10 +70,8 @@ GameObject* buildNode(engine::Scene& s, GameObject* pageObj, int level, NodePlac
         star->setActive(false);
         *lights[i] = star;
     }
-    engine::Ref<map::NewMapNode> ref(mapNode);
-    node->addComponent<ui::Button>()->onClick.add([ref] {
-        if (map::NewMapNode* m = ref.get()) m->mapNodeClick();
-    });
+    onClick(node, mapNode, &map::NewMapNode::mapNodeClick);
+    if (level == nextLevel) ui::Focus::startsWith(node);
     return node;
 }
 
@@ -122,10 +121,7 @@ void buildMap(engine::Scene& s) {
         image(s, "mapBack", bar, {-300, 0}, {84, 84}, "button_round_blue", Color::white(), true);
     image(s, "mapBackIcon", back, {0, 2}, {50, 50}, "icon_back");
     auto* backBut = back->addComponent<map::NewMapBut>();
-    engine::Ref<map::NewMapBut> backRef(backBut);
-    back->addComponent<ui::Button>()->onClick.add([backRef] {
-        if (map::NewMapBut* b = backRef.get()) b->clickAction();
-    });
+    onClick(back, backBut, &map::NewMapBut::clickAction);
     buildLivesDisplay(s, bar, {-100, 0});
     buildGoldDisplay(s, bar, {210, 0});
     // The money balance, shown while the money economy is on.
@@ -179,7 +175,7 @@ std::string mapReport() {
 
 std::string appReport() {
     // The reward windows keep their own figures; the window on top is named here for every scene.
-    std::string app = windows::appReportWithWindows();
+    std::string app = rewards::appReportWithWindows();
     std::string window = map::openWindowName();
     if (window.empty()) return app;
     const std::string key = "\"window\": ";

@@ -6,17 +6,18 @@
 #include "engine/render/render.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "map/map_windows.h"
-#include "play/animation_manager.h"
-#include "play/guide.h"
+#include "play/button_handlers.h"
+#include "play/tip_windows.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "scenes/app_scenes.h"
+#include "scenes/build_map_windows.h"
 #include "scenes/loading_screen.h"
-#include "scenes/map_windows.h"
 #include "scenes/scene_frame.h"
 #include "scenes/widgets.h"
 #include "startup/ui_wait_script.h"
@@ -48,10 +49,8 @@ void buildMenu(engine::Scene& s) {
         image(s, "pagePlay", page, {0, -200}, {400, 162}, "button_green", Color::white(), true);
     image(s, "pagePlayIcon", playBut, {0, 8}, {96, 96}, "icon_play");
     auto* manager = playBut->addComponent<play::AnimationManager>();
-    engine::Ref<play::AnimationManager> ref(manager);
-    playBut->addComponent<ui::Button>()->onClick.add([ref] {
-        if (play::AnimationManager* m = ref.get()) m->Play();
-    });
+    onClick(playBut, manager, &play::AnimationManager::Play);
+    ui::Focus::startsWith(playBut);
 
     buildLivesDisplay(s, page, {-226, 590});
     buildGoldDisplay(s, page, {240, 590});
@@ -60,9 +59,7 @@ void buildMenu(engine::Scene& s) {
         GameObject* info =
             image(s, "infoBut", page, {0, -400}, {96, 96}, "button_round_orange", Color::white(), true);
         image(s, "infoIcon", info, {0, 2}, {58, 58}, "icon_info");
-        info->addComponent<ui::Button>()->onClick.add([ref] {
-            if (play::AnimationManager* m = ref.get()) m->Info();
-        });
+        onClick(info, manager, &play::AnimationManager::Info);
     }
     buildTutorialWindow(s, canvas);
 

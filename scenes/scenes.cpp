@@ -18,20 +18,21 @@
 #include "field/field_layers.h"
 #include "field/field_templates.h"
 #include "field/level_data.h"
-#include "field/smooth_move.h"
+#include "field/target_star_marker.h"
 #include "field/sound.h"
 #include "i18n/language_runtime.h"
 #include "i18n/mutable_language.h"
 #include "play/game_play.h"
 #include "play/mainscript.h"
+#include "play/new_game_language.h"
 #include "progress/init_script.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
 #include "scenes/app_scenes.h"
+#include "scenes/build_reward_windows.h"
 #include "scenes/effects.h"
 #include "scenes/layout.h"
 #include "scenes/loading_screen.h"
-#include "scenes/reward_windows.h"
 #include "startup/ui_wait_script.h"
 
 namespace scenes {
@@ -135,7 +136,7 @@ void registerAll() {
     e.registerScene("newMap", buildMap);
     engine::Report::setSection("game", gameReport);
     engine::Report::setSection("map", mapReport);
-    i18n::installLanguageRuntime();
+    i18n::installLanguageRuntime(play::NewGameLanguage::report);
     engine::Report::setSection("loading", loadingReport);
 }
 

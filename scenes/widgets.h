@@ -1,13 +1,16 @@
 #pragma once
-// Small builders for the UI objects the scenes put together: a picture and a label.
+// Small builders for the UI objects the scenes put together: a picture, a label and a button's
+// handler.
 // Positions are canvas units relative to the parent's centre, y up.
+#include <functional>
 #include <string>
 
+#include "engine/core/gameobject.h"
 #include "engine/core/math.h"
 #include "engine/text/layout.h"
+#include "engine/ui/button.h"
 
 namespace engine {
-class GameObject;
 class Scene;
 namespace ui {
 class Text;
@@ -26,5 +29,21 @@ engine::GameObject* image(engine::Scene& s, const std::string& name, engine::Gam
 engine::ui::Text* label(engine::Scene& s, const std::string& name, engine::GameObject* parent,
                         engine::Vec2 at, engine::Vec2 size, const std::string& text, float fontSize,
                         bool bold = true, engine::text::HAlign align = engine::text::HAlign::Center);
+
+// A click on the object calls `action` on the behaviour while the behaviour lives: a member
+// function of it (`&NewGameSet::setCloseAction`) or a callable taking it. The object's button is
+// added when it has none.
+template <class B, class F>
+engine::ui::Button* onClick(engine::GameObject* o, engine::Ref<B> behaviour, F action) {
+    auto* button = o->getComponent<engine::ui::Button>();
+    if (!button) button = o->addComponent<engine::ui::Button>();
+    button->onClick.add([behaviour, action] {
+        if (B* b = behaviour.get()) std::invoke(action, *b);
+    });
+    return button;
+}
+template <class B, class F> engine::ui::Button* onClick(engine::GameObject* o, B* behaviour, F action) {
+    return onClick(o, engine::Ref<B>(behaviour), std::move(action));
+}
 
 } // namespace scenes

@@ -1,8 +1,7 @@
 #include "startup/consent.h"
 
-#include "engine/audio/clips.h"
 #include "i18n/window_texts.h"
-#include "progress/init_script.h"
+#include "play/windows.h"
 #include "progress/menu_star.h"
 #include "startup/underline_text.h"
 
@@ -11,10 +10,6 @@ namespace startup {
 using progress::MenuStar;
 
 namespace {
-
-void click() {
-    if (progress::InitScript::playEffect) progress::InitScript::playEffect(engine::clips::kClick);
-}
 
 void set(const engine::Ref<engine::ui::Text>& label, std::string text) {
     if (engine::ui::Text* t = label.get()) t->setText(std::move(text));
@@ -34,7 +29,7 @@ void AgreementSelect::onEnable() {
 }
 
 void Agreement::onEnable() {
-    click();
+    play::clickSound();
     i18n::TrackingTexts t = i18n::trackingTexts(MenuStar::languageIndex);
     set(agreementTitle, std::move(t.agreementTitle));
     set(agreementText1, std::move(t.agreementText1));
@@ -44,7 +39,7 @@ void Agreement::onEnable() {
 }
 
 void Agreement::onDisable() {
-    click();
+    play::clickSound();
 }
 
 void Agreement::nextButAction() {

@@ -25,6 +25,8 @@ struct State {
     int backQueued = 0;
     bool down = false, up = false, held = false, back = false;
     bool moved = false, movedQueued = false;
+    bool outsideDown = false, outsideDownQueued = false;
+    bool keysTaken = false;
     bool claimed = false;
     bool releaseClaimed = false; // the claim lasts through the frame of the release
     Vec2 pos{};
@@ -82,6 +84,7 @@ std::optional<Key> keyFromName(std::string_view name) {
 void Input::push(PointerEvent e) {
     pushOwn(e);
     if (e.kind == PointerEvent::Kind::Move) st().movedQueued = true;
+    if (e.kind == PointerEvent::Kind::Down) st().outsideDownQueued = true;
     if (listener) {
         using K = OutsideEvent::Kind;
         K k = e.kind == PointerEvent::Kind::Down ? K::Down
@@ -120,6 +123,8 @@ void Input::beginFrame() {
     s.down = s.up = false;
     s.moved = s.movedQueued;
     s.movedQueued = false;
+    s.outsideDown = s.outsideDownQueued;
+    s.outsideDownQueued = false;
     // A press and its release in the same frame both show; a second press waits a frame.
     std::size_t used = 0;
     for (; used < s.queue.size(); ++used) {
@@ -146,8 +151,9 @@ void Input::beginFrame() {
     }
     s.keyQueue.clear();
     s.stick = s.stickQueued;
-    s.back = s.backQueued > 0 || s.keyPressed[at(Key::Escape)] || s.keyPressed[at(Key::PadB)];
+    s.back = s.backQueued > 0;
     s.backQueued = 0;
+    s.keysTaken = false;
 }
 
 bool Input::keyHeld(Key k) {
@@ -158,6 +164,12 @@ bool Input::keyPressed(Key k) {
 }
 void Input::claimKey(Key k) {
     if (at(k) < static_cast<std::size_t>(kKeyCount)) st().keyClaimed[at(k)] = true;
+}
+void Input::takeKeys() {
+    st().keysTaken = true;
+}
+bool Input::keysTaken() {
+    return st().keysTaken;
 }
 Vec2 Input::stick() {
     return st().stick;
@@ -194,7 +206,7 @@ Vec2 Input::pointerPosition() {
     return st().pos;
 }
 bool Input::backPressed() {
-    return st().back;
+    return st().back || keyPressed(Key::Escape) || keyPressed(Key::PadB);
 }
 bool Input::rawPointerDown() {
     return st().down;
@@ -207,6 +219,9 @@ bool Input::rawPointerHeld() {
 }
 bool Input::pointerMoved() {
     return st().moved;
+}
+bool Input::pointerPressedOutside() {
+    return st().down && st().outsideDown;
 }
 
 void Input::claimPointer() {

@@ -90,7 +90,8 @@ class Input {
     static bool pointerUp();
     static bool pointerHeld();
     static Vec2 pointerPosition();
-    // Escape, the pad's B or the platform's back key went down this frame.
+    // Escape, the pad's B or the platform's back key went down this frame (and the UI did not
+    // take it).
     static bool backPressed();
 
     // As they came, whoever takes them.
@@ -99,6 +100,8 @@ class Input {
     static bool rawPointerHeld();
     // The pointer moved this frame by outside input (a hovering mouse, a drag).
     static bool pointerMoved();
+    // This frame's press came from outside input (a mouse, a finger, a script), not from the game.
+    static bool pointerPressedOutside();
 
     // The UI calls this when a press lands on one of its elements.
     static void claimPointer();
@@ -112,6 +115,10 @@ class Input {
     // Takes this frame's press of a key, so that what runs later does not act on it too (a
     // focused button pressed with Enter does not also fire a shot).
     static void claimKey(Key k);
+    // The UI has the keys this frame (a window or the head-up display is in focus): what plays
+    // with held keys leaves them alone.
+    static void takeKeys();
+    static bool keysTaken();
 
     // The gamepad's left stick, each axis -1 to 1 (x right, y down); small values count as none.
     static void setStick(float x, float y = 0);

@@ -10,7 +10,9 @@ namespace engine {
 
 class Log {
   public:
-    enum class Level { Debug, Warning, Error };
+    // Info: a notice the player asked for (where a file was saved), always written, without a
+    // "warning:" in front.
+    enum class Level { Debug, Warning, Error, Info };
 
     static void setEnabled(bool on);
     static bool enabled();
@@ -28,6 +30,9 @@ class Log {
 
     template <class... A> static void debug(fmt::format_string<A...> f, A&&... a) {
         if (enabled()) write(Level::Debug, fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A> static void info(fmt::format_string<A...> f, A&&... a) {
+        write(Level::Info, fmt::format(f, std::forward<A>(a)...));
     }
     template <class... A> static void warn(fmt::format_string<A...> f, A&&... a) {
         write(Level::Warning, fmt::format(f, std::forward<A>(a)...));

@@ -24,6 +24,9 @@ class Report {
 // is valid UTF-8 whatever the bytes: a byte that is not part of a well-formed UTF-8 sequence
 // comes out as U+FFFD.
 std::string jsonString(const std::string& text);
+// Appends one byte as a JSON string holds it: the quote, the backslash and the control characters
+// escaped, any other byte as it is.
+void appendJsonChar(std::string& out, char c);
 
 // Text from outside (a level file's line, a name in a script) made fit for a message: control
 // characters, invisible format characters (U+FEFF, bidi controls, zero widths) and bytes that are

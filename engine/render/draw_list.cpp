@@ -73,6 +73,8 @@ void addDamage(std::vector<SDL_FRect>& out, SDL_FRect r, std::size_t maxRects) {
     }
 }
 
+constexpr float kCanvasW = 720, kCanvasH = 1280;
+
 int px(float v) {
     return static_cast<int>(std::lround(v));
 }
@@ -332,21 +334,24 @@ void DrawList::play(SDL_Renderer* r, const OutputMapping& m, const SDL_FRect* on
     bool first = true;
     SDL_Rect limit{};
     if (only) limit = outputRect(*only, m);
+    // Nothing but the clear reaches the letterbox's bars around the canvas.
+    const SDL_Rect canvas = outputRect({0, 0, kCanvasW, kCanvasH}, m);
+    if (only) {
+        SDL_Rect both{};
+        limit = SDL_IntersectRect(&limit, &canvas, &both) ? both : SDL_Rect{canvas.x, canvas.y, 0, 0};
+    } else {
+        limit = canvas;
+    }
     auto applyClip = [&](bool on, const SDL_Rect& canvasClip) {
-        SDL_Rect want{};
-        if (on)
-            want = outputRect({static_cast<float>(canvasClip.x), static_cast<float>(canvasClip.y),
-                               static_cast<float>(canvasClip.w), static_cast<float>(canvasClip.h)},
-                              m);
-        if (only) {
-            if (on) {
-                SDL_Rect both{};
-                want = SDL_IntersectRect(&want, &limit, &both) ? both : SDL_Rect{limit.x, limit.y, 0, 0};
-            } else {
-                want = limit;
-            }
-            on = true;
+        SDL_Rect want = limit;
+        if (on) {
+            SDL_Rect c = outputRect({static_cast<float>(canvasClip.x), static_cast<float>(canvasClip.y),
+                                     static_cast<float>(canvasClip.w), static_cast<float>(canvasClip.h)},
+                                    m);
+            SDL_Rect both{};
+            want = SDL_IntersectRect(&c, &limit, &both) ? both : SDL_Rect{limit.x, limit.y, 0, 0};
         }
+        on = true;
         if (!first && on == curOn &&
             (!on || (want.x == cur.x && want.y == cur.y && want.w == cur.w && want.h == cur.h)))
             return;

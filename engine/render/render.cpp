@@ -28,6 +28,11 @@ Camera*& mainCamera() {
     return c;
 }
 
+uint64_t& sortingVersion() {
+    static uint64_t v = 0;
+    return v;
+}
+
 std::vector<std::string>& sortingNames() {
     static std::vector<std::string> names{"Default"};
     return names;
@@ -46,6 +51,7 @@ struct RenderState {
         bool recorded;
     };
     std::vector<Overlay> overlays;
+    uint64_t overlaysVersion = 0; // goes up with every change of the overlays
     // This frame's commands and the last frame's.
     DrawList lists[2];
     int current = 0;
@@ -99,6 +105,7 @@ Vec2 Camera::worldToScreen(Vec2 w) const {
 
 void SortingLayers::set(std::vector<std::string> names) {
     sortingNames() = std::move(names);
+    ++sortingVersion();
 }
 int SortingLayers::index(const std::string& name) {
     auto& n = sortingNames();
@@ -106,7 +113,9 @@ int SortingLayers::index(const std::string& name) {
     return it == n.end() ? 0 : static_cast<int>(it - n.begin());
 }
 
-SpriteRenderer::SpriteRenderer(std::string sprite, Vec2 sz) : size(sz), sprite_(std::move(sprite)) {}
+SpriteRenderer::SpriteRenderer(std::string sprite, Vec2 sz) : size(sz), sprite_(std::move(sprite)) {
+    Drawables::changed();
+}
 
 // ---- Textures ----
 
@@ -125,8 +134,14 @@ struct Art {
         uint64_t usedAt = 0; // the frame that last asked for it (exact sizes)
     };
     std::vector<Sized> textures;
-    uint64_t exactMadeAt = 0; // the frame the last exact size was made
-    bool madeExact = false;
+    // The exact sizes asked for lately and the frames they were asked in without a break: a
+    // size is made once it has been asked for a few frames running (a tween asks for each of
+    // its sizes once and is drawn from the stepped sizes meanwhile).
+    struct Asked {
+        int w, h;
+        uint64_t first, last;
+    };
+    std::vector<Asked> asked;
 };
 // Frames drawn so far: how exact sizes tell a tween from a size that stays.
 uint64_t& textureGeneration() {
@@ -139,8 +154,10 @@ uint64_t& frameNumber() {
 }
 // A piece of art keeps this many exact sizes (a window at two sizes, a ball and its pop).
 constexpr std::size_t kExactSizes = 4;
-// A new exact size is made at most this often for one piece of art; between, it is scaled.
-constexpr uint64_t kExactEvery = 8;
+// A size asked for this many frames running is made exactly; the first size of a piece of art
+// at once.
+constexpr uint64_t kSettleFrames = 6;
+constexpr std::size_t kAskedSizes = 8;
 std::unordered_map<std::string, Art>& artCache() {
     static std::unordered_map<std::string, Art> c;
     return c;
@@ -262,7 +279,21 @@ SDL_Texture* Textures::exact(SDL_Renderer* r, const std::string& name, int w, in
             return t.tex;
         }
     if (!art.found) return get(r, name, w, h);
-    if (art.madeExact && now - art.exactMadeAt < kExactEvery) return get(r, name, w, h); // still changing
+    const bool firstSize = art.asked.empty();
+    auto ask = std::find_if(art.asked.begin(), art.asked.end(),
+                            [&](const Art::Asked& a) { return a.w == w && a.h == h; });
+    if (ask == art.asked.end()) {
+        if (art.asked.size() >= kAskedSizes)
+            art.asked.erase(
+                std::min_element(art.asked.begin(), art.asked.end(),
+                                 [](const Art::Asked& a, const Art::Asked& b) { return a.last < b.last; }));
+        art.asked.push_back({w, h, now, now});
+        ask = art.asked.end() - 1;
+    } else if (ask->last + 1 < now) {
+        ask->first = now; // asked for again after a break
+    }
+    ask->last = now;
+    if (!firstSize && now - ask->first < kSettleFrames) return get(r, name, w, h); // may be a tween's
     // The oldest exact size makes room; what the last frame drew with it is drawn anew.
     std::size_t kept = 0;
     auto oldest = art.textures.end();
@@ -277,8 +308,6 @@ SDL_Texture* Textures::exact(SDL_Renderer* r, const std::string& name, int w, in
         ++textureGeneration();
         Renderer::invalidate();
     }
-    art.madeExact = true;
-    art.exactMadeAt = now;
     Art::Sized* t = sized(r, art, name, w, h, true);
     t->usedAt = now;
     if (isExact) *isExact = true;
@@ -370,8 +399,23 @@ struct DrawItem {
     int layer, order;
     float z;
     std::size_t seq;
+    uint32_t index; // in the order found
     Component* c;
+    Vec2 at; // its world position
 };
+
+// SortingLayers::index, for runs of sprites on one layer.
+int layerIndex(const std::string& name) {
+    static std::string last;
+    static int lastIndex = 0;
+    static uint64_t version = ~0ull;
+    if (version != sortingVersion() || name != last) {
+        version = sortingVersion();
+        last = name;
+        lastIndex = SortingLayers::index(name);
+    }
+    return lastIndex;
+}
 
 void drawWorld(SDL_Renderer* r, DrawList& list) {
     Camera* cam = Camera::main();
@@ -380,33 +424,79 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
     list.clear(bg);
     if (!cam || !Engine::get().hasActiveScene()) return;
     Scene& scene = Engine::get().scene();
-    std::vector<DrawItem> items;
-    std::size_t seq = 0;
-    for (auto& o : scene.objects()) {
-        ++seq;
-        if (o->pendingDestroy() || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components()) {
-            if (!c->enabled()) continue;
-            if (auto* s = componentCast<SpriteRenderer>(c.get()))
-                items.push_back({SortingLayers::index(s->sortingLayer), s->orderInLayer,
-                                 o->transform().position().z, seq, s});
-            else if (auto* sh = componentCast<ShapeRenderer>(c.get()))
-                items.push_back({SortingLayers::index(sh->sortingLayer), sh->orderInLayer,
-                                 o->transform().position().z, seq, sh});
+    // The scene's sprites and shapes in the scene's order, found again only when one came or went
+    // or the scene's objects changed: most of a field's objects draw nothing.
+    struct Drawable {
+        Component* c;
+        std::size_t seq;
+        bool sprite;
+    };
+    static std::vector<Drawable> drawables;
+    static const Scene* drawablesScene = nullptr;
+    static uint64_t drawablesVersion = ~0ull;
+    static std::size_t drawablesObjects = 0;
+    if (drawablesScene != &scene || drawablesVersion != Drawables::version() ||
+        drawablesObjects != scene.objects().size()) {
+        drawablesScene = &scene;
+        drawablesVersion = Drawables::version();
+        drawablesObjects = scene.objects().size();
+        drawables.clear();
+        std::size_t seq = 0;
+        for (auto& o : scene.objects()) {
+            ++seq;
+            for (auto& c : o->components()) {
+                if (componentCast<SpriteRenderer>(c.get()))
+                    drawables.push_back({c.get(), seq, true});
+                else if (componentCast<ShapeRenderer>(c.get()))
+                    drawables.push_back({c.get(), seq, false});
+            }
         }
     }
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    // The draw order of the last frame is tried first: a frame rarely reorders what it draws.
+    static std::vector<DrawItem> found, items;
+    static std::vector<uint32_t> lastOrder;
+    found.clear();
+    for (const Drawable& d : drawables) {
+        GameObject& o = d.c->gameObject();
+        if (!d.c->enabled() || o.pendingDestroy() || !o.activeInHierarchy()) continue;
+        const Vec3 p = o.transform().position();
+        const float z = std::isnan(p.z) ? 0.f : p.z; // the order needs every depth comparable
+        if (d.sprite) {
+            auto* s = static_cast<SpriteRenderer*>(d.c);
+            found.push_back({layerIndex(s->sortingLayer), s->orderInLayer, z, d.seq,
+                             static_cast<uint32_t>(found.size()), s, p.xy()});
+        } else {
+            auto* sh = static_cast<ShapeRenderer*>(d.c);
+            found.push_back({layerIndex(sh->sortingLayer), sh->orderInLayer, z, d.seq,
+                             static_cast<uint32_t>(found.size()), sh, p.xy()});
+        }
+    }
+    // Sorting layer, order in layer, farther first, then the scene's order (the found order
+    // breaks the last ties, so the order is the one a stable sort gives).
+    auto before = [](const DrawItem& a, const DrawItem& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z; // farther first
-        return a.seq < b.seq;
-    });
+        if (a.z != b.z) return a.z > b.z;
+        if (a.seq != b.seq) return a.seq < b.seq;
+        return a.index < b.index;
+    };
+    items.clear();
+    if (lastOrder.size() == found.size()) {
+        for (uint32_t i : lastOrder) items.push_back(found[i]);
+        if (!std::is_sorted(items.begin(), items.end(), before)) items.clear();
+    }
+    if (items.size() != found.size()) {
+        items = found;
+        std::sort(items.begin(), items.end(), before);
+        lastOrder.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) lastOrder[i] = items[i].index;
+    }
     float ppu = cam->pixelsPerUnit();
     const OutputMapping out = Renderer::output();
     for (auto& it : items) {
         Transform& t = it.c->transform();
         Vec2 scale = t.lossyScale();
-        Vec2 screen = cam->worldToScreen(t.position().xy());
+        Vec2 screen = cam->worldToScreen(it.at);
         if (auto* s = componentCast<SpriteRenderer>(it.c)) {
             float w = std::fabs(s->size.x * scale.x) * ppu, h = std::fabs(s->size.y * scale.y) * ppu;
             if (w < 0.5f || h < 0.5f || s->color.a <= 0) continue;
@@ -597,7 +687,13 @@ void Renderer::drawFrame() {
         s.redrawAll = true;
     }
     drawWorld(r, now);
-    auto overlays = s.overlays;
+    // An overlay may set overlays while it runs: the frame goes on with the ones it started with.
+    static std::vector<RenderState::Overlay> overlays;
+    static uint64_t overlaysVersion = ~0ull;
+    if (overlaysVersion != s.overlaysVersion) {
+        overlaysVersion = s.overlaysVersion;
+        overlays = s.overlays;
+    }
     bool immediate = false;
     for (auto& o : overlays) {
         if (o.recorded && o.fn) o.fn(r);
@@ -749,11 +845,16 @@ void Renderer::toggleFullscreen() {
     s.redrawAll = true;
 }
 
+bool Renderer::fullscreen() {
+    return rs().fullscreen;
+}
+
 void Renderer::setOverlay(const std::string& name, int priority, std::function<void(SDL_Renderer*)> fn,
                           bool recorded) {
     auto& ov = rs().overlays;
     ov.erase(std::remove_if(ov.begin(), ov.end(), [&](auto& o) { return o.name == name; }), ov.end());
     if (fn) ov.push_back({name, priority, std::move(fn), recorded});
+    ++rs().overlaysVersion;
     rs().redrawAll = true;
     std::stable_sort(ov.begin(), ov.end(), [](auto& a, auto& b) { return a.priority < b.priority; });
 }

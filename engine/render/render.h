@@ -40,9 +40,21 @@ class SortingLayers {
     static int index(const std::string& name); // 0 for unknown names
 };
 
+// What draws in the world goes up whenever a sprite or shape is made or goes, so the renderer
+// knows when the list of what it draws needs looking at again.
+class Drawables {
+  public:
+    static uint64_t version() { return version_; }
+    static void changed() { ++version_; }
+
+  private:
+    static inline uint64_t version_ = 0;
+};
+
 class SpriteRenderer : public Component {
   public:
     explicit SpriteRenderer(std::string sprite = {}, Vec2 size = {1, 1});
+    ~SpriteRenderer() override { Drawables::changed(); }
     // Art name under data/art without extension ("ball_red"); empty draws nothing.
     const std::string& sprite() const { return sprite_; }
     void setSprite(std::string name) {
@@ -71,6 +83,8 @@ SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h);
 // A filled shape drawn without art (aim dots, debug marks, flashes).
 class ShapeRenderer : public Component {
   public:
+    ShapeRenderer() { Drawables::changed(); }
+    ~ShapeRenderer() override { Drawables::changed(); }
     enum class Kind { Circle, Rect } kind = Kind::Circle;
     Vec2 size{1, 1};
     Color color = Color::white();
@@ -84,8 +98,8 @@ class Textures {
     // missing (logged once per name).
     static SDL_Texture* get(SDL_Renderer* r, const std::string& name, int w, int h);
     // The art rasterised at exactly w × h pixels, so that it is copied to the screen without
-    // scaling. A size is made once and kept (a few sizes a piece of art); art whose size keeps
-    // changing (a tween) gets get()'s stepped sizes until it settles.
+    // scaling. A size is made once and kept (a few sizes a piece of art); a size that is not
+    // asked for a few frames running (a tween's) gets get()'s stepped sizes instead.
     static SDL_Texture* exact(SDL_Renderer* r, const std::string& name, int w, int h,
                               bool* isExact = nullptr);
     // Goes up whenever a texture made here is destroyed, so that what keeps one knows.
@@ -128,6 +142,7 @@ class Renderer {
     static Stats stats();
     [[nodiscard]] static bool savePng(const std::string& file);
     static void toggleFullscreen();
+    static bool fullscreen();
     // Overlays are drawn after the world, in the order of their priority. A recorded overlay
     // draws into drawList(); any other draws on the renderer itself, and while there is one
     // every frame is drawn in full.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/report.h"
 #include "engine/core/services.h"
 
 namespace engine {
@@ -329,7 +330,7 @@ struct SettingsStore::Impl {
             if (!readRow(s.stmt, &key)) {
                 held.insert(key);
                 Log::warn("settings store {}: the value of '{}' cannot be read; it is kept as it is",
-                          file.string(), key);
+                          file.string(), quoteInput(key));
             }
         }
         if (code != SQLITE_DONE) {
@@ -530,7 +531,10 @@ struct SettingsStore::Impl {
         if (verdict == OpenResult::Ok) {
             // Repaired in place (a rebuilt index): the held changes go in as they are.
             std::string again;
-            return trySave(&again) == SQLITE_OK && (pending.clear(), clearAll = false, true);
+            if (trySave(&again) != SQLITE_OK) return false;
+            pending.clear();
+            clearAll = false;
+            return true;
         }
         if (verdict != OpenResult::Broken) return false;
         auto kept = values;
@@ -606,7 +610,7 @@ struct SettingsStore::Impl {
         if (typeWarned.insert(it->first).second)
             Log::warn(
                 "settings store {}: '{}' holds {}, not {}; its default is used and the stored value is kept",
-                file.string(), key, typeName(it->second), wanted);
+                file.string(), quoteInput(key), typeName(it->second), wanted);
         return std::nullopt;
     }
 
@@ -622,7 +626,7 @@ struct SettingsStore::Impl {
                 Log::warn(
                     "settings store {}: '{}' is kept as stored, which this game cannot read; changes to it "
                     "are not saved",
-                    file.string(), k);
+                    file.string(), quoteInput(k));
             return;
         }
         pending.insert_or_assign(std::move(k), std::move(v));

@@ -1,8 +1,9 @@
 #pragma once
 // The settings store: typed values (int32, float32, string) by key, on SQLite.
 // Writes are held in memory and written in one transaction at save(); a write without a
-// save becomes durable with the next save. A file that cannot be opened as a store is moved
-// aside (never deleted), a fresh store is used, and the log says so.
+// save becomes durable with the next save. A damaged index is rebuilt; a file that cannot be
+// opened as a store is moved aside (never deleted) and a fresh store is used, holding every row
+// of the old one that still reads; the log says so.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,10 @@ class SettingsStore {
     ~SettingsStore();
 
     bool has(std::string_view key) const;
+    // A value is read as the type asked for when it converts without loss (the text "200" or
+    // 200.0 as the whole number 200, 5 as 5.0 or "5"); otherwise the fallback comes back, and the
+    // stored value is held: it stays in the file as it is, and this run's writes to that key are
+    // kept in memory only. A value the file holds in a form no type can read is held the same.
     int32_t getInt(std::string_view key, int32_t fallback = 0) const;
     float getFloat(std::string_view key, float fallback = 0.f) const;
     std::string getString(std::string_view key, std::string_view fallback = {}) const;

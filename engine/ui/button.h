@@ -19,6 +19,7 @@ class Button : public Behaviour, public PointerHandler {
     // with it in focus (engine/ui/focus.h).
     bool focusable = true;
     bool focusFirst = false;
+    bool focusAside = false; // reached only when asked for (a level's head-up display)
 
     Event<> onPress;
     Event<> onClick;

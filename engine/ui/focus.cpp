@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/input.h"
+#include "engine/core/math.h"
 #include "engine/core/report.h"
 #include "engine/core/time.h"
 #include "engine/render/draw_list.h"
@@ -22,9 +23,10 @@ struct State {
     std::vector<Ref<GameObject>> starts; // the opening buttons in reach last frame
     Vec2 lastCenter{};
     bool hadFocus = false;
-    bool keys = false;    // keys were used since the last press of the pointer: the ring shows
-    bool hovered = false; // the pointer rests on the button in focus: the ring shows
-    Vec2 heldDir{};       // the direction held, for the repeat
+    bool keys = false;       // keys were used since the last press of the pointer: the ring shows
+    bool aside = false;      // the keys are on the buttons kept aside
+    Ref<GameObject> hovered; // the button the pointer rests on: the ring shows while it has focus
+    Vec2 heldDir{};          // the direction held, for the repeat
     float heldFor = 0, nextRepeat = 0;
     Vec2 lastStick{};
 };
@@ -34,6 +36,7 @@ State& st() {
 }
 
 using Reachable = Ui::Reachable;
+constexpr std::size_t kRemembered = 16; // places the focus can come back to
 
 const Reachable* find(const std::vector<Reachable>& list, const GameObject* o) {
     if (!o) return nullptr;
@@ -160,6 +163,12 @@ void Focus::startsWith(GameObject* button) {
     if (auto* b = button->getComponent<Button>()) b->focusFirst = true;
 }
 
+void Focus::keepAside(GameObject* root) {
+    if (!root) return;
+    if (auto* b = root->getComponent<Button>()) b->focusAside = true;
+    for (GameObject* child : root->transform().children()) keepAside(child);
+}
+
 void Focus::keepOut(GameObject* root) {
     if (!root) return;
     if (auto* b = root->getComponent<Button>()) b->focusable = false;
@@ -171,16 +180,50 @@ GameObject* Focus::current() {
 }
 
 bool Focus::shown() {
-    return st().focused && (st().keys || st().hovered);
+    const State& s = st();
+    return s.focused && (s.keys || s.hovered.get() == s.focused.get());
 }
 
 void Focus::reset() {
     st() = State{};
 }
 
+void Focus::forget() {
+    bool keys = st().keys;
+    st() = State{};
+    st().keys = keys; // a player on the keys goes on seeing the ring in the next scene
+}
+
 void Focus::step() {
     State& s = st();
-    const std::vector<Reachable> list = Ui::reachableButtons();
+    std::vector<Reachable> list, aside;
+    for (const Reachable& r : Ui::reachableButtons()) (r.aside ? aside : list).push_back(r);
+    if (!list.empty() || aside.empty()) {
+        s.aside = false;
+    } else if (s.aside) {
+        list = std::move(aside);
+        // Back, or the pointer, gives the keys back to the game.
+        if (Input::keyPressed(Key::Escape) || Input::keyPressed(Key::PadB) ||
+            Input::pointerPressedOutside()) {
+            Input::claimKey(Key::Escape);
+            Input::claimKey(Key::PadB);
+            s.aside = false;
+            s.focused.reset();
+            return;
+        }
+        Input::takeKeys();
+    } else if (Input::keyPressed(Key::Up) || Input::keyPressed(Key::PadUp)) {
+        // Up asks for the buttons kept aside.
+        Input::claimKey(Key::Up);
+        Input::claimKey(Key::PadUp);
+        Input::takeKeys();
+        s.aside = s.keys = true;
+        s.starts.clear();
+        s.focused.reset();
+        s.hadFocus = false;
+        moveTo(first(aside));
+        return;
+    }
 
     // A window that opened brings its opening button into reach: it takes the focus.
     std::vector<Ref<GameObject>> starts;
@@ -193,36 +236,43 @@ void Focus::step() {
         if (!wasThere) opened = &r; // the last one drawn is the one on top
     }
     s.starts = std::move(starts);
-    if (opened && opened->object != s.focused.get()) {
-        if (find(list, s.focused.get())) s.before.emplace_back(s.focused.get());
-        s.focused = opened->object;
-    }
-    // The button in focus went out of reach: back to where the focus was, to an opening button,
-    // or to the button nearest to where it was.
-    if (s.focused && !find(list, s.focused.get())) s.focused.reset();
-    if (!s.focused) {
+    if (s.focused && find(list, s.focused.get())) {
+        // A window opened over the button in focus: its opening button takes over, and the
+        // focus comes back here when it closes.
+        if (opened && opened->object != s.focused.get()) {
+            s.before.emplace_back(s.focused.get());
+            s.focused = opened->object;
+        }
+    } else {
+        // The button in focus went out of reach (its window closed, or another covered it):
+        // back to where the focus was before, to the opening button that came, or to the
+        // button nearest to where it was. It is kept in mind for when it comes back.
+        GameObject* lost = s.focused.get();
+        s.focused.reset();
         while (!s.before.empty() && !s.focused) {
             GameObject* o = s.before.back().get();
             s.before.pop_back();
             if (find(list, o)) s.focused = o;
         }
+        if (lost) s.before.emplace_back(lost);
+        if (s.before.size() > kRemembered) s.before.erase(s.before.begin());
         if (!s.focused) {
-            const Reachable* start = nullptr;
+            const Reachable* start = opened;
             for (const Reachable& r : list)
-                if (opensWith(*r.object)) start = &r;
+                if (!start && opensWith(*r.object)) start = &r;
             moveTo(start ? start : s.hadFocus ? nearestTo(list, s.lastCenter) : nullptr);
         }
     }
 
     // The mouse: the focus follows it over the buttons; a press hides the ring until keys are
     // used again.
-    if (Input::rawPointerDown()) {
+    if (Input::pointerPressedOutside()) {
         s.keys = false;
         if (const Reachable* r = find(list, Ui::clickTargetAt(Input::pointerPosition()))) moveTo(r);
     } else if (Input::pointerMoved() && !Input::rawPointerHeld()) {
         const Reachable* r = find(list, Ui::clickTargetAt(Input::pointerPosition()));
         if (r) moveTo(r);
-        s.hovered = r != nullptr;
+        s.hovered = r ? r->object : nullptr;
     }
 
     if (!list.empty()) {
@@ -241,9 +291,12 @@ void Focus::step() {
                 moveTo(order[static_cast<std::size_t>(i)]);
             } else if (const Reachable* next = nearestToward(list, *at, dir)) {
                 moveTo(next);
+            } else if (s.aside && dir.x == 0) { // up or down past the last of them: back to the game
+                s.aside = false;
+                s.focused.reset();
+                return;
             }
             s.keys = true;
-            s.hovered = false;
         }
         if (Input::keyPressed(Key::Enter) || Input::keyPressed(Key::Space) || Input::keyPressed(Key::PadA)) {
             for (Key k : {Key::Enter, Key::Space, Key::PadA}) Input::claimKey(k);
@@ -258,24 +311,58 @@ void Focus::step() {
     }
 }
 
+namespace {
+// A band between two rounded rectangles around a box: `out` outside it, `width` wide. The
+// straight sides are rectangles and each corner its own strip of triangles (a strip running
+// from a corner into a side can come out cut in SDL's software renderer).
+void roundedBand(DrawList& list, Vec2 lo, Vec2 hi, float out, float width, SDL_Color c) {
+    constexpr int kCornerSteps = 8;
+    const float w = hi.x - lo.x, h = hi.y - lo.y;
+    // Square buttons (the round ones) get a circle, wide ones a pill's ends.
+    const float radius =
+        std::fabs(w - h) < 0.15f * std::max(w, h) ? std::min(w, h) / 2 : std::min(h / 2, 44.f);
+    const float outer = radius + out, inner = radius + out - width;
+    const Vec2 centres[4] = {{hi.x - radius, lo.y + radius},
+                             {lo.x + radius, lo.y + radius},
+                             {lo.x + radius, hi.y - radius},
+                             {hi.x - radius, hi.y - radius}};
+    for (int corner = 0; corner < 4; ++corner) {
+        SDL_Vertex v[2 * (kCornerSteps + 1)];
+        for (int i = 0; i <= kCornerSteps; ++i) {
+            float a = kPi / 2 * (static_cast<float>(corner) + static_cast<float>(i) / kCornerSteps);
+            Vec2 d{std::cos(a), -std::sin(a)};
+            Vec2 p = centres[corner] + d * outer, q = centres[corner] + d * inner;
+            v[2 * i] = {{p.x, p.y}, c, {0, 0}};
+            v[2 * i + 1] = {{q.x, q.y}, c, {0, 0}};
+        }
+        int idx[6 * kCornerSteps];
+        for (int i = 0; i < kCornerSteps; ++i) {
+            const int k = 2 * i, quad[6] = {k, k + 1, k + 2, k + 2, k + 1, k + 3};
+            std::copy(std::begin(quad), std::end(quad), idx + 6 * i);
+        }
+        list.geometry(nullptr, v, 2 * (kCornerSteps + 1), idx, 6 * kCornerSteps);
+    }
+    const float along = w - 2 * radius, down = h - 2 * radius;
+    if (along > 0) {
+        list.fillRect({lo.x + radius, lo.y - out, along, width}, c);
+        list.fillRect({lo.x + radius, hi.y + out - width, along, width}, c);
+    }
+    if (down > 0) {
+        list.fillRect({lo.x - out, lo.y + radius, width, down}, c);
+        list.fillRect({hi.x + out - width, lo.y + radius, width, down}, c);
+    }
+}
+} // namespace
+
 void Focus::drawRing(DrawList& list) {
     if (!shown()) return;
     GameObject* o = st().focused.get();
     auto bounds = o ? Ui::screenBounds(*o) : std::nullopt;
     if (!bounds) return;
-    // A light band with a dark edge on each side, a little outside the button, so that it reads
-    // on light and dark art alike and at a small window.
-    auto frame = [&](float out, float width, SDL_Color c) {
-        Vec2 lo = bounds->first - Vec2{out, out}, hi = bounds->second + Vec2{out, out};
-        float w = hi.x - lo.x, h = hi.y - lo.y;
-        list.fillRect({lo.x, lo.y, w, width}, c);
-        list.fillRect({lo.x, hi.y - width, w, width}, c);
-        list.fillRect({lo.x, lo.y + width, width, h - 2 * width}, c);
-        list.fillRect({hi.x - width, lo.y + width, width, h - 2 * width}, c);
-    };
-    const SDL_Color dark{18, 24, 60, 230}, light{255, 226, 90, 255};
-    frame(14, 12, dark);
-    frame(11, 6, light);
+    // A light band between dark edges, a little outside the button, so that it reads on light
+    // and dark art alike and in a small window.
+    roundedBand(list, bounds->first, bounds->second, 16, 14, {18, 24, 60, 235});
+    roundedBand(list, bounds->first, bounds->second, 13, 8, {255, 226, 90, 255});
 }
 
 std::string Focus::report() {

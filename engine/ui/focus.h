@@ -14,7 +14,8 @@
 // When such a button comes into reach (its window opened), it takes the focus; when the button
 // in focus goes out of reach (its window closed), the focus goes back to where it was before.
 // The ring is drawn once keys are used, and follows the mouse over the buttons. When nothing is
-// in reach (a level being played) the keys are left to the game.
+// in reach (a level being played) the keys are left to the game; buttons kept aside (the
+// level's head-up display) are reached with Up.
 #include <string>
 
 #include "engine/core/gameobject.h"
@@ -38,6 +39,12 @@ class Focus {
     // whose keys belong to the game).
     static void keepOut(GameObject* root);
 
+    // Keeps every button under an object aside: out of reach until Up (or the pad's up) is
+    // pressed while nothing else is (a level's head-up display, while the arrows aim). There
+    // the keys move between them; Escape or B, or moving up or down past the last of them,
+    // gives the keys back.
+    static void keepAside(GameObject* root);
+
     // The object in focus, or null; whether the ring shows.
     static GameObject* current();
     static bool shown();
@@ -48,7 +55,8 @@ class Focus {
     static void drawRing(DrawList& list);
     // {"name", "path", "shown"} of the object in focus, or null (the dump's "focus").
     static std::string report();
-    // Forgets the focus (scene changes do this by themselves).
+    // Forgets the focus (scene changes do this by themselves, keeping whether keys are in use).
+    static void forget();
     static void reset();
 };
 

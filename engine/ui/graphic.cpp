@@ -145,8 +145,9 @@ void Image::draw(const DrawContext& ctx) {
     if (!sprite_.empty()) {
         float pw = m.applyVector({r.w, 0}).length() * ctx.pixelScale;
         float ph = m.applyVector({0, r.h}).length() * ctx.pixelScale;
-        tex = Textures::get(ctx.renderer, sprite_, std::max(1, static_cast<int>(std::ceil(pw))),
-                            std::max(1, static_cast<int>(std::ceil(ph))));
+        // At the size it lands at on the output, so it is copied there without scaling.
+        tex = Textures::exact(ctx.renderer, sprite_, std::max(1, static_cast<int>(std::lround(pw))),
+                              std::max(1, static_cast<int>(std::lround(ph))));
         if (!tex) return;
     }
     SDL_Color col = toSdl(c);

@@ -224,7 +224,7 @@ std::vector<Ui::Reachable> Ui::reachableButtons() {
         Rect r = rectOf(o);
         Vec2 corners[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x, r.y + r.h}),
                            m.apply({r.x + r.w, r.y + r.h})};
-        Reachable out{&o, m.apply({r.x + r.w / 2, r.y + r.h / 2}), corners[0], corners[0]};
+        Reachable out{&o, m.apply({r.x + r.w / 2, r.y + r.h / 2}), corners[0], corners[0], b->focusAside};
         for (const Vec2& p : corners) {
             out.min = {std::min(out.min.x, p.x), std::min(out.min.y, p.y)};
             out.max = {std::max(out.max.x, p.x), std::max(out.max.y, p.y)};
@@ -397,7 +397,7 @@ void Ui::install() {
     });
     Engine::get().setHook(Engine::Stage::SceneUnload, "ui", [] {
         resetPointer();
-        Focus::reset();
+        Focus::forget();
     });
     Report::setSection("focus", [] { return Focus::report(); });
     Renderer::setOverlay(

@@ -47,6 +47,7 @@ class Ui {
         GameObject* object = nullptr;
         Vec2 center{};
         Vec2 min{}, max{};
+        bool aside = false; // kept aside from the keys until asked for (Button::focusAside)
     };
     static std::vector<Reachable> reachableButtons();
     // The object a click at a screen point would reach, or null.

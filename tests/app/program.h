@@ -63,6 +63,22 @@ inline std::string readText(const std::filesystem::path& file) {
     return s.str();
 }
 
+// The command that runs a program with a window under Xvfb. Each test looks for a free display
+// from a number of its own, so that tests running at the same time do not race for one. The X11
+// and D-Bus libraries behind a real window keep some memory to the end, so the sanitizer build
+// checks leaks only in the headless runs.
+inline std::string underXvfb(const std::string& command) {
+    static int calls = 0;
+    int from = 100 + (static_cast<int>(getpid()) * 13 + 37 * ++calls) % 800;
+    return "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+           "xvfb-run -a -n " +
+           std::to_string(from) + " -s '-screen 0 800x900x24' " + command;
+}
+
+inline bool installed(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 // A test with its own empty directory, removed afterwards.
 class ProgramTest : public ::testing::Test {
   protected:

@@ -1,4 +1,5 @@
 // The recording's text: what is written reads back the same, and a damaged text names its line.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,10 +46,27 @@ Recording sample() {
                 {Kind::Up, {-3, 2e-7f}},  {Kind::Back, {}},        {Kind::Pause, {}},
                 {Kind::Resume, {}}};
     r.events.push_back({Kind::FocusLost, {}});
+    // Keys and pad buttons as themselves, and the stick.
+    r.events.push_back({Kind::KeyDown, {}, engine::Key::Left});
+    r.events.push_back({Kind::KeyUp, {}, engine::Key::PadA});
+    r.events.push_back({Kind::Stick, {0.35f, -1}});
+    r.frames[5].events = 3;
     r.frames[2].events = 4;
     r.frames[4].events = 2;
     r.frames[4].rasterScale = r.frames[5].rasterScale = 0.75f;
     r.frames[0].events = 2;
+    // A window's frames between its sums: four that repeat the last step (one line), a summed
+    // one, and one of its own step.
+    for (int i = 0; i < 6; ++i) {
+        app::RecordedFrame f = r.frames.back();
+        f.summed = i == 4;
+        f.objects = f.summed ? 0x77u : 0;
+        f.figures = f.summed ? 0x88u : 0;
+        f.events = 0;
+        if (i == 5) f.dt = 0.05f;
+        f.realtime = r.frames.back().realtime + f.dt;
+        r.frames.push_back(f);
+    }
     r.notes = {{2, "tap Change"}};
     r.watchFrom = 3;
     r.dumpChecksum = 0x0123456789abcdefull;
@@ -78,11 +96,13 @@ TEST(RecordingText, ReadsBackWhatWasWritten) {
         EXPECT_EQ(p.frames[i].figures, r.frames[i].figures);
         EXPECT_EQ(p.frames[i].events, r.frames[i].events);
         EXPECT_EQ(p.frames[i].rasterScale, r.frames[i].rasterScale);
+        EXPECT_EQ(p.frames[i].summed, r.frames[i].summed);
     }
     ASSERT_EQ(p.events.size(), r.events.size());
     for (std::size_t i = 0; i < r.events.size(); ++i) {
         EXPECT_EQ(p.events[i].kind, r.events[i].kind) << i;
         EXPECT_EQ(p.events[i].position, r.events[i].position) << i;
+        EXPECT_EQ(p.events[i].key, r.events[i].key) << i;
     }
     EXPECT_EQ(p.watchFrom, 3);
     EXPECT_EQ(p.dumpChecksum, r.dumpChecksum);
@@ -94,6 +114,33 @@ TEST(RecordingText, ReadsBackWhatWasWritten) {
     EXPECT_NE(text.find("\nframe 2 89abcdef 00000022\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" move 360 640\nat "), std::string::npos) << text;
     EXPECT_NE(text.find(" key escape\nat "), std::string::npos) << text;
+    EXPECT_NE(text.find(" keydown left\nat "), std::string::npos) << text;
+    EXPECT_NE(text.find(" keyup pad-a\nat "), std::string::npos) << text;
+    EXPECT_NE(text.find(" stick 0.35 -1\nrepeat "), std::string::npos) << text;
+    // Frames without sums that only let the time run on are one line.
+    EXPECT_NE(
+        text.find(" stick 0.35 -1\nrepeat 4\nframe 11 00000077 00000088\nframe 12 - - dt 0.05\nend 12 "),
+        std::string::npos)
+        << text;
+}
+
+// The recordings made before frames could go unsummed still read, frame for frame.
+TEST(RecordingText, AFirstFormatRecordingStillReads) {
+    Recording r = sample();
+    r.frames.resize(6);
+    std::string text = app::writeRecording(r);
+    text.replace(0, text.find('\n'), "quillory-recording 1");
+    auto parsed = app::parseRecording(text);
+    ASSERT_TRUE(std::holds_alternative<Recording>(parsed)) << std::get<std::string>(parsed);
+    const Recording& p = std::get<Recording>(parsed);
+    ASSERT_EQ(p.frames.size(), 6u);
+    for (const app::RecordedFrame& f : p.frames) EXPECT_TRUE(f.summed);
+    // What the first format did not have is damage there.
+    for (const char* line : {"frame 7 - -", "repeat 3"}) {
+        std::string more = text;
+        more.insert(more.find("\nend ") + 1, std::string(line) + "\n");
+        EXPECT_TRUE(std::holds_alternative<std::string>(app::parseRecording(more))) << line;
+    }
 }
 
 TEST(RecordingText, ADamagedTextNamesWhatIsWrong) {
@@ -113,22 +160,29 @@ TEST(RecordingText, ADamagedTextNamesWhatIsWrong) {
         {"quillory-recording 9\n", "format this build cannot read"},
         {good.substr(0, good.find("\nframe 4") + 1), "cut short: it has no end line"},
         {good.substr(0, good.find("\nframe 4") + 10), "expected \"frame N OBJECTS FIGURES"},
-        {good + "frame 7 00000000 00000000\n", "after the end line"},
+        {good + "frame 13 00000000 00000000\n", "after the end line"},
+        {replaceLine("repeat ", "repeat 0"), "expected \"repeat K\""},
+        {replaceLine("repeat ", "repeat 99999999999"), "more frames than a recording may hold"},
+        {replaceLine("frame 12 ", "frame 12 - 00000001"), "expected \"frame N OBJECTS FIGURES"},
+        {replaceLine("frame 11 ", "frame 10 00000077 00000088"), "frame 10 where frame 11 was due"},
         {replaceLine("frame 2 ", "frame 3 89abcdef 00000022"), "frame 3 where frame 2 was due"},
         {replaceLine("frame 2 ", "frame 2 89abcdeg 00000022"), "expected \"frame N OBJECTS FIGURES"},
         {replaceLine("frame 2 ", "frame 2 89abcdef"), "expected \"frame N OBJECTS FIGURES"},
         {replaceLine("frame 2 ", "frame 2 89abcdef 00000022 dt fast"), "bad frame value"},
         {replaceLine("frame 2 ", "at 0.02 jump"), "unknown event \"jump\""},
         {replaceLine("frame 2 ", "at 0.02 down 12"), "down needs X and Y"},
+        {replaceLine("frame 2 ", "at 0.02 keydown jump"), "unknown key \"jump\""},
+        {replaceLine("frame 2 ", "at 0.02 keyup"), "unknown event \"keyup\""},
         {replaceLine("frame 2 ", "at 0.02 down 1 2 3"), "unexpected \"3\""},
         {"quillory-recording 1\nversion x\nseed 1\nclock 0\nat 0 down 1 2\n",
          "an event before the first frame"},
-        {replaceLine("end ", "end 5 0123456789abcdef"), "counts 5 frames, the recording has 6"},
+        {replaceLine("end ", "end 5 0123456789abcdef"), "counts 5 frames, the recording has 12"},
         {replaceLine("setting int", "setting int Gems 5"), "key is not a quoted text"},
         {replaceLine("setting int", "setting int \"Gems\" lots"), "not an int32"},
         {replaceLine("seed ", "seed -1"), "expected \"seed N\""},
         {replaceLine("| MODE 0", "LIMIT 0/3"), "cut short"},
         {replaceLine("watch-from", "watch-from 99"), "past the last frame"},
+        {"quillory-recording 2\nversion x\nseed 1\nclock 0\nrepeat 2\n", "a repeat before the first frame"},
         {replaceLine("recorded", "recorded by hand"), "recorded window"},
         {replaceLine("clock", "# no clock"), "clock line is missing"},
         {replaceLine("option level ", "option host \"unended"), "not a whole quoted text"},
@@ -182,12 +236,34 @@ TEST_F(RecorderTest, KeepsOutsideEventsWithTheFrameThatTookThem) {
     EXPECT_EQ(r.events[1].kind, Kind::Back);
     EXPECT_EQ(r.events[2].kind, Kind::FocusLost);
     EXPECT_EQ(r.events[3].kind, Kind::Resume);
-    // Every frame's state is checked, and the clock stood still for the game to read.
+    // A headless run's frames with input are summed, and the clock stood still for the game to read.
+    EXPECT_TRUE(r.frames[1].summed && r.frames[3].summed);
     EXPECT_NE(r.frames[0].objects, r.frames[1].objects);
     EXPECT_TRUE(engine::WallClock::isFixed());
     EXPECT_EQ(r.frames[0].clock, r.clock);
     EXPECT_LE(r.frames[3].clock, engine::WallClock::now().time_since_epoch().count());
     EXPECT_GE(r.frames[3].clock, r.clock);
+}
+
+// The recorder sums the state every few frames, and steady frames take a line together.
+TEST_F(RecorderTest, SumsEveryFewFramesAndWritesSteadyFramesAsOneLine) {
+    Recording header;
+    header.window = true;
+    app::Recorder rec(header);
+    const int64_t every = app::Recorder::kSumEvery;
+    steps(static_cast<int>(2 * every + 1));
+    Recording r = rec.recording();
+    ASSERT_EQ(r.frames.size(), static_cast<std::size_t>(2 * every + 1));
+    std::vector<std::size_t> summed;
+    for (std::size_t i = 0; i < r.frames.size(); ++i)
+        if (r.frames[i].summed) summed.push_back(i + 1);
+    EXPECT_EQ(summed, (std::vector<std::size_t>{1, static_cast<std::size_t>(every),
+                                                static_cast<std::size_t>(2 * every)}));
+    std::string text = app::writeRecording(rec.finish());
+    EXPECT_NE(text.find(fmt::format("\nrepeat {}\nframe {} ", every - 2, every)), std::string::npos) << text;
+    auto parsed = app::parseRecording(text);
+    ASSERT_TRUE(std::holds_alternative<Recording>(parsed)) << std::get<std::string>(parsed);
+    EXPECT_EQ(std::get<Recording>(parsed).frames.size(), static_cast<std::size_t>(2 * every + 1));
 }
 
 TEST_F(RecorderTest, SavesTheWholeRunAndMarksItsLastMinute) {

@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 using test::readText;
 using test::runProgram;
 using test::RunResult;
+using test::installed;
+using test::underXvfb;
 
 class ReplayTest : public test::ProgramTest {
   protected:
@@ -89,8 +91,14 @@ TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
     };
     std::vector<Case> cases = {
         {"truncated", text.substr(0, text.size() * 2 / 3), "damaged recording"},
-        {"garbled", std::regex_replace(text, std::regex("\nframe 100 "), "\nfrane 100 "), "line "},
+        {"garbled", std::regex_replace(text, std::regex("\nframe 1 "), "\nfrane 1 "), "line "},
         {"binary", std::string("\x89PNG\r\n\x1a\n", 8), "not a recording"},
+        // A mistake in a file it carries is said at the recording's line, not the private copy's.
+        {"bad-host-file",
+         "quillory-recording 1\nversion x\nrecorded headless\nseed 1\nclock 5\noption host h.txt\n"
+         "file host 2\n| answer getCountry \"ng\"\n| bogus \x1b[2J\nframe 1 00000000 00000000 dt 0.5\n"
+         "end 1 0000000000000000\n",
+         "line 9 (line 2 of the host file it carries): unknown rule \"bogus\""},
     };
     for (const Case& c : cases) {
         fs::path rec = dir / (c.name + ".rec");
@@ -100,7 +108,14 @@ TEST_F(ReplayTest, ADamagedRecordingIsOneLineAndExitCodeTwo) {
         EXPECT_EQ(lines(r.out), 1u) << c.name << ": " << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << ": " << r.out;
         EXPECT_NE(r.out.find(rec.string()), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_EQ(r.out.find("quillory-replay-"), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << c.name << ": " << r.out;
     }
+    // The same recording with CRLF line ends, as a mail program or an editor may leave it, plays.
+    fs::path crlf = dir / "crlf.rec";
+    std::ofstream(crlf, std::ios::binary) << std::regex_replace(text, std::regex("\n"), "\r\n");
+    RunResult played = runProgram("--replay " + crlf.string() + " --headless", true);
+    EXPECT_EQ(played.rc, 0) << played.out;
     RunResult missing = runProgram("--replay " + (dir / "none.rec").string() + " --headless", true);
     EXPECT_EQ(missing.rc, 2);
     EXPECT_EQ(lines(missing.out), 1u) << missing.out;
@@ -143,10 +158,9 @@ TEST_F(ReplayTest, TheBotsScriptPlaysTheBotsGame) {
     EXPECT_LT(std::stoi(gold.str(1)), 1000);
 }
 
-// Recordings of real play: a change of the rules shows here as a replay whose figures (the
-// random numbers drawn, the level's status, score, moves ...) go another way. Objects that only
-// moved or came and went (a new picture in the head-up display) leave a note: the game was
-// the same.
+// Recordings of real play: each plays strictly as recorded, its objects and its figures (the
+// random numbers drawn, the level's status, score, moves ...) frame for frame. A change that
+// alters them on purpose remakes them (tests/replays/record) in the same commit.
 std::vector<fs::path> shippedReplays() {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -158,18 +172,11 @@ std::vector<fs::path> shippedReplays() {
 
 class ShippedReplay : public ::testing::TestWithParam<fs::path> {};
 
-TEST_P(ShippedReplay, PlaysTheSameGame) {
+TEST_P(ShippedReplay, PlaysAsRecorded) {
     RunResult r = runProgram("--replay " + GetParam().string() + " --headless", true);
-    bool sameGame =
-        r.rc == 0 || (r.rc == 1 && r.out.find("in its objects\n") != std::string::npos &&
-                      r.out.find("its figures (random numbers, status, score, moves ...) stay the "
-                                 "same to the end") != std::string::npos);
-    EXPECT_TRUE(sameGame) << r.out
-                          << "(when the change of the rules is meant, tests/replays/record makes them anew)";
-    if (sameGame && r.rc != 0)
-        std::printf(
-            "note: %s plays the same game, but its objects differ (tests/replays/record makes it anew)\n",
-            GetParam().filename().c_str());
+    EXPECT_EQ(r.rc, 0) << r.out
+                       << "(when the change is meant, tests/replays/record makes the recordings anew; commit "
+                          "them with it)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, ShippedReplay, ::testing::ValuesIn(shippedReplays()), [](const auto& info) {
@@ -179,28 +186,11 @@ INSTANTIATE_TEST_SUITE_P(Replays, ShippedReplay, ::testing::ValuesIn(shippedRepl
     return name;
 });
 
-// The command that runs a program with a window under Xvfb. Each test looks for a free display
-// from a number of its own, so that tests running at the same time do not race for one. The X11
-// and D-Bus libraries behind a real window keep some memory to the end, so the sanitizer build
-// checks leaks only in the headless runs.
-std::string underXvfb(const std::string& command) {
-    static int calls = 0;
-    int from = 100 + (static_cast<int>(getpid()) * 13 + 37 * ++calls) % 800;
-    return "env -u SDL_VIDEODRIVER ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-           "xvfb-run -a -n " +
-           std::to_string(from) + " -s '-screen 0 800x900x24' " + command;
-}
-
-bool installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A player in a real window: xdotool moves and clicks the mouse on the window of an X server
-// (Xvfb), presses F12, and closes the game; its recordings then play again headless.
-TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
-    if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
-    fs::path rec = dir / "window.rec", profile = dir / "profile", log = dir / "game.log";
-    fs::path player = dir / "player.sh";
+// A player at level 3 in a window of an X server (Xvfb): the game starts recording, xdotool waits
+// for its window ($w), plays the actions on it 3 s later, presses F12 and closes the game.
+bool playInAWindow(const fs::path& rec, const fs::path& profile, const fs::path& log,
+                   const std::string& actions) {
+    fs::path player = rec.parent_path() / "player.sh";
     std::ofstream(player)
         << "#!/bin/sh\n"
            "\"$1\" --level 3 --seed 5 --window 450x800 --profile \"$2\" --record \"$3\" 2>\"$4\" &\n"
@@ -211,32 +201,70 @@ TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
            "done\n"
            "[ -n \"$w\" ] || { kill $game; exit 1; }\n"
            "sleep 3\n"
-           "xdotool mousemove --window $w 225 450 mousedown 1; sleep 0.3\n"
-           "xdotool mousemove --window $w 190 300; sleep 0.2; xdotool mouseup 1; sleep 1.5\n"
-           "xdotool mousemove --window $w 260 400 click 1; sleep 1.5\n"
-           "xdotool key --window $w F12; sleep 0.5\n"
+        << actions
+        << "xdotool key --window $w F12; sleep 0.5\n"
            "kill -TERM $game; wait $game; [ $? -eq 143 ] # ended by the signal, after saving\n";
     std::string cmd = underXvfb("sh " + player.string() + " " + std::string(QUILLORY_BINARY) + " " +
                                 profile.string() + " " + rec.string() + " " + log.string());
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(log);
+    return std::system(cmd.c_str()) == 0;
+}
+
+// The run of playInAWindow plays again headless, the presses reaching the game (how many made
+// shots depends on how fast the machine started it), and so does the last minute F12 saved.
+void expectReplaysHeadless(const fs::path& rec, const fs::path& profile, const fs::path& log) {
+    fs::path dump = rec.parent_path() / "replayed.json";
+    RunResult r = runProgram("--replay " + rec.string() + " --headless --dump " + dump.string(), true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_TRUE(std::regex_search(readText(dump), std::regex("\"shots\": [1-9]")))
+        << readText(dump).substr(0, 400);
+    std::smatch m;
+    std::string said = readText(log);
+    ASSERT_TRUE(std::regex_search(said, m, std::regex("saved in ([^ ]+\\.rec)"))) << said;
+    EXPECT_EQ(said.find("warning: F12"), std::string::npos) << said; // a notice, not a warning
+    EXPECT_EQ(fs::path(m.str(1)).parent_path(), profile / "recordings");
+    r = runProgram("--replay " + m.str(1) + " --headless", true);
+    EXPECT_EQ(r.rc, 0) << r.out;
+}
+
+// A player in a real window: xdotool moves and clicks the mouse on the window of an X server
+// (Xvfb), presses F12, and closes the game; its recordings then play again headless.
+TEST_F(ReplayTest, AWindowedRunWithRealMouseEventsReplaysHeadless) {
+    if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    fs::path rec = dir / "window.rec", profile = dir / "profile", log = dir / "game.log";
+    ASSERT_TRUE(
+        playInAWindow(rec, profile, log,
+                      "xdotool mousemove --window $w 225 450 mousedown 1; sleep 0.3\n"
+                      "xdotool mousemove --window $w 190 300; sleep 0.2; xdotool mouseup 1; sleep 1.5\n"
+                      "xdotool mousemove --window $w 260 400 click 1; sleep 1.5\n"))
+        << readText(log);
 
     std::string text = readText(rec);
     EXPECT_NE(text.find("\nrecorded window\n"), std::string::npos);
     EXPECT_NE(text.find(" down "), std::string::npos) << text.substr(0, 2000);
     EXPECT_NE(text.find(" up "), std::string::npos);
-    RunResult r = runProgram(
-        "--replay " + rec.string() + " --headless --dump " + (dir / "replayed.json").string(), true);
-    EXPECT_EQ(r.rc, 0) << r.out;
-    // The presses reached the game (how many made shots depends on how fast the machine started it).
-    EXPECT_TRUE(std::regex_search(readText(dir / "replayed.json"), std::regex("\"shots\": [1-9]")));
+    expectReplaysHeadless(rec, profile, log);
+}
 
-    // F12 said where it saved the last minute; that recording plays as well.
-    std::smatch m;
-    std::string said = readText(log);
-    ASSERT_TRUE(std::regex_search(said, m, std::regex("saved in ([^ ]+\\.rec)"))) << said;
-    EXPECT_EQ(fs::path(m.str(1)).parent_path(), profile / "recordings");
-    r = runProgram("--replay " + m.str(1) + " --headless", true);
-    EXPECT_EQ(r.rc, 0) << r.out;
+// A player on the keyboard: xdotool holds and presses real keys on the window, which the
+// recording keeps as the keys they were; the run then plays again headless, shots and all.
+TEST_F(ReplayTest, AWindowedRunWithRealKeyEventsReplaysHeadless) {
+    if (!installed("xvfb-run") || !installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    fs::path rec = dir / "keys.rec", profile = dir / "profile", log = dir / "game.log";
+    ASSERT_TRUE(
+        playInAWindow(rec, profile, log,
+                      "xdotool keydown --window $w Right; sleep 0.5; xdotool keyup --window $w Right\n"
+                      "sleep 0.2; xdotool key --window $w space; sleep 1.5\n"
+                      "xdotool key --window $w Left Left Left; sleep 0.2\n"
+                      "xdotool key --window $w Return; sleep 1.5\n"))
+        << readText(log);
+
+    std::string text = readText(rec);
+    for (const char* key :
+         {" keydown right\n", " keyup right\n", " keydown space\n", " keydown left\n", " keydown enter\n"})
+        EXPECT_NE(text.find(key), std::string::npos) << key << text.substr(0, 3000);
+    EXPECT_EQ(text.find(" down "), std::string::npos)
+        << "the keys' own pointer presses are made again, not kept";
+    expectReplaysHeadless(rec, profile, log);
 }
 
 // The loading screen lays its texts out at the size the window draws them; a replay without a

@@ -51,6 +51,37 @@ TEST_F(ScriptPlayTest, InputArrivesAtTheStatedTimes) {
     EXPECT_TRUE(player.finished());
 }
 
+// Every key and pad button by its name; a press goes down and comes up a frame later, a held
+// key stays down until its keyup.
+TEST_F(ScriptPlayTest, KeysArePressedOrHeldAsTheScriptSays) {
+    std::string text;
+    for (int k = 0; k < kKeyCount; ++k)
+        text += "at 0.5 key " + std::string(keyName(static_cast<Key>(k))) + "\n";
+    text += "at 1 keydown left\nat 1.5 keyup left\n";
+    auto parsed = app::parseScript(text);
+    ASSERT_TRUE(std::holds_alternative<std::vector<app::ScriptEvent>>(parsed))
+        << std::get<std::string>(parsed);
+    app::ScriptPlayer player(std::get<std::vector<app::ScriptEvent>>(parsed));
+    int pressed = 0;
+    int64_t heldFrom = 0, heldTo = 0, leftUpAt = 0;
+    for (int i = 0; i < 100; ++i) {
+        player.deliver(Time::time + kFrame);
+        step();
+        for (int k = 0; k < kKeyCount; ++k) pressed += Input::keyPressed(static_cast<Key>(k)) ? 1 : 0;
+        if (Time::frameCount == 30) {
+            for (int k = 0; k < kKeyCount; ++k) EXPECT_TRUE(Input::keyHeld(static_cast<Key>(k))) << k;
+        }
+        if (Time::frameCount == 31 && !Input::keyHeld(Key::Left)) leftUpAt = 31;
+        if (Input::keyHeld(Key::Left) && Time::frameCount > 31 && !heldFrom) heldFrom = Time::frameCount;
+        if (heldFrom && !heldTo && !Input::keyHeld(Key::Left)) heldTo = Time::frameCount;
+    }
+    EXPECT_EQ(pressed, kKeyCount + 1); // each key once, and left again at 1 s
+    EXPECT_EQ(leftUpAt, 31);           // a press comes up in the next frame
+    EXPECT_EQ(heldFrom, 60);
+    EXPECT_EQ(heldTo, 90);
+    EXPECT_TRUE(player.finished());
+}
+
 TEST_F(ScriptPlayTest, TapPressesAndReleasesOnTheNamedObject) {
     Input::locateByName = [](std::string_view name) -> std::optional<Vec2> {
         if (name == "Play") return Vec2{360, 1000};

@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "progress/menu_star.h"
 #include "tests/bridge/bridge_fixture.h"
+#include "tests/support/scoped_env.h"
 
 using namespace bridge;
 using progress::MenuStar;
@@ -273,7 +274,7 @@ TEST_F(Bridge, CountryDetectionOnTheFirstLaunch) {
         EXPECT_TRUE(CrossAndroidObject::hasGetCountry);
         engine::Engine::get().shutdown();
     }
-    EXPECT_EQ(languageOfCountry(""), 3);
+    EXPECT_EQ(languageOfCountry(""), i18n::LanguageIndex::EnglishN);
 }
 
 TEST_F(Bridge, StoredLanguageWinsOnALaterLaunch) {
@@ -402,3 +403,56 @@ TEST_F(Bridge, MessagesWaitForTheNextBridgeAndTheJournalShowsThem) {
 }
 
 } // namespace
+
+// The desktop, without a host: the first launch takes the language from the system's locale,
+// through the country table; a stored language wins.
+TEST_F(Bridge, TheDesktopsFirstLaunchSpeaksTheLocalesLanguage) {
+    const std::pair<const char*, int> cases[] = {
+        {"de_DE.UTF-8", 12},
+        {"pt_BR", 5},
+        {"ja_JP.eucJP", 1},
+        {"hi_IN", 15},
+        {"en_IN.UTF-8", 115},
+        {"ta_IN", 115},
+        {"fr_FR@euro", 11},
+        {"en_US.UTF-8", 3},
+        {"C.UTF-8", 3},
+        {"POSIX", 3},
+        {"", 3},
+        {"de", 3},
+        {"de_de", 12},
+        {"xx_ZZZ", 3},
+        {"zh_TW.Big5", 60},
+        {"en_\x1b[", 3},
+    };
+    for (auto [locale, expected] : cases) {
+        EXPECT_EQ(i18n::toInt(bridge::languageOfLocale(locale)), expected) << locale;
+        engine::SettingsStore::useMemory();
+        MenuStar::resetStatics();
+        bridge::chooseLanguageFromLocale(locale);
+        EXPECT_EQ(MenuStar::languageIndex, expected) << locale;
+        EXPECT_EQ(store().getInt("Language"), expected) << locale;
+    }
+    // A later launch in another locale keeps the stored language.
+    bridge::chooseLanguageFromLocale("ja_JP");
+    EXPECT_EQ(store().getInt("Language"), 3);
+    MenuStar::saveLanguage(28); // the player's own choice
+    bridge::chooseLanguageFromLocale("de_DE");
+    EXPECT_EQ(store().getInt("Language"), 28);
+}
+
+TEST(SystemLocale, TheMessagesLocaleComesFromLcAllThenLcMessagesThenLang) {
+    test::ScopedEnv env;
+    env.set("LC_ALL", nullptr);
+    env.set("LC_MESSAGES", nullptr);
+    env.set("LANG", nullptr);
+    EXPECT_EQ(bridge::systemLocale(), "");
+    env.set("LANG", "pt_BR.UTF-8");
+    EXPECT_EQ(bridge::systemLocale(), "pt_BR.UTF-8");
+    env.set("LC_MESSAGES", "");
+    EXPECT_EQ(bridge::systemLocale(), "pt_BR.UTF-8");
+    env.set("LC_MESSAGES", "ja_JP");
+    EXPECT_EQ(bridge::systemLocale(), "ja_JP");
+    env.set("LC_ALL", "de_DE");
+    EXPECT_EQ(bridge::systemLocale(), "de_DE");
+}

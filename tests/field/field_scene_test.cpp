@@ -9,7 +9,7 @@
 #include "field/bouncer.h"
 #include "field/color_ball_script.h"
 #include "field/lock_level_rounded.h"
-#include "field/smooth_move.h"
+#include "field/target_star_marker.h"
 
 namespace {
 
@@ -234,10 +234,10 @@ TEST_F(Field, ReleasesThatDoNotFire) {
     EXPECT_EQ(play::mainscript::shots, 0);
     shootAt({0, 2});
     EXPECT_EQ(play::mainscript::shots, 1);
-    ms().newBall2 = ms().newBall; // a shot still in flight
+    ms().book.newBall2 = ms().book.newBall; // a shot still in flight
     play::mainscript::shots = 1;
     runUntil([&] { return loadedBall() != nullptr; }, 3);
-    ms().newBall2 = &scene().find("Main Camera")->transform().gameObject();
+    ms().book.newBall2 = &scene().find("Main Camera")->transform().gameObject();
     shootAt({0, 2});
     EXPECT_EQ(play::mainscript::shots, 1);
 }
@@ -338,6 +338,29 @@ TEST_F(Field, AGroupOfThreePopsAndAGroupOfTwoDoesNot) {
     EXPECT_EQ(play::mainscript::score, 0);
 }
 
+TEST_F(Field, TheColourBallPopsTheBallsItsAreaQueryReachesWhateverTheirColours) {
+    // Rows in colours that make no group; the colour ball comes to rest in the hole at (4, 5).
+    const std::string even = "1 2 1 2 1 2 1 2 1 2 1", odd = "3 4 5 3 4 5 3 4 5 3 4";
+    play(level({even, odd, even, odd, "1 2 1 2 1 0 1 2 1 2 1", odd, even, odd, even}));
+    field::Grid* hole = creator().GetSquare(4, 5);
+    GameObject* colourBall =
+        creator().createBall(hole->transform().position(), BallColor::blue, false, 4, true);
+    // The six touching neighbours, and the six of the next ring 1.16 away.
+    const std::vector<std::pair<int, int>> reached = {{4, 4}, {4, 6}, {3, 4}, {3, 5}, {5, 4}, {5, 5},
+                                                      {2, 5}, {6, 5}, {3, 3}, {3, 6}, {5, 3}, {5, 6}};
+    // The ring 1.34 away stays.
+    const std::vector<std::pair<int, int>> kept = {{4, 3}, {4, 7}, {2, 4}, {2, 6}, {6, 4}, {6, 6}};
+    std::vector<engine::Ref<GameObject>> gone{colourBall}, stay;
+    for (auto [r, c] : reached) gone.emplace_back(ballAt(r, c));
+    for (auto [r, c] : kept) stay.emplace_back(ballAt(r, c));
+    ms().setComboCount(0);
+    B(colourBall)->DestroyAround();
+    EXPECT_EQ(ms().ComboCount(), 1);
+    runFor(1);
+    EXPECT_EQ(popped(gone), gone.size());
+    EXPECT_EQ(popped(stay), 0u);
+}
+
 TEST_F(Field, AChainOfThreeInARowPopsAndLargeGroupsPopFast) {
     play(level({"2 2 2 2 2 2 2 2 2 2 2", "3 3"}));
     GameObject* end = placeBall(1, 2, BallColor::red);
@@ -375,7 +398,7 @@ TEST_F(Field, ADetachedGroupFallsAndScoresAHundredABall) {
     engine::Ref<GameObject> stays(ballAt(1, 5));
     GameObject* red = placeBall(1, 1, BallColor::red);
     int32_t before = play::mainscript::score;
-    ms().checkBall = red; // the main loop takes it as a landed shot
+    ms().book.checkBall = red; // the main loop takes it as a landed shot
     runFor(3);
     EXPECT_EQ(play::mainscript::score - before, 3 * 50 + 3 * 100);
     for (auto& h : hanging) EXPECT_FALSE(h) << "a hanging ball is still there";
@@ -407,7 +430,7 @@ TEST_F(Field, AFallingBallLeavesTheFieldAndBurstsSoon) {
 
 TEST_F(Field, SupportThroughTheTopAndThroughTheCentreBall) {
     play(level({"1 1", "0 1", "0 0 1"}));
-    ms().controlArray.clear();
+    ms().book.controlArray.clear();
     field::BallList list;
     EXPECT_TRUE(B(ballAt(2, 2))->checkNearestBall(list)); // (2,2) → (1,1) → the top row
     EXPECT_TRUE(list.empty());
@@ -417,7 +440,7 @@ TEST_F(Field, SupportThroughTheTopAndThroughTheCentreBall) {
                 "0 0 0 0 0 3"},
                1));
     step();
-    ms().controlArray.clear();
+    ms().book.controlArray.clear();
     list.clear();
     EXPECT_TRUE(B(ballAt(13, 5))->checkNearestBall(list));
     list.clear();
@@ -513,7 +536,7 @@ TEST_F(FieldMore, NeighboursWobbleAndComeBackExactly) {
             if (r) moved = std::max(moved, Vec3::distance(r->transform().localPosition(), p));
     }
     EXPECT_GT(moved, 0.05f);
-    EXPECT_LE(ms().animTable.size(), 50u);
+    EXPECT_LE(ms().book.animTable.size(), 50u);
     runFor(2);
     for (auto& [r, p] : before) {
         ASSERT_TRUE(r);
@@ -565,7 +588,7 @@ TEST_F(FieldMore, ATurningFieldsTopEdgeSendsAShotBackAfterItsOneRebound) {
     bool handled = runUntil(
         [&] {
             if (ref) highest = std::max(highest, ref->transform().position().y);
-            return !ms().newBall2 && !ms().newBall;
+            return !ms().book.newBall2 && !ms().book.newBall;
         },
         8);
     EXPECT_TRUE(handled) << "the shot was never done with";

@@ -126,7 +126,7 @@ TEST_F(PotsAndCritters, FourCatchesWithinAFifthOfASecondPlayThreePops) {
     runFor(0.5);
     EXPECT_EQ(sum(), expected);
     EXPECT_EQ(engine::Audio::playCount("pops"), 3);
-    EXPECT_EQ(ms().potSounds, 0);
+    EXPECT_EQ(ms().book.potSounds, 0);
     // The window has passed: the next catch is heard again.
     Vec3 p = pots()[0]->transform().position();
     engine::Ref<GameObject> late = dropBall({p.x, p.y + 1.2f});
@@ -235,7 +235,7 @@ TEST_F(PotsAndCritters, KnockSoundsAreLimitedToFourInAThirdOfASecond) {
         knock(critter, creator().createBall({0, 3, 0}, BallColor::red, false, 1, true));
     EXPECT_EQ(engine::Audio::playCount("bug"), 4);
     runFor(0.35);
-    EXPECT_EQ(ms().bugSounds, 0);
+    EXPECT_EQ(ms().book.bugSounds, 0);
     knock(critter, creator().createBall({0, 3, 0}, BallColor::red, false, 1, true));
     EXPECT_EQ(engine::Audio::playCount("bug"), 5);
 }

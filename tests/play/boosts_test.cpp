@@ -7,7 +7,8 @@
 #include "engine/ui/text.h"
 #include "field/ball.h"
 #include "field/color_ball_script.h"
-#include "play/animation_manager.h"
+#include "field/grid.h"
+#include "play/button_handlers.h"
 #include "play/counter.h"
 #include "play/development_keys.h"
 #include "tests/scenes/game_fixture.h"
@@ -112,8 +113,8 @@ TEST_F(Boosts, PricesStockAndTheGoldWindow) {
             }
             break;
         }
-        // The gold spent is not written: the next credit of the balance makes it durable.
-        EXPECT_EQ(store().getInt("Gems"), c.gold);
+        // The gold spent is stored at once, with the boost it bought.
+        EXPECT_EQ(store().getInt("Gems"), c.goldAfter);
     }
 }
 
@@ -183,9 +184,10 @@ TEST_F(Boosts, ABoostedBallKeepsItsBoostWhenItsColourLeavesTheField) {
     }
 }
 
-// The colour ball pops itself and the balls of the six cells around the cell it lands in,
-// whatever their colours, and nothing further.
-TEST_F(Boosts, TheColourBallPopsItselfAndItsSixNeighbours) {
+// The colour ball pops itself and every ball whose box reaches within 1.0 of the cell it lands in
+// (the six neighbours and the six of the next ring, 1.16 away), whatever their colours, and
+// nothing further (the ring 1.34 away stays).
+TEST_F(Boosts, TheColourBallPopsTheBallsAroundItsCellWhateverTheirColours) {
     store().setInt("ColorBallBoost", 1);
     const std::string full = "1 2 3 1 2 3 1 2 3 1 2";
     play(level({full, full, full, full, full, full}));
@@ -201,18 +203,26 @@ TEST_F(Boosts, TheColourBallPopsItselfAndItsSixNeighbours) {
     };
     ASSERT_TRUE(runUntil(landed, 3));
     ASSERT_TRUE(shotRef);
-    engine::Vec2 cell = shotRef->transform().position().xy();
+    // The cell it takes: the free cell nearest to where it stopped.
+    engine::Vec2 stop = shotRef->transform().position().xy(), cell = stop;
+    float nearest = 1e9f;
+    for (engine::GameObject* m : scene().findAllWithTag("Mesh")) {
+        field::Grid* g = m->getComponent<field::Grid>();
+        if (!g || (g->Busy() && g->Busy() != shotRef.get())) continue;
+        float d = engine::Vec2::distance(m->transform().position().xy(), stop);
+        if (d < nearest) nearest = d, cell = m->transform().position().xy();
+    }
     runFor(0.3);
     int popped = 0;
     for (engine::GameObject* b : before) {
         field::ball* fb = field::ball::of(b);
         bool gone = fb->Destroyed();
         float d = engine::Vec2::distance(b->transform().position().xy(), cell);
-        EXPECT_EQ(gone, d < 0.8f) << "a ball " << d << " from the landing cell";
+        EXPECT_EQ(gone, d < 1.25f) << "a ball " << d << " from the landing cell";
         popped += gone;
     }
-    EXPECT_GE(popped, 2);
-    EXPECT_LE(popped, 6);
+    EXPECT_GE(popped, 3); // near the top edge, some of the cells around are outside the field
+    EXPECT_LE(popped, 12);
 }
 
 TEST_F(Boosts, TheSwapExchangesTheBallsAndOnlyTheArrivingOneCanBeFired) {

@@ -6,8 +6,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "play/animation_manager.h"
-#include "play/guide.h"
+#include "play/button_handlers.h"
+#include "play/tip_windows.h"
 #include "tests/scenes/game_fixture.h"
 
 namespace {

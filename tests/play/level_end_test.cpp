@@ -3,7 +3,7 @@
 #include <string>
 
 #include "field/color_ball_script.h"
-#include "play/animation_manager.h"
+#include "play/button_handlers.h"
 #include "progress/keys.h"
 #include "tests/scenes/game_fixture.h"
 
@@ -136,7 +136,7 @@ TEST_F(LevelEnd, TheLastMoveIsLostAfterItsShotAndTheWindowOpensLater) {
     standInWindows();
     shootAt({0, 2});
     ASSERT_TRUE(runUntil([&] { return status() == GameState::GameOver; }, 6));
-    EXPECT_FALSE(ms().newBall);
+    EXPECT_FALSE(ms().book.newBall);
     runFor(0.5);
     EXPECT_FALSE(window("MenuGameOver")->activeSelf());
     runFor(0.2);

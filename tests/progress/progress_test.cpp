@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 
 #include "app/boot.h"
 #include "engine/core/log.h"
@@ -13,6 +15,7 @@
 #include "progress/level_selected.h"
 #include "progress/lifes_add_counter.h"
 #include "progress/menu_star.h"
+#include "progress/wallet.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace progress;
@@ -321,7 +324,7 @@ TEST_F(Inventory, BoostsAndGold) {
     EXPECT_FALSE(store().has("FiveBallsBoost")); // five more moves are never stored
     EXPECT_EQ(InitScript::Gems, 400);
     EXPECT_EQ(MenuStar::Gems, 400);
-    EXPECT_FALSE(store().has("Gems")); // the spend is not written
+    EXPECT_EQ(store().getInt("Gems"), 400); // the spend is stored at once
 
     inv->BuyBoost(BoostType::FireBallBoost, 2, 150);
     EXPECT_EQ(store().getInt("FireBallBoost"), 2);
@@ -335,6 +338,35 @@ TEST_F(Inventory, BoostsAndGold) {
     EXPECT_EQ(store().getInt("FiveBallsBoost"), -1);
     EXPECT_EQ(applied, (std::vector<BoostType>{BoostType::FireBallBoost, BoostType::FiveBallsBoost}));
     InitScript::applyBoost = nullptr;
+}
+
+// Counters at the limits of a stored whole number stay there: gold never wraps into a debt, a
+// spend never wraps into riches.
+TEST_F(Inventory, CountersStopAtTheirLimits) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    MenuStar::Gems = kMax;
+    InitScript::Gems = kMax;
+    progress::changeGold(56);
+    EXPECT_EQ(MenuStar::Gems, kMax);
+    EXPECT_EQ(InitScript::Gems, kMax);
+    EXPECT_EQ(store().getInt("Gems"), kMax);
+    progress::changeGold(int64_t{kMax} * 3); // a reward doubled by a video, on a huge base
+    EXPECT_EQ(store().getInt("Gems"), kMax);
+
+    auto* inv = make();
+    MenuStar::Gems = InitScript::Gems = kMin + 10;
+    inv->BuyBoost(BoostType::FireBallBoost, 1, 100);
+    EXPECT_EQ(MenuStar::Gems, kMin);
+    EXPECT_EQ(InitScript::Gems, kMin);
+    store().setInt("ColorBallBoost", kMin);
+    inv->SpendBoost(BoostType::ColorBallBoost);
+    EXPECT_EQ(store().getInt("ColorBallBoost"), kMin);
+
+    MenuStar::Lifes = 3;
+    MenuStar::AddLife(kMax);
+    EXPECT_EQ(MenuStar::Lifes, MenuStar::CapOfLife);
+    MenuStar::SpendLife(kMax);
+    EXPECT_EQ(MenuStar::Lifes, 0);
 }
 
 TEST_F(Inventory, SpendLifeAndLevelPick) {

@@ -151,7 +151,7 @@ class GameFixture : public EngineFixture {
         int before = play::mainscript::shots;
         shootAt(world);
         ASSERT_EQ(play::mainscript::shots, before + 1) << "the release did not fire";
-        ASSERT_TRUE(runUntil([&] { return !ms().newBall && !ms().checkBall; }, seconds))
+        ASSERT_TRUE(runUntil([&] { return !ms().book.newBall && !ms().book.checkBall; }, seconds))
             << "the shot never settled";
     }
 

@@ -124,7 +124,7 @@ TEST_F(GamePlayThrough, TheLastMoveLosesOnlyAfterItsShotIsHandled) {
     ASSERT_TRUE(runUntil([&] { return field::LevelData::LimitAmount() == 0; }, 3));
     EXPECT_EQ(status(), GameState::Playing); // the after-shot sequence still runs
     ASSERT_TRUE(runUntil([&] { return status() == GameState::GameOver; }, 3));
-    EXPECT_FALSE(ms().newBall);
+    EXPECT_FALSE(ms().book.newBall);
     EXPECT_FALSE(window->activeSelf()); // the out-of-moves window waits 0.6 s
     runFor(0.7);
     EXPECT_TRUE(window->activeSelf());
@@ -152,7 +152,7 @@ TEST_F(GamePlayThrough, AShotLostBelowTheFieldCountsAsAMiss) {
     shot->transform().setPosition({2.5f, -7.4f, 0});
     shot->getComponent<engine::RigidBody>()->setVelocity({0, -30});
     ASSERT_TRUE(runUntil([&] { return !b->setTarget; }, 0.1));
-    ASSERT_TRUE(runUntil([&] { return !ms().newBall && !ms().newBall2; }, 3));
+    ASSERT_TRUE(runUntil([&] { return !ms().book.newBall && !ms().book.newBall2; }, 3));
     EXPECT_EQ(field::LevelData::LimitAmount(), 29.f);
     EXPECT_TRUE(runUntil([&] { return loadedBall() != nullptr; }, 2)); // the next shot can go
 }

@@ -10,7 +10,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "field/sound.h"
-#include "play/animation_manager.h"
+#include "play/button_handlers.h"
 #include "play/counter.h"
 #include "play/progress_bar.h"
 #include "tests/scenes/game_fixture.h"

@@ -34,6 +34,10 @@ TEST(BotOptions, CommandLines) {
         {{"--seed", "-1", "--level", "1"}, false, {}, 0},
         {{"--level"}, false, {}, 0},
         {{"--seeds", "3"}, false, {}, 0}, // no level
+        {{"--level", "301"}, false, {}, 0},
+        {{"--level", "1", "--level", "2"}, false, {}, 0},
+        {{"--level", "1", "--seed", "2", "--seeds", "3"}, false, {}, 0},
+        {{"--level=4", "--seeds=2", "--"}, true, {4}, 2},
         {{"--level", "1", "--level-file", "x.txt"}, false, {}, 0},
         {{"--level", "1", "--frobnicate", "1"}, false, {}, 0},
         {{"--level", "2", "--player", "casual", "--moves", "400"}, true, {2}, 1},
@@ -46,7 +50,8 @@ TEST(BotOptions, CommandLines) {
         for (auto& a : c.args) line += a + " ";
         ASSERT_EQ(std::holds_alternative<bot::Options>(r), c.ok) << line;
         if (!c.ok) {
-            EXPECT_FALSE(std::get<std::string>(r).empty());
+            EXPECT_EQ(std::get<engine::CommandLineStop>(r).exitCode, 2) << line;
+            EXPECT_FALSE(std::get<engine::CommandLineStop>(r).text.empty());
             continue;
         }
         const auto& o = std::get<bot::Options>(r);

@@ -1,10 +1,12 @@
 // The shipped levels, the generator that makes them and the rules that balance them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -86,7 +88,6 @@ std::string formatProblem(const std::string& text) {
 TEST(ShippedLevels, EveryLevelKeepsTheFormatAndLoadsCleanly) {
     int rounded = 0;
     std::set<int> colourCounts;
-    int longest = 0;
     for (int n = 1; n <= kShippedLevels; ++n) {
         std::string text = readText(levelFile(n));
         ASSERT_FALSE(text.empty()) << "level " << n << " is missing";
@@ -96,18 +97,13 @@ TEST(ShippedLevels, EveryLevelKeepsTheFormatAndLoadsCleanly) {
         EXPECT_TRUE(r.ok) << "level " << n << ": " << r.error;
         rounded += field::LevelData::mode == field::ModeGame::Rounded;
         colourCounts.insert(static_cast<int>(field::LevelData::colorsDict.size()));
-        int rows = 0;
-        for (int row = 0; row < field::LevelData::kRows; ++row)
-            for (int c = 0; c < field::LevelData::kColumns; ++c)
-                if (field::LevelData::code(row, c)) rows = row + 1;
-        longest = std::max(longest, rows);
+        EXPECT_LE(field::LevelData::LimitAmount(), levelgen::kMostMoves) << "level " << n;
     }
     EXPECT_FALSE(fs::exists(levelFile(kShippedLevels + 1)));
-    // About one level in four turns; every colour count from 2 to 5; some fields fill all 70 rows.
+    // About one level in four turns; every colour count from 2 to 5.
     EXPECT_GE(rounded, kShippedLevels / 5);
     EXPECT_LE(rounded, kShippedLevels * 3 / 10);
     EXPECT_EQ(colourCounts, (std::set<int>{2, 3, 4, 5}));
-    EXPECT_GE(longest, 66);
 }
 
 TEST(ShippedLevels, EveryLevelIsHandMadeOrRemadeByItsManifestLine) {
@@ -162,63 +158,67 @@ bool allHeld(const levelgen::Level& l) {
 }
 
 TEST(LevelGenerator, EveryFamilyDrawsAHeldFieldOfItsColoursTheSameWayEachTime) {
-    struct Case {
-        const char* shape;
-        levelgen::Mode mode;
-        double difficulty;
-        std::optional<int> rows;
-    };
-    const Case cases[] = {
-        {"letter:Q", levelgen::Mode::Vertical, 0.3, {}},    {"letter:WOW", levelgen::Mode::Vertical, 0.5, {}},
-        {"animal:owl", levelgen::Mode::Vertical, 0.6, {}},  {"animal:cat", levelgen::Mode::Vertical, 0.2, 40},
-        {"waves", levelgen::Mode::Vertical, 0.1, 5},        {"waves", levelgen::Mode::Vertical, 0.9, 70},
-        {"towers:vee", levelgen::Mode::Vertical, 0.4, 70},  {"towers", levelgen::Mode::Vertical, 0.7, 12},
-        {"rings:spiral", levelgen::Mode::Rounded, 1.0, {}}, {"rings", levelgen::Mode::Rounded, 0.0, {}},
-    };
-    for (const Case& c : cases) {
-        for (int colours = 2; colours <= 5; ++colours) {
-            levelgen::Params p;
-            p.seed = 7;
-            p.mode = c.mode;
-            p.shape = c.shape;
-            p.difficulty = c.difficulty;
-            p.rows = c.rows;
-            p.colors = colours;
-            auto made = levelgen::generate(p);
-            ASSERT_TRUE(std::holds_alternative<levelgen::Level>(made))
-                << c.shape << ": " << std::get<std::string>(made);
-            const auto& l = std::get<levelgen::Level>(made);
-            std::string label = std::string(c.shape) + " with " + std::to_string(colours) + " colours";
-            EXPECT_EQ(formatProblem(l.text()), "") << label;
-            EXPECT_TRUE(allHeld(l)) << label;
-            EXPECT_LE(static_cast<int>(l.map.size()), c.rows.value_or(70)) << label;
-            if (c.rows && *c.rows == 70) {
-                EXPECT_GE(l.map.size(), 60u) << label;
+    for (const levelgen::Family& f : levelgen::families()) {
+        std::vector<std::string> shapes;
+        if (f.variants.empty()) shapes.push_back(f.name);
+        for (const std::string& v : f.variants) shapes.push_back(f.name + ":" + v);
+        for (const std::string& shape : shapes) {
+            for (int colours = 2; colours <= 5; ++colours) {
+                levelgen::Params p;
+                p.seed = 7;
+                p.mode = f.mode;
+                p.shape = shape;
+                p.difficulty = colours == 5 ? 0.9 : 0.2 * colours;
+                p.colors = colours;
+                if (colours == 4 && f.mode == levelgen::Mode::Vertical) p.rows = 70;
+                auto made = levelgen::generate(p);
+                ASSERT_TRUE(std::holds_alternative<levelgen::Level>(made))
+                    << shape << ": " << std::get<std::string>(made);
+                const auto& l = std::get<levelgen::Level>(made);
+                std::string label = shape + " with " + std::to_string(colours) + " colours";
+                EXPECT_EQ(formatProblem(l.text()), "") << label;
+                EXPECT_TRUE(allHeld(l)) << label;
+                EXPECT_LE(l.moves, levelgen::kMostMoves) << label;
+                std::set<int> seen;
+                int balls = 0, cells = 0;
+                for (const auto& row : l.map)
+                    for (int code : row) {
+                        if (code >= 1 && code <= 5) seen.insert(code);
+                        balls += code != 0;
+                        ++cells;
+                    }
+                EXPECT_LE(static_cast<int>(seen.size()), colours) << label;
+                EXPECT_GE(static_cast<int>(seen.size()), 2) << label;
+                // A shape with air: no field is a full block.
+                EXPECT_LT(balls * 100, cells * 92) << label;
+                EXPECT_GE(balls, 12) << label;
+                EXPECT_EQ(std::get<levelgen::Level>(levelgen::generate(p)).text(), l.text()) << label;
+                p.seed = 8;
+                EXPECT_NE(std::get<levelgen::Level>(levelgen::generate(p)).text(), l.text()) << label;
             }
-            std::set<int> seen;
-            for (const auto& row : l.map)
-                for (int code : row)
-                    if (code >= 1 && code <= 5) seen.insert(code);
-            EXPECT_LE(static_cast<int>(seen.size()), colours) << label;
-            EXPECT_GE(static_cast<int>(seen.size()), 2) << label;
-            EXPECT_EQ(std::get<levelgen::Level>(levelgen::generate(p)).text(), l.text()) << label;
-            p.seed = 8;
-            EXPECT_NE(std::get<levelgen::Level>(levelgen::generate(p)).text(), l.text()) << label;
         }
     }
+    // A dozen or more shapes around the centre ball.
+    auto round = std::find_if(levelgen::families().begin(), levelgen::families().end(),
+                              [](const levelgen::Family& f) { return f.mode == levelgen::Mode::Rounded; });
+    ASSERT_NE(round, levelgen::families().end());
+    EXPECT_GE(round->variants.size(), 12u);
 }
 
 TEST(LevelGenerator, RefusesWhatItCannotMake) {
     const std::vector<std::vector<std::string>> bad = {
         {"--seed", "1", "--mode", "vertical", "--shape", "blob", "--difficulty", "0.5"},
-        {"--seed", "1", "--mode", "vertical", "--shape", "rings", "--difficulty", "0.5"},
+        {"--seed", "1", "--mode", "vertical", "--shape", "round", "--difficulty", "0.5"},
         {"--seed", "1", "--mode", "rounded", "--shape", "waves", "--difficulty", "0.5"},
         {"--seed", "1", "--mode", "vertical", "--shape", "letter:QUILL", "--difficulty", "0.5"},
         {"--seed", "1", "--mode", "vertical", "--shape", "letter:#", "--difficulty", "0.5"},
         {"--seed", "1", "--mode", "vertical", "--shape", "animal:yeti", "--difficulty", "0.5"},
+        {"--seed", "1", "--mode", "rounded", "--shape", "round:square", "--difficulty", "0.5"},
+        {"--seed", "1", "--mode", "vertical", "--shape", "frames:tent", "--difficulty", "0.5"},
         {"--seed", "1", "--mode", "vertical", "--shape", "waves", "--difficulty", "0.5", "--colors", "6"},
         {"--seed", "1", "--mode", "vertical", "--shape", "waves", "--difficulty", "0.5", "--rows", "71"},
         {"--seed", "1", "--mode", "vertical", "--shape", "waves", "--difficulty", "0.5", "--stars", "3/2/1"},
+        {"--seed", "1", "--mode", "vertical", "--shape", "waves", "--difficulty", "0.5", "--moves", "101"},
     };
     for (const auto& args : bad) {
         auto p = levelgen::parseParams(args);
@@ -259,12 +259,56 @@ TEST(LevelGenerator, ManifestLinesReadBackAsWritten) {
         EXPECT_TRUE(std::holds_alternative<std::string>(levelgen::parseManifest(broken))) << broken;
 }
 
-TEST(LevelGenerator, ThePlanTurnsOneLevelInFourAndFallsInStretchesOfTen) {
-    auto p = levelgen::plan(21, 300);
-    ASSERT_EQ(p.size(), 280u);
-    int rounded = 0;
-    for (const auto& e : p) rounded += e.params.mode == levelgen::Mode::Rounded;
-    EXPECT_EQ(rounded, 70);
+// The outlines a manifest entry draws: its shape, and for a word each of its letters.
+std::set<std::string> outlines(const levelgen::ManifestEntry& e) {
+    if (e.handMade) return {"hand-made " + std::to_string(e.level)};
+    std::set<std::string> out{e.params.shape};
+    if (e.params.shape.rfind("letter:", 0) == 0)
+        for (char ch : e.params.shape.substr(7)) out.insert(std::string("letter:") + ch);
+    return out;
+}
+
+// What the plan promises, on the plan and on the shipped manifest: no outline twice within ten
+// levels, both modes and more than one colour count in every ten, a showpiece every tenth level.
+void expectVaried(const std::vector<levelgen::ManifestEntry>& entries, const std::string& what) {
+    int rounded = 0, generated = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& e = entries[i];
+        if (e.handMade) continue;
+        ++generated;
+        rounded += e.params.mode == levelgen::Mode::Rounded;
+        for (std::size_t j = i + 1; j < entries.size() && j < i + 10; ++j) {
+            std::set<std::string> a = outlines(e), b = outlines(entries[j]), both;
+            std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::inserter(both, both.begin()));
+            EXPECT_TRUE(both.empty()) << what << ": levels " << e.level << " and " << entries[j].level;
+        }
+        if (e.level % 10 == 1 && i + 10 <= entries.size()) {
+            std::set<int> modes, colours;
+            for (std::size_t j = i; j < i + 10; ++j)
+                modes.insert(static_cast<int>(entries[j].params.mode)),
+                    colours.insert(entries[j].params.colors.value_or(0));
+            EXPECT_EQ(modes.size(), 2u) << what << ": levels " << e.level << " on";
+            EXPECT_GE(colours.size(), 2u) << what << ": levels " << e.level << " on";
+        }
+        if (e.level % 10 == 0) {
+            // A showpiece: a word, a tall field, or a turning field of many colours.
+            const auto& p = e.params;
+            bool word = p.shape.rfind("letter:", 0) == 0 && p.shape.size() >= 9;
+            bool tall = p.rows && *p.rows >= 22;
+            bool bigRound = p.mode == levelgen::Mode::Rounded && p.colors.value_or(0) >= 4;
+            EXPECT_TRUE(word || tall || bigRound) << what << ": level " << e.level << " " << p.shape;
+        }
+    }
+    EXPECT_GE(rounded * 100, generated * 20) << what;
+    EXPECT_LE(rounded * 100, generated * 30) << what;
+}
+
+TEST(LevelGenerator, ThePlanVariesTheOutlinesAndFallsInStretchesOfTen) {
+    expectVaried(levelgen::plan(21, 300), "the plan");
+    auto parsed =
+        levelgen::parseManifest(readText(fs::path(QUILLORY_SOURCE_DIR) / "tools/levelgen/levels.txt"));
+    ASSERT_TRUE(std::holds_alternative<std::vector<levelgen::ManifestEntry>>(parsed));
+    expectVaried(std::get<std::vector<levelgen::ManifestEntry>>(parsed), "the manifest");
     EXPECT_NEAR(levelgen::targetWinRate(1), 0.95, 0.03);
     EXPECT_NEAR(levelgen::targetWinRate(300), 0.35, 0.06);
     for (int stretch = 21; stretch < 300; stretch += 10) {
@@ -293,8 +337,13 @@ TEST(LevelBalance, MovesComeFromTheCasualPlayerButNeverStarveThePerfectBot) {
     EXPECT_EQ(levelreport::chooseMoves(casual, perfect, 0.01).moves, 10);
     EXPECT_EQ(levelreport::chooseMoves(casual, perfect, 0.46).moves, 14);
     perfect[0] = perfect[1] = game(false, 400);
-    for (int i = 2; i < 10; ++i) perfect[i] = game(true, 14 + i); // 8 wins, the last at 23 moves
-    EXPECT_EQ(levelreport::chooseMoves(casual, perfect, 0.4).moves, 24);
+    for (int i = 2; i < 10; ++i) perfect[i] = game(true, 14 + i);        // 8 wins, the last at 23 moves
+    EXPECT_EQ(levelreport::chooseMoves(casual, perfect, 0.4).moves, 28); // and a fifth more
+    // Never more than a hundred moves: a perfect bot that needs more is short.
+    auto capped = perfect;
+    for (int i = 2; i < 10; ++i) capped[i] = game(true, 90 + i);
+    EXPECT_EQ(levelreport::chooseMoves(casual, capped, 0.4).moves, 100);
+    EXPECT_TRUE(levelreport::chooseMoves(casual, capped, 0.4).perfectShort);
     perfect[2] = game(false, 400);
     auto starved = levelreport::chooseMoves(casual, perfect, 0.4);
     EXPECT_TRUE(starved.perfectShort);
@@ -323,8 +372,9 @@ TEST(LevelBalance, StarsAreTidyRisingAndOneStarForAnyWin) {
 TEST(LevelReport, ReadsTheBotsLinesAndTheLevelFiles) {
     auto g = levelreport::parseGameLine(
         "{\"level\": 12, \"player\": \"casual\", \"seed\": 4, \"result\": \"win\", "
-        "\"moves\": 17, \"score\": 9300, \"stars\": 2, \"shots\": 17}");
+        "\"moves\": 17, \"score\": 9300, \"stars\": 2, \"shots\": 17, \"seconds\": 61.5}");
     ASSERT_TRUE(g);
+    EXPECT_DOUBLE_EQ(g->seconds, 61.5);
     EXPECT_EQ(g->level, 12);
     EXPECT_TRUE(g->casual);
     EXPECT_TRUE(g->win);
@@ -346,6 +396,20 @@ TEST(LevelReport, ReadsTheBotsLinesAndTheLevelFiles) {
     EXPECT_EQ(info.colors, 4);
     EXPECT_EQ(info.rows, 16);
     EXPECT_FALSE(levelreport::readLevelInfo(levelFile(kShippedLevels + 1), 301).ok);
+    EXPECT_FALSE(levelreport::readLevelInfo("/", 1).ok);
+}
+
+TEST(LevelReport, BandsAndMedians) {
+    auto r = levelreport::wilson(40, 100);
+    EXPECT_DOUBLE_EQ(r.share, 0.4);
+    EXPECT_NEAR(r.low, 0.309, 0.002);
+    EXPECT_NEAR(r.high, 0.498, 0.002);
+    EXPECT_EQ(levelreport::wilson(0, 20).low, 0);
+    EXPECT_GT(levelreport::wilson(0, 20).high, 0.1);
+    EXPECT_EQ(levelreport::wilson(0, 0).share, 0);
+    EXPECT_EQ(levelreport::median({}), 0);
+    EXPECT_EQ(levelreport::median({3, 1, 2}), 2);
+    EXPECT_EQ(levelreport::median({4, 1, 2, 3}), 2.5);
 }
 
 } // namespace

@@ -13,11 +13,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/input_file.h"
+#include "engine/core/report.h"
+#include "tools/common/command_line.h"
 #include "tools/common/labeller.h"
 
 namespace fs = std::filesystem;
@@ -37,18 +38,7 @@ struct Options {
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "quillory-artsheet: %s\n", why.c_str());
-    std::fprintf(stderr,
-                 "usage: quillory-artsheet [--art DIR] [--out SHEET.png] [--cell PX] [--columns N]\n"
-                 "                         [--balls BALLS.png] [--only NAME --size PX --single OUT.png]\n");
     std::exit(2);
-}
-
-int toInt(const std::string& flag, const char* v, int lo, int hi) {
-    char* end = nullptr;
-    long n = std::strtol(v, &end, 10);
-    if (!*v || *end || n < lo || n > hi)
-        usage(flag + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
-    return static_cast<int>(n);
 }
 
 Options parse(int argc, char** argv) {
@@ -56,48 +46,40 @@ Options parse(int argc, char** argv) {
 #ifdef QUILLORY_DATA_DIR
     o.art = fs::path(QUILLORY_DATA_DIR) / "art";
 #endif
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc) usage(a + " needs a value");
-            return argv[++i];
-        };
-        if (a == "--art")
-            o.art = value();
-        else if (a == "--out")
-            o.out = value();
-        else if (a == "--balls")
-            o.balls = value();
-        else if (a == "--only")
-            o.only = value();
-        else if (a == "--single")
-            o.single = value();
-        else if (a == "--cell")
-            o.cell = toInt(a, value(), 32, 1024);
-        else if (a == "--size")
-            o.size = toInt(a, value(), 8, 4096);
-        else if (a == "--columns")
-            o.columns = toInt(a, value(), 1, 64);
-        else if (a == "--help" || a == "-h")
-            usage("draws the game's art onto a contact sheet");
-        else
-            usage("unknown option " + a);
-    }
-    if (o.art.empty() || !fs::is_directory(o.art)) usage("no art folder at \"" + o.art.string() + "\"");
-    if (!o.only.empty() && o.single.empty()) usage("--only needs --single OUT.png");
+    std::string art = o.art.string(), out = o.out.string(), balls, single;
+    auto cli = tools::commandLine(
+        "quillory-artsheet",
+        "Draws every picture of the game's art onto a contact sheet, as the game draws it, "
+        "and prints the index.");
+    cli.text("--art", art, "DIR", "the art folder (default: the tree's data/art)");
+    cli.text("--out", out, "FILE", "write the sheet to this PNG file (default artsheet.png)");
+    cli.text("--balls", balls, "FILE", "also draw every ball picture at 64 px on dark and light ground");
+    cli.text("--only", o.only, "NAME", "draw only the picture NAME (with --single)");
+    cli.text("--single", single, "FILE", "write the one picture of --only to this PNG file");
+    cli.number<int>("--cell", o.cell, 32, 1024, "PX", "a sheet cell's size in pixels (default 160)");
+    cli.number<int>("--size", o.size, 8, 4096, "PX", "the --only picture's size in pixels (default 256)");
+    cli.number<int>("--columns", o.columns, 1, 64, "N", "cells in a row of the sheet (default 8)");
+    if (auto stop = engine::CommandLine::parse(cli, argc, argv))
+        std::exit(engine::CommandLine::finish(*stop));
+    o.art = art;
+    o.out = out;
+    o.balls = balls;
+    o.single = single;
+    if (o.art.empty() || !fs::is_directory(o.art))
+        usage("no art folder at " + engine::CommandLine::quote(art));
+    if (!o.only.empty() && o.single.empty())
+        std::exit(engine::CommandLine::finish(cli.mistake("--only needs --single FILE")));
     return o;
 }
 
 // The picture fitted into a w × h box (aspect kept), or null with the reason printed.
 SDL_Surface* rasterise(const fs::path& file, int w, int h) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    if (text.empty()) {
-        std::fprintf(stderr, "%s: empty or unreadable\n", file.c_str());
+    engine::InputFile read = engine::readInputFile(file, engine::kSmallInputBytes, "the picture");
+    if (!read || read.text.empty()) {
+        std::fprintf(stderr, "%s\n", read ? (file.string() + ": empty").c_str() : read.error.c_str());
         return nullptr;
     }
+    const std::string& text = read.text;
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);
@@ -145,8 +127,13 @@ void blitCentred(SDL_Surface* pic, SDL_Surface* dst, SDL_Rect box) {
 }
 
 bool save(SDL_Surface* s, const fs::path& file) {
-    if (IMG_SavePNG(s, file.c_str()) != 0) {
-        std::fprintf(stderr, "could not write %s: %s\n", file.c_str(), IMG_GetError());
+    // Closed here, not by SDL_image, so that a write failing at the end (a full disk) is seen.
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "wb");
+    int rc = rw ? IMG_SavePNG_RW(s, rw, 0) : -1;
+    if (rw && SDL_RWclose(rw) != 0) rc = -1;
+    if (rc != 0) {
+        std::fprintf(stderr, "quillory-artsheet: could not write %s: %s\n",
+                     engine::quoteInput(file.string()).c_str(), SDL_GetError());
         return false;
     }
     return true;

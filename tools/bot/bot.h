@@ -48,7 +48,8 @@ struct GameResult {
     double simulatedSeconds = 0; // game time simulated in all (the level end included)
     // Shots whose landing cell matched the prediction, of those that landed in a cell.
     int predicted = 0, landed = 0;
-    std::string error; // why the game could not be played; empty when it was
+    std::string error;             // why the game could not be played; empty when it was
+    bool screenshotFailed = false; // the picture asked for could not be written
 };
 
 // The field as the bot sees it: the balls on it and the free cells a shot can land in.

@@ -13,19 +13,12 @@
 #include "tools/bot/options.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    auto parsed = bot::parseOptions(args);
-    if (auto* err = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "quillory-bot: %s\n%s", err->c_str(), bot::kUsage);
-        return 2;
-    }
+    auto parsed = bot::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (auto* stop = std::get_if<engine::CommandLineStop>(&parsed)) return engine::CommandLine::finish(*stop);
     const bot::Options& o = std::get<bot::Options>(parsed);
-    if (o.help) {
-        std::fputs(bot::kUsage, stdout);
-        return 0;
-    }
     if (o.file && !std::filesystem::is_regular_file(*o.file)) {
-        std::fprintf(stderr, "quillory-bot: cannot read the level file %s\n", o.file->string().c_str());
+        std::fprintf(stderr, "quillory-bot: cannot read the level file %s\n",
+                     engine::quoteInput(o.file->string()).c_str());
         return 2;
     }
     bot::setUpEngine(o.screenshot.has_value());
@@ -69,7 +62,7 @@ int main(int argc, char** argv) {
                 t->score += r.score;
                 t->stars += r.stars;
             }
-            anyError |= !r.error.empty();
+            anyError |= !r.error.empty() || r.screenshotFailed;
             gameSeconds += r.simulatedSeconds;
         }
     }

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/command_line.h"
 #include "tools/bot/bot.h"
 
 namespace bot {
@@ -21,19 +22,9 @@ struct Options {
     int screenshotShot = 3;
     std::optional<int> minWins; // fail (exit 1) when a level wins fewer games than this
     bool verbose = false;
-    bool help = false;
 };
 
-inline constexpr const char* kUsage =
-    "usage: quillory-bot (--level N | --levels A-B | --level-file FILE) [--seed S | --seeds K]\n"
-    "                    [--player perfect|casual] [--moves M] [--min-wins W]\n"
-    "                    [--screenshot FILE.png [--screenshot-shot K]] [--verbose]\n"
-    "Plays levels headless and prints one JSON line per game; with several games, a summary\n"
-    "per level and one for all. --seeds K plays the seeds 1 to K. --player casual aims with a\n"
-    "spread of a few degrees and sometimes takes the second-best target; --moves M plays every\n"
-    "level with M moves instead of its own limit.\n";
-
-// The options, or the one line that says what is wrong.
-std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args);
+// The options, or why the program stops first (the help, the version, a mistake).
+std::variant<Options, engine::CommandLineStop> parseOptions(const std::vector<std::string>& args);
 
 } // namespace bot

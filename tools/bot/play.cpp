@@ -210,8 +210,8 @@ GameResult playGame(const GameSpec& spec) {
             landedCell = b->mesh->transform().position().xy();
             hasLanded = true;
         }
-        if (shotBall.rawGeneration() != 0 && play::mainscript::shots > shotsBefore && !ms->newBall &&
-            !ms->newBall2) {
+        if (shotBall.rawGeneration() != 0 && play::mainscript::shots > shotsBefore && !ms->book.newBall &&
+            !ms->book.newBall2) {
             if (hasLanded) {
                 ++r.landed;
                 bool asPredicted = Vec2::distance(landedCell, predictedCell) < 0.35f;
@@ -231,8 +231,9 @@ GameResult playGame(const GameSpec& spec) {
         }
         bool open = status == GameState::Playing || status == GameState::WaitForTarget2;
         GameObject* loaded = loadedBall();
-        if (!open || !loaded || field::LevelData::LimitAmount() <= 0 || ms->newBall || ms->newBall2 ||
-            ms->checkBall || ms->hasMask || calm < 2 || ms->destringAloneBall || burstsGoingOn(s))
+        if (!open || !loaded || field::LevelData::LimitAmount() <= 0 || ms->book.newBall ||
+            ms->book.newBall2 || ms->book.checkBall || ms->hasMask || calm < 2 || ms->destringAloneBall ||
+            burstsGoingOn(s))
             continue;
 
         FieldModel f = readField(s);
@@ -283,8 +284,8 @@ GameResult playGame(const GameSpec& spec) {
                 frame();
             }
             engine::Renderer::drawFrame();
-            if (!engine::Renderer::savePng(spec.screenshot->string()))
-                std::fprintf(stderr, "quillory-bot: could not write %s\n", spec.screenshot->string().c_str());
+            // The renderer says why on failure; the run's exit code says it too.
+            r.screenshotFailed = !engine::Renderer::savePng(spec.screenshot->string());
         }
         press(engine::PointerEvent::Kind::Up, *release);
         shotBall = loaded;

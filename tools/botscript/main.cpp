@@ -1,8 +1,8 @@
 // quillory-bot-script: plays one level with the bot and prints the bot's pointer input as a
 // --script for quillory, each event at the frame it reached the game. Played by quillory with
 // the same level and seed, the script gives the bot's game, which --record can then keep.
-//   quillory-bot-script --level N | --level-file FILE [--seed S] [--gold N [--profile DIR]] [--tap-at SECONDS
-//   NAME]
+//   quillory-bot-script --level N | --level-file FILE [--seed S] [--gold N [--profile DIR]]
+//                       [--tap-at SECONDS NAME]
 // --gold puts that much gold in the bot's store before the level starts; --profile DIR also
 // writes a profile with that gold for the game to start from (quillory --profile DIR).
 // --tap-at taps the UI object NAME (a boost button) at that time of the bot's game, through the
@@ -19,9 +19,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/core/report.h"
 #include "engine/core/time.h"
 #include "engine/store/settings_store.h"
+#include "progress/keys.h"
 #include "tools/bot/bot.h"
+#include "tools/common/command_line.h"
 
 namespace {
 
@@ -30,56 +33,42 @@ template <class T> bool number(const std::string& s, T& out) {
     return r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
-constexpr const char* kUsage =
-    "usage: quillory-bot-script --level N | --level-file FILE [--seed S] [--gold N [--profile DIR]]\n"
-    "       [--tap-at SECONDS NAME]\n";
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    using engine::CommandLine;
     bot::GameSpec spec;
     double tapAt = -1;
-    int gold = -1;
-    std::optional<std::filesystem::path> profile;
+    std::optional<int> gold;
+    std::optional<std::string> profile, file;
     std::string tapName;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        bool more = i + 1 < args.size();
-        int level = 0;
-        if (a == "--level" && more && number(args[i + 1], level) && level >= 1) {
-            spec.level = level;
-            ++i;
-        } else if (a == "--level-file" && more) {
-            spec.file = args[++i];
-        } else if (a == "--seed" && more && number(args[i + 1], spec.seed)) {
-            ++i;
-        } else if (a == "--gold" && more && number(args[i + 1], gold) && gold >= 0) {
-            ++i;
-        } else if (a == "--profile" && more) {
-            profile = args[++i];
-        } else if (a == "--tap-at" && i + 2 < args.size() && number(args[i + 1], tapAt) && tapAt >= 0) {
-            tapName = args[i + 2];
-            i += 2;
-        } else {
-            std::fprintf(stderr, "quillory-bot-script: unexpected \"%s\"\n%s", a.c_str(), kUsage);
-            return 2;
-        }
-    }
-    if (spec.level.has_value() == spec.file.has_value()) {
-        std::fprintf(stderr, "quillory-bot-script: give --level or --level-file\n%s", kUsage);
-        return 2;
-    }
+    CommandLine cli = tools::commandLine(
+        "quillory-bot-script", "Plays one level with the bot and prints its input as a script for quillory "
+                               "--script, each event at the frame it reached the game.");
+    cli.number<int>("--level", spec.level, 1, progress::kLevelCount, "N", "play the shipped level N");
+    cli.text("--level-file", file, "FILE", "play the level in FILE");
+    cli.number<uint64_t>("--seed", spec.seed, 0, ~uint64_t{0}, "S", "play with the seed S (default 1)");
+    cli.number<int>("--gold", gold, 0, 1000000000, "N", "start the bot's store with N gold");
+    cli.text("--profile", profile, "DIR", "with --gold: also write a profile with that gold to DIR");
+    cli.values("--tap-at", 2, "SECONDS NAME", "tap the UI object NAME at that time of the bot's game",
+               [&](const std::vector<std::string>& v) -> std::optional<std::string> {
+                   if (!number(v[0], tapAt) || !(tapAt >= 0) || !(tapAt < 1e6))
+                       return "--tap-at needs a time in seconds, not " + CommandLine::quote(v[0]);
+                   if (v[1].empty()) return "--tap-at needs a name";
+                   tapName = v[1];
+                   return std::nullopt;
+               });
+    if (auto stop = CommandLine::parse(cli, argc, argv)) return CommandLine::finish(*stop);
+    if (file) spec.file = *file;
+    if (spec.level.has_value() == spec.file.has_value())
+        return CommandLine::finish(cli.mistake("give --level or --level-file"));
+    if (profile && !gold) return CommandLine::finish(cli.mistake("--profile goes with --gold"));
 
     if (profile) {
-        if (gold < 0) {
-            std::fprintf(stderr, "quillory-bot-script: --profile goes with --gold\n%s", kUsage);
-            return 2;
-        }
         std::error_code ec;
         std::filesystem::create_directories(*profile, ec);
-        engine::SettingsStore store(*profile / engine::kSettingsFileName);
-        store.setInt("Gems", gold);
+        engine::SettingsStore store(std::filesystem::path(*profile) / engine::kSettingsFileName);
+        store.setInt("Gems", *gold);
         if (!store.save()) return 1;
     }
 
@@ -115,7 +104,7 @@ int main(int argc, char** argv) {
             tapUp = engine::Input::locateByName ? engine::Input::locateByName(tapName) : std::nullopt;
             if (!tapUp) {
                 std::fprintf(stderr, "quillory-bot-script: no UI object named %s at %.3f s\n",
-                             tapName.c_str(), engine::Time::time);
+                             engine::quoteInput(tapName).c_str(), engine::Time::time);
                 tapName.clear();
             } else {
                 tapping = true;
@@ -124,9 +113,9 @@ int main(int argc, char** argv) {
             }
         }
     });
-    if (gold >= 0)
+    if (gold)
         engine.setHook(engine::Engine::Stage::SceneLoaded, "bot-script",
-                       [&] { engine::SettingsStore::instance().setInt("Gems", gold); });
+                       [&] { engine::SettingsStore::instance().setInt("Gems", *gold); });
     bot::GameResult r = bot::playGame(spec);
     engine.clearHook(engine::Engine::Stage::FrameDone, "bot-script");
     engine.clearHook(engine::Engine::Stage::SceneLoaded, "bot-script");

@@ -27,7 +27,8 @@
 #include <vector>
 
 #include "i18n/translation_table.h"
-#include "scenes/reward_windows.h"
+#include "scenes/build_reward_windows.h"
+#include "tools/common/command_line.h"
 #include "tools/glyph_paths/glyph_paths.h"
 
 namespace fs = std::filesystem;
@@ -366,17 +367,14 @@ std::string cardB(const Sign& sign, const Palette& p, const std::string& code) {
 } // namespace
 
 int main(int argc, char** argv) {
-    fs::path art = fs::path(QUILLORY_DATA_DIR) / "art";
-    fs::path fonts = "/usr/share/fonts";
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--art" && i + 1 < argc)
-            art = argv[++i];
-        else if (a == "--fonts" && i + 1 < argc)
-            fonts = argv[++i];
-        else
-            fail("usage: quillory-currency-art [--art DIR] [--fonts DIR]");
-    }
+    std::string art = (fs::path(QUILLORY_DATA_DIR) / "art").string(), fonts = "/usr/share/fonts";
+    auto cli = tools::commandLine(
+        "quillory-currency-art",
+        "Rewrites the pictures of each currency in the art folder (coins, notes, bundles, "
+        "cards) from their templates, with the currency's sign in the Noto fonts' outlines.");
+    cli.text("--art", art, "DIR", "the art folder to write (default: the tree's data/art)");
+    cli.text("--fonts", fonts, "DIR", "where the Noto fonts are (default /usr/share/fonts)");
+    if (auto stop = engine::CommandLine::parse(cli, argc, argv)) return engine::CommandLine::finish(*stop);
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib)) fail("cannot start FreeType");
     std::map<std::string, bool> done;
@@ -395,8 +393,8 @@ int main(int argc, char** argv) {
         if (colour == kColours.end()) fail("no colour for " + code);
         Palette p = palette(colour->second);
         auto write = [&](const std::string& name, const std::string& svg) {
-            std::ofstream out(art / (name + ".svg"), std::ios::binary);
-            if (!(out << svg)) fail("cannot write " + (art / (name + ".svg")).string());
+            std::ofstream out(fs::path(art) / (name + ".svg"), std::ios::binary);
+            if (!(out << svg)) fail("cannot write " + (fs::path(art) / (name + ".svg")).string());
             ++written;
         };
         write("money_coin_" + code, coin(sign, p, code));

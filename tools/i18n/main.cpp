@@ -18,10 +18,12 @@
 //   quillory-i18n --chooser FILE.png [--language N]
 //                                     the game scene with the language chooser open, in language N
 //                                     (3 when not given), as a player sees it
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,10 +36,11 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "i18n/language_index.h"
-#include "i18n/new_game_language.h"
 #include "i18n/text_catalog.h"
 #include "i18n/translation_table.h"
+#include "play/new_game_language.h"
 #include "progress/menu_star.h"
+#include "tools/common/command_line.h"
 
 namespace {
 
@@ -214,13 +217,13 @@ int drawChooser(const std::filesystem::path& file, int language) {
     if (!app::startEngine(boot)) return 1;
     progress::MenuStar::saveLanguage(language);
     engine::Engine& e = engine::Engine::get();
-    if (!e.loadSceneNow("game") || !i18n::NewGameLanguage::Instance) {
+    if (!e.loadSceneNow("game") || !play::NewGameLanguage::Instance) {
         std::fputs("quillory-i18n: the game scene has no language chooser\n", stderr);
         app::stopEngine();
         return 1;
     }
     for (int i = 0; i < 90; ++i) e.frame(1.f / 60.f); // the field settles
-    i18n::NewGameLanguage::Instance->gameObject().setActive(true);
+    play::NewGameLanguage::Instance->gameObject().setActive(true);
     for (int i = 0; i < 10; ++i) e.frame(1.f / 60.f);
     engine::Renderer::drawFrame();
     bool saved = engine::Renderer::savePng(file.string());
@@ -229,17 +232,10 @@ int drawChooser(const std::filesystem::path& file, int language) {
     return saved ? 0 : 1;
 }
 
-int usage() {
-    std::fputs("usage: quillory-i18n --table | --sheet DIR [--only N] [--scale WxH] | --chooser FILE.png "
-               "[--language N]\n",
-               stderr);
-    return 2;
-}
-
-bool parseSize(const char* text, FrameSize& out) {
+bool parseSize(const std::string& text, FrameSize& out) {
     int w = 0, h = 0;
     char x = 0, rest = 0;
-    if (std::sscanf(text, "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
     if (w < 90 || h < 160 || w > 4096 || h > 4096) return false;
     out = {w, h};
     return true;
@@ -248,47 +244,52 @@ bool parseSize(const char* text, FrameSize& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--table") == 0) {
+    using engine::CommandLine;
+    bool table = false;
+    std::optional<std::string> sheet, chooser;
+    std::optional<int> only, language;
+    auto languageNumber = [](const char* name, std::optional<int>& out) {
+        return [name, &out](const std::string& v) -> std::optional<std::string> {
+            int n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc{} || p != v.data() + v.size() || !i18n::isLanguageIndex(n))
+                return std::string(name) + " needs a language number (1 to 60 or 115), not " +
+                       CommandLine::quote(v);
+            out = n;
+            return std::nullopt;
+        };
+    };
+    auto cli =
+        tools::commandLine("quillory-i18n", "The game's texts in every language: the translation table, "
+                                            "contact sheets of every text in its box, the language chooser.");
+    cli.flag("--table", table, "print the translation table as a fresh start reads it, tab-separated");
+    cli.text("--sheet", sheet, "DIR",
+             "draw every language's contact sheets into DIR (exit 1 when a text does not fit)");
+    cli.custom("--only", "N", "with --sheet: only the language N", languageNumber("--only", only));
+    FrameSize window;
+    bool scaled = false;
+    cli.custom("--scale", "WxH", "with --sheet: draw the texts at the size a window of WxH shows them",
+               [&](const std::string& v) -> std::optional<std::string> {
+                   if (!parseSize(v, window))
+                       return "--scale needs a window size such as 450x800 (90x160 to 4096x4096), not " +
+                              CommandLine::quote(v);
+                   scaled = true;
+                   return std::nullopt;
+               });
+    cli.text("--chooser", chooser, "FILE",
+             "draw the game scene with the language chooser open to a PNG file");
+    cli.custom("--language", "N", "with --chooser: in the language N (default 3, English)",
+               languageNumber("--language", language));
+    if (auto stop = CommandLine::parse(cli, argc, argv)) return CommandLine::finish(*stop);
+    if (table + sheet.has_value() + chooser.has_value() != 1)
+        return CommandLine::finish(cli.mistake("give one of --table, --sheet DIR and --chooser FILE"));
+    if (only && !sheet) return CommandLine::finish(cli.mistake("--only goes with --sheet"));
+    if (scaled && !sheet) return CommandLine::finish(cli.mistake("--scale goes with --sheet"));
+    if (language && !chooser) return CommandLine::finish(cli.mistake("--language goes with --chooser"));
+    if (table) {
         printTable();
         return 0;
     }
-    if (argc >= 3 && std::strcmp(argv[1], "--sheet") == 0) {
-        int only = 0;
-        FrameSize window;
-        for (int i = 3; i < argc; i += 2) {
-            if (i + 1 >= argc) return usage();
-            if (std::strcmp(argv[i], "--only") == 0) {
-                only = std::atoi(argv[i + 1]);
-                if (!i18n::isLanguageIndex(only)) {
-                    std::fprintf(stderr, "quillory-i18n: %s is not a language number\n", argv[i + 1]);
-                    return 2;
-                }
-            } else if (std::strcmp(argv[i], "--scale") == 0) {
-                if (!parseSize(argv[i + 1], window)) {
-                    std::fprintf(
-                        stderr,
-                        "quillory-i18n: %s is not a window size such as 450x800 (90x160 to 4096x4096)\n",
-                        argv[i + 1]);
-                    return 2;
-                }
-            } else {
-                return usage();
-            }
-        }
-        return drawSheets(argv[2], only, window);
-    }
-    if (argc >= 3 && std::strcmp(argv[1], "--chooser") == 0) {
-        int language = 3;
-        if (argc == 5 && std::strcmp(argv[3], "--language") == 0) {
-            language = std::atoi(argv[4]);
-            if (!i18n::isLanguageIndex(language)) {
-                std::fprintf(stderr, "quillory-i18n: %s is not a language number\n", argv[4]);
-                return 2;
-            }
-        } else if (argc != 3) {
-            return usage();
-        }
-        return drawChooser(argv[2], language);
-    }
-    return usage();
+    if (sheet) return drawSheets(*sheet, only.value_or(0), window);
+    return drawChooser(*chooser, language.value_or(3));
 }

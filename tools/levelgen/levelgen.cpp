@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "tools/levelgen/shapes.h"
@@ -43,33 +44,96 @@ template <class F> void neighbours(int row, int col, int rows, F&& f) {
     }
 }
 
-// Empties every ball that nothing holds: in a hanging field what does not reach row 0, in a
-// turning field what does not reach the centre ball. Such balls would only fall at the first shot.
-void dropLoose(std::vector<Row>& map, Mode mode) {
+using Marks = std::vector<std::array<char, kColumns>>;
+
+// The balls something holds: in a hanging field those that reach row 0, in a turning field those
+// that reach the centre ball.
+Marks heldBalls(const std::vector<Row>& map, Mode mode) {
     const int rows = static_cast<int>(map.size());
-    std::vector<std::array<bool, kColumns>> held(map.size(), std::array<bool, kColumns>{});
+    auto code = [&](int r, int c) { return map[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]; };
+    Marks held(map.size(), std::array<char, kColumns>{});
     std::vector<std::pair<int, int>> stack;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            int code = map[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-            bool anchor = mode == Mode::Rounded ? code == kCentre : r == 0 && code != kEmpty;
-            if (anchor)
-                held[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = true,
-                stack.push_back({r, c});
-        }
+        for (int c = 0; c < kColumns; ++c)
+            if (mode == Mode::Rounded ? code(r, c) == kCentre : r == 0 && code(r, c) != kEmpty)
+                held[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1, stack.push_back({r, c});
     while (!stack.empty()) {
         auto [r, c] = stack.back();
         stack.pop_back();
         neighbours(r, c, rows, [&](int nr, int nc) {
             auto& h = held[static_cast<std::size_t>(nr)][static_cast<std::size_t>(nc)];
-            if (!h && map[static_cast<std::size_t>(nr)][static_cast<std::size_t>(nc)] != kEmpty)
-                h = true, stack.push_back({nr, nc});
+            if (!h && code(nr, nc) != kEmpty) h = 1, stack.push_back({nr, nc});
         });
     }
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kColumns; ++c)
-            if (!held[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
-                map[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = kEmpty;
+    return held;
+}
+
+// Empties every ball that nothing holds: such balls would only fall at the first shot.
+void dropLoose(std::vector<Row>& map, Mode mode) {
+    Marks held = heldBalls(map, mode);
+    for (std::size_t r = 0; r < map.size(); ++r)
+        for (std::size_t c = 0; c < static_cast<std::size_t>(kColumns); ++c)
+            if (!held[r][c]) map[r][c] = kEmpty;
+}
+
+// Ties every loose part of a field (balls that nothing holds) to the held field by the shortest
+// path of at most `reach` empty cells, filled in the part's own colour: thin strokes on the
+// hexagonal grid come apart where a picture's pixels meet only at a corner. A part further
+// away than that is left loose (dropLoose clears it).
+void holdLoose(std::vector<Row>& map, Mode mode, int reach = 4) {
+    const int rows = static_cast<int>(map.size());
+    auto code = [&](int r, int c) -> int& {
+        return map[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+    };
+    Marks given(map.size(), std::array<char, kColumns>{}); // parts too far to tie
+    for (int round = 0; round < 200; ++round) {
+        Marks held = heldBalls(map, mode);
+        // The first loose ball not yet given up, and its part.
+        int sr = -1, sc = -1;
+        for (int r = 0; r < rows && sr < 0; ++r)
+            for (int c = 0; c < kColumns && sr < 0; ++c)
+                if (code(r, c) != kEmpty && !held[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] &&
+                    !given[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+                    sr = r, sc = c;
+        if (sr < 0) return;
+        std::vector<std::pair<int, int>> part{{sr, sc}};
+        Marks inPart(map.size(), std::array<char, kColumns>{});
+        inPart[static_cast<std::size_t>(sr)][static_cast<std::size_t>(sc)] = 1;
+        for (std::size_t i = 0; i < part.size(); ++i)
+            neighbours(part[i].first, part[i].second, rows, [&](int nr, int nc) {
+                auto& in = inPart[static_cast<std::size_t>(nr)][static_cast<std::size_t>(nc)];
+                if (!in && code(nr, nc) != kEmpty) in = 1, part.push_back({nr, nc});
+            });
+        // Breadth first from the part through empty cells, up to `reach` of them.
+        std::map<std::pair<int, int>, std::pair<int, int>> from;
+        std::vector<std::pair<int, int>> layer = part;
+        std::optional<std::pair<int, int>> end;
+        for (int step = 0; step < reach && !end && !layer.empty(); ++step) {
+            std::vector<std::pair<int, int>> nextLayer;
+            for (auto [r, c] : layer) {
+                neighbours(r, c, rows, [&](int nr, int nc) {
+                    if (end || code(nr, nc) != kEmpty || from.count({nr, nc})) return;
+                    from[{nr, nc}] = {r, c};
+                    bool touches = false;
+                    neighbours(nr, nc, rows, [&](int ar, int ac) {
+                        touches = touches || held[static_cast<std::size_t>(ar)][static_cast<std::size_t>(ac)];
+                    });
+                    if (touches) end = std::pair<int, int>{nr, nc};
+                    nextLayer.push_back({nr, nc});
+                });
+                if (end) break;
+            }
+            layer = nextLayer;
+        }
+        if (!end) {
+            for (auto [r, c] : part) given[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1;
+            continue;
+        }
+        const int colour = code(sr, sc);
+        for (std::pair<int, int> at = *end;
+             !inPart[static_cast<std::size_t>(at.first)][static_cast<std::size_t>(at.second)]; at = from[at])
+            code(at.first, at.second) = colour;
+    }
 }
 
 std::optional<double> toNumber(const std::string& s) {
@@ -130,7 +194,8 @@ std::variant<Level, std::string> generate(const Params& p) {
     if (!(p.difficulty >= 0 && p.difficulty <= 1)) return std::string("the difficulty runs from 0 to 1");
     if (p.colors && (*p.colors < 2 || *p.colors > 5)) return std::string("a level has 2 to 5 colours");
     if (p.rows && (*p.rows < 3 || *p.rows > kMaxRows)) return std::string("a field has 3 to 70 rows");
-    if (p.moves && (*p.moves < 1 || *p.moves > 999)) return std::string("the moves run from 1 to 999");
+    if (p.moves && (*p.moves < 1 || *p.moves > kMostMoves))
+        return "the moves run from 1 to " + std::to_string(kMostMoves);
     if (p.stars && !((*p.stars)[0] > 0 && (*p.stars)[0] < (*p.stars)[1] && (*p.stars)[1] < (*p.stars)[2]))
         return std::string("the star scores must rise: one star < two stars < three stars");
     std::string family = p.shape, variant;
@@ -168,7 +233,7 @@ std::variant<Level, std::string> generate(const Params& p) {
         return std::string("the shape does not fit the field's 70 rows");
 
     // Roles to colours, with some of the ground's balls left to chance.
-    const double randomShare = 0.05 + 0.3 * d;
+    const double randomShare = 0.04 + 0.16 * d;
     for (const Row& roles : design.cells) {
         Row row{};
         for (int c = 0; c < kColumns; ++c) {
@@ -186,6 +251,7 @@ std::variant<Level, std::string> generate(const Params& p) {
         }
         level.map.push_back(row);
     }
+    holdLoose(level.map, p.mode);
     dropLoose(level.map, p.mode);
     while (!level.map.empty() &&
            std::all_of(level.map.back().begin(), level.map.back().end(), [](int c) { return c == kEmpty; }))
@@ -197,8 +263,8 @@ std::variant<Level, std::string> generate(const Params& p) {
 
     // Moves and stars before the bot has played the level: a first guess from the field.
     const int balls = level.balls();
-    level.moves = p.moves.value_or(
-        std::clamp(static_cast<int>(std::lround(balls / (1.2 + 0.6 * (5 - level.colors)))) + 8, 10, 300));
+    level.moves = p.moves.value_or(std::clamp(
+        static_cast<int>(std::lround(balls / (1.2 + 0.6 * (5 - level.colors)))) + 8, 10, kMostMoves));
     level.stars =
         p.stars.value_or(std::array<int, 3>{tidy(balls * 30.0), tidy(balls * 45.0), tidy(balls * 60.0)});
     if (!(level.stars[0] < level.stars[1] && level.stars[1] < level.stars[2]))
@@ -312,66 +378,121 @@ double targetWinRate(int level) {
     return std::clamp(0.97 - 0.54 * x - 0.12 * k, 0.25, 0.97);
 }
 
+namespace {
+
+// One thing the plan can draw: a family with its variant, or a word of letters.
+struct Outline {
+    Mode mode;
+    std::string shape;
+    int rows = 0; // 0: the family's own height
+};
+
+// Takes the next outline of `pool` (round robin from `next`) that none of `recent` names.
+Outline nextOf(const std::vector<Outline>& pool, std::size_t& next, const std::vector<std::string>& recent) {
+    for (std::size_t tries = 0; tries < pool.size(); ++tries) {
+        const Outline& o = pool[next++ % pool.size()];
+        if (std::find(recent.begin(), recent.end(), o.shape) == recent.end()) return o;
+    }
+    return pool[next++ % pool.size()];
+}
+
+std::vector<Outline> variantsOf(const std::string& family) {
+    std::vector<Outline> out;
+    for (const Family& f : families())
+        if (f.name == family) {
+            if (f.variants.empty()) out.push_back({f.mode, f.name});
+            for (const std::string& v : f.variants) out.push_back({f.mode, f.name + ":" + v});
+        }
+    return out;
+}
+
+} // namespace
+
 std::vector<ManifestEntry> plan(int first, int last) {
-    static const char* kLetters = "QUILLORYBUBBLESPOPHAPPYSTARMOONWAVEJUMPKITEZEBRAFOX";
-    static const char* kWords[] = {"GO",  "WOW", "YAY",  "FUN",  "JOY",  "ZAP",
-                                   "HOP", "SKY", "BUZZ", "MOON", "STAR", "KITE"};
+    static const char* kLetters = "QUILORYBSPHAMEKTWZDGNCVXJF";
+    static const char* kShortWords[] = {"GO", "HI", "UP", "OK"};
+    static const char* kWords[] = {"WOW", "YAY", "FUN", "JOY", "ZAP", "HOP", "SKY", "POP"};
+    std::vector<Outline> letters, animals = variantsOf("animal"), objects = variantsOf("object"),
+                                  towers = variantsOf("towers"), frames = variantsOf("frames"),
+                                  round = variantsOf("round"), waves = variantsOf("waves");
+    for (const char* l = kLetters; *l; ++l) letters.push_back({Mode::Vertical, std::string("letter:") + *l});
+    // The hanging families in a turning order, so that one rarely follows itself.
+    const std::vector<std::vector<Outline>*> cycle{&frames,  &animals, &letters, &towers, &frames,
+                                                   &objects, &waves,   &animals, &frames, &letters};
+    std::map<const std::vector<Outline>*, std::size_t> next;
+    std::size_t nextRound = 0, nextWord = 0, nextCycle = 0, showpiece = 0;
+    std::vector<std::vector<std::string>> lastLevels; // the outlines of each of the last nine levels
+    std::vector<std::string> recent;                  // all of them
     std::vector<ManifestEntry> out;
-    int letter = 0, word = 0, beast = 0, tower = 0;
     for (int n = first; n <= last; ++n) {
         ManifestEntry e;
         e.level = n;
         Params& p = e.params;
         p.seed = static_cast<uint64_t>(n);
-        double x = (n - 1) / 299.0;
-        int k = (n - 1) % 10;
+        const double x = (n - 1) / 299.0;
+        const int k = (n - 1) % 10;
         double d = std::clamp(0.06 + 0.74 * x + 0.16 * (k / 9.0) - (k == 0 ? 0.04 : 0.0), 0.0, 1.0);
         p.difficulty = std::round(d * 100) / 100;
         Rng pick(static_cast<uint64_t>(n) * 31 + 7);
-        if (n % 4 == 2) {
-            p.mode = Mode::Rounded;
-            p.shape = "rings";
-        } else if (n % 25 == 0) {
-            // A long field that scrolls, one in every twenty-five levels.
-            int rows = std::min(kMaxRows, 36 + 3 * (n / 25));
-            int which = (n / 25) % 3;
-            if (which == 0) {
-                // The next word that fits: sixteen rows a letter.
+        // Two or three turning fields in every ten, in places that move from stretch to stretch.
+        Rng stretch(static_cast<uint64_t>((n - 1) / 10) * 977 + 13);
+        int a = stretch.range(0, 3), b = stretch.range(4, 8), c = stretch.range(0, 2) == 0 ? 2 + a % 2 : -1;
+        if (c == a || c == b) c = -1;
+        int colourJitter = pick.range(-1, 1);
+        int colors = std::clamp(static_cast<int>(std::lround(2.4 + 2.4 * x + 0.6 * (k / 9.0))) + colourJitter,
+                                n < 40 ? 2 : 3, 5);
+        Outline o;
+        if (k == 9) {
+            // Every tenth level a showpiece: a word, a totem, a big frame or a big turning field.
+            switch (showpiece++ % 5) {
+            case 0: {
+                // The next word none of whose letters stood alone in the last levels.
                 std::string w;
-                for (std::size_t tries = 0; tries < std::size(kWords) && w.empty(); ++tries) {
-                    std::string next = kWords[word++ % std::size(kWords)];
-                    if (static_cast<int>(next.size()) * 16 <= rows) w = next;
+                for (int tries = 0; tries < 8; ++tries) {
+                    w = x < 0.3 ? kShortWords[nextWord++ % std::size(kShortWords)]
+                                : kWords[nextWord++ % std::size(kWords)];
+                    if (std::none_of(w.begin(), w.end(), [&](char ch) {
+                            return std::count(recent.begin(), recent.end(), std::string("letter:") + ch) > 0;
+                        }))
+                        break;
                 }
-                p.shape = "letter:" + (w.empty() ? std::string("O") : w);
-            } else {
-                p.shape = which == 1 ? "towers" : "waves";
-                p.rows = rows;
+                o = {Mode::Vertical, "letter:" + w};
+                break;
             }
-            p.colors = std::clamp(2 + static_cast<int>(std::floor(2.5 * x)), which == 0 ? 3 : 2, 4);
+            case 1:
+                o = nextOf(animals, next[&animals], recent), o.rows = 24 + static_cast<int>(8 * x);
+                break;
+            case 2:
+                o = nextOf(frames, next[&frames], recent), o.rows = 24 + static_cast<int>(8 * x);
+                break;
+            case 3:
+                o = nextOf(round, nextRound, recent), colors = std::max(colors, 4);
+                break;
+            default:
+                o = nextOf(objects, next[&objects], recent), o.rows = 22 + static_cast<int>(8 * x);
+                break;
+            }
+        } else if (k == a || k == b || k == c) {
+            o = nextOf(round, nextRound, recent);
         } else {
-            int rows = 7 + static_cast<int>(std::lround(14 * x + 5 * (k / 9.0))) + pick.range(-1, 2);
-            int f = static_cast<int>((n + pick.range(0, 1)) % 4);
-            if (f == 0 && rows >= 13) {
-                p.shape =
-                    std::string("letter:") + kLetters[letter++ % std::char_traits<char>::length(kLetters)];
-                p.colors = std::clamp(3 + static_cast<int>(std::floor(2.4 * x)), 3,
-                                      5); // one ground colour drops whole
-            } else if (f == 1 || (f == 0 && rows >= 10)) {
-                static const char* beasts[] = {"cat", "fish",  "owl",  "frog",
-                                               "bee", "bunny", "duck", "turtle"};
-                p.shape = std::string("animal:") + beasts[beast++ % 8];
-                p.colors =
-                    std::clamp(3 + static_cast<int>(std::floor(2.4 * x)), 3, 5); // a picture needs three
-                if (rows >= 22) p.rows = 22;
-            } else if (f == 2) {
-                p.shape = "waves";
-                p.rows = rows;
-            } else {
-                static const char* kinds[] = {"city", "comb", "vee", "steps"};
-                p.shape = std::string("towers:") + kinds[tower++ % 4];
-                p.rows = std::max(rows, 8);
-            }
+            auto* pool = cycle[nextCycle++ % cycle.size()];
+            o = nextOf(*pool, next[pool], recent);
+            if (pool == &waves || pool == &towers || pool == &frames)
+                o.rows = 8 + static_cast<int>(std::lround(10 * x + 4 * (k / 9.0))) + pick.range(-1, 2);
         }
+        p.mode = o.mode;
+        p.shape = o.shape;
+        if (o.rows) p.rows = std::min(o.rows, kMaxRows);
+        // A big field in many colours is a grind: tall fields keep to four.
+        p.colors = o.rows >= 18 ? std::min(colors, 4) : colors;
+        // A word's letters count as outlines of their own: a letter does not come back alone soon after.
+        std::vector<std::string> drawn{o.shape};
+        if (o.shape.rfind("letter:", 0) == 0 && o.shape.size() > 8)
+            for (char ch : o.shape.substr(7)) drawn.push_back(std::string("letter:") + ch);
+        lastLevels.push_back(drawn);
+        if (lastLevels.size() > 9) lastLevels.erase(lastLevels.begin());
+        recent.clear();
+        for (const auto& level : lastLevels) recent.insert(recent.end(), level.begin(), level.end());
         out.push_back(e);
     }
     return out;

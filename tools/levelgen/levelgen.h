@@ -18,6 +18,8 @@ inline constexpr int kMaxRows = 70;
 // The centre ball of a turning field: map row 12, column 5.
 inline constexpr int kCentreRow = 12;
 inline constexpr int kCentreColumn = 5;
+// No level gives more moves than this: a long level is long because its field is big.
+inline constexpr int kMostMoves = 100;
 
 // Map codes as the level file has them.
 inline constexpr int kEmpty = 0;
@@ -30,11 +32,12 @@ enum class Mode { Vertical = 0, Rounded = 1 };
 struct Params {
     uint64_t seed = 1;
     Mode mode = Mode::Vertical;
-    std::string shape = "waves";             // a family, optionally with a variant: "letter:Q", "animal:cat"
-    double difficulty = 0.3;                 // 0 (gentle) to 1 (hard)
-    std::optional<int> colors;               // 2 to 5; by default from the difficulty
-    std::optional<int> rows;                 // by default from the family and the difficulty
-    std::optional<int> moves;                // by default an estimate from the field
+    std::string shape =
+        "waves";               // a family, optionally with a variant: "letter:Q", "animal:cat", "round:star"
+    double difficulty = 0.3;   // 0 (gentle) to 1 (hard)
+    std::optional<int> colors; // 2 to 5; by default from the difficulty
+    std::optional<int> rows;   // by default from the family and the difficulty
+    std::optional<int> moves;  // by default an estimate from the field
     std::optional<std::array<int, 3>> stars; // by default an estimate from the field
 };
 
@@ -105,8 +108,10 @@ struct ManifestEntry {
 std::variant<std::vector<ManifestEntry>, std::string> parseManifest(const std::string& text);
 std::string formatManifestLine(const ManifestEntry& e);
 
-// A first plan for levels first..last: mode, family, difficulty and seed of each, with the
-// difficulty rising slowly in stretches of ten, each stretch opening with an easier level.
+// A first plan for levels first..last: mode, family, colours, difficulty and seed of each, with
+// the difficulty rising slowly in stretches of ten, each stretch opening with an easier level and
+// ending with a showpiece; two or three turning fields in every ten, and no outline twice within
+// ten levels.
 std::vector<ManifestEntry> plan(int first, int last);
 // The casual player's aimed win rate for a level: near 95 % at the start and a little under 40 %
 // at the end (the perfect bot's needs keep some limits above the aim, so the played rates end

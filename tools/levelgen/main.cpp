@@ -1,12 +1,16 @@
 // quillory-levelgen: writes level files from a seed, a mode, a shape family and a difficulty,
 // or every generated level of a manifest.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/input_file.h"
+#include "engine/core/write_file.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace fs = std::filesystem;
@@ -28,19 +32,23 @@ int fail(const std::string& why) {
     return 2;
 }
 
-bool readFile(const fs::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+// A manifest is a short text; a level file shorter still.
+constexpr std::size_t kManifestLimit = 1 << 20;
+constexpr std::size_t kLevelFileLimit = 64 * 1024;
+
+// The text of `file` when it is a regular file of at most `limit` bytes; otherwise false and `why`.
+bool readFile(const fs::path& file, std::size_t limit, const char* what, std::string& out, std::string& why) {
+    engine::InputFile read = engine::readInputFile(file, limit, what);
+    out = std::move(read.text);
+    why = read.error;
+    return static_cast<bool>(read);
 }
 
-bool writeFile(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
+// Writes all of `text` (or leaves the old file); false with the reason in `why`.
+bool writeFile(const fs::path& file, const std::string& text, std::string& why) {
+    if (engine::writeFileAtomically(file, text, &why)) return true;
+    why = "cannot write " + file.string() + ": " + why;
+    return false;
 }
 
 bool parseRange(const std::string& v, int& a, int& b) {
@@ -62,9 +70,9 @@ bool parseRange(const std::string& v, int& a, int& b) {
 }
 
 int runManifest(const fs::path& manifest, const fs::path& dir, int first, int last, bool check) {
-    std::string text;
-    if (!readFile(manifest, text)) {
-        std::fprintf(stderr, "quillory-levelgen: cannot read the manifest %s\n", manifest.c_str());
+    std::string text, why;
+    if (!readFile(manifest, kManifestLimit, "the manifest", text, why)) {
+        std::fprintf(stderr, "quillory-levelgen: %s\n", why.c_str());
         return 2;
     }
     auto parsed = levelgen::parseManifest(text);
@@ -85,12 +93,12 @@ int runManifest(const fs::path& manifest, const fs::path& dir, int first, int la
         fs::path file = dir / (std::to_string(e.level) + ".txt");
         if (check) {
             std::string shipped;
-            if (!readFile(file, shipped) || shipped != made) {
+            if (!readFile(file, kLevelFileLimit, "the level file", shipped, why) || shipped != made) {
                 std::printf("level %d: %s differs from its manifest line\n", e.level, file.c_str());
                 ++differing;
             }
-        } else if (!writeFile(file, made)) {
-            std::fprintf(stderr, "quillory-levelgen: cannot write %s\n", file.c_str());
+        } else if (!writeFile(file, made, why)) {
+            std::fprintf(stderr, "quillory-levelgen: %s\n", why.c_str());
             ++errors;
         } else {
             ++written;
@@ -171,10 +179,15 @@ int main(int argc, char** argv) {
     std::string text = std::get<levelgen::Level>(level).text();
     if (!out) {
         std::fputs(text.c_str(), stdout);
+        if (std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "quillory-levelgen: cannot write the level: %s\n", std::strerror(errno));
+            return 2;
+        }
         return 0;
     }
-    if (!writeFile(*out, text)) {
-        std::fprintf(stderr, "quillory-levelgen: cannot write %s\n", out->c_str());
+    std::string why;
+    if (!writeFile(*out, text, why)) {
+        std::fprintf(stderr, "quillory-levelgen: %s\n", why.c_str());
         return 2;
     }
     return 0;

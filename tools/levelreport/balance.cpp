@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "tools/levelgen/levelgen.h"
+
 namespace levelreport {
 
 namespace {
@@ -44,8 +46,8 @@ MovesChoice chooseMoves(const std::vector<Game>& casualUnlimited, const std::vec
     int fromCasual = most + 3;
     if (!casual.empty()) {
         auto wins = static_cast<std::size_t>(
-            std::clamp<long>(std::lround(targetRate * static_cast<double>(casual.size())),
-                             1, static_cast<long>(casual.size())));
+            std::clamp<long>(std::lround(targetRate * static_cast<double>(casual.size())), 1,
+                             static_cast<long>(casual.size())));
         if (casual[wins - 1] == INT_MAX)
             c.casualShort = true;
         else
@@ -57,10 +59,29 @@ MovesChoice chooseMoves(const std::vector<Game>& casualUnlimited, const std::vec
         if (perfect[need - 1] == INT_MAX)
             c.perfectShort = true;
         else
-            fromPerfect = perfect[need - 1] + 1; // a move of margin for the games the sample missed
+            // A margin for the games the sample missed: a fifth of the need, at least a move (a
+            // short level's few moves vary the most from game to game).
+            fromPerfect =
+                perfect[need - 1] + std::max(1, static_cast<int>(std::lround(0.2 * perfect[need - 1])));
     }
-    c.moves = std::max({fromCasual, fromPerfect, 5});
+    if (fromPerfect > levelgen::kMostMoves) c.perfectShort = true;
+    c.moves = std::min(std::max({fromCasual, fromPerfect, 5}), levelgen::kMostMoves);
     return c;
+}
+
+Rate wilson(int wins, int games) {
+    if (games <= 0) return {};
+    const double z = 1.96, n = games, p = wins / n;
+    double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+    return {p, std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 std::optional<std::array<int, 3>> chooseStars(const std::vector<int>& winningScores) {

@@ -16,7 +16,8 @@ struct MovesChoice {
 };
 
 // The limit under which the casual player wins about `targetRate` of the games it played with
-// moves to spare, and the perfect bot still wins `perfectWins` of its games (with a move of margin).
+// moves to spare, and the perfect bot still wins `perfectWins` of its games (with a margin of a fifth);
+// never more than the generator's most moves (the perfect bot is short when it needs more).
 MovesChoice chooseMoves(const std::vector<Game>& casualUnlimited, const std::vector<Game>& perfectUnlimited,
                         double targetRate, int perfectWins = 8);
 
@@ -27,5 +28,13 @@ std::optional<std::array<int, 3>> chooseStars(const std::vector<int>& winningSco
 // A score rounded to a number a player reads at a glance (down, or to the nearest).
 int tidyDown(double v);
 int tidyNearest(double v);
+
+// The share won and its 95 % band (Wilson's interval) for `wins` of `games`.
+struct Rate {
+    double share = 0, low = 0, high = 0;
+};
+Rate wilson(int wins, int games);
+// The median of some values (0 for none).
+double median(std::vector<double> v);
 
 } // namespace levelreport

@@ -1,5 +1,7 @@
 #include "tools/levelreport/results.h"
 
+#include "engine/core/input_file.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,6 +56,7 @@ std::optional<Game> parseGameLine(const std::string& line) {
     g.moves = static_cast<int>(number(field(line, "moves")).value_or(0));
     g.score = static_cast<int>(number(field(line, "score")).value_or(0));
     g.stars = static_cast<int>(number(field(line, "stars")).value_or(0));
+    if (auto sec = field(line, "seconds")) g.seconds = std::atof(sec->c_str());
     g.error = line.find("\"error\": ") != std::string::npos;
     return g;
 }
@@ -61,8 +64,9 @@ std::optional<Game> parseGameLine(const std::string& line) {
 LevelInfo readLevelInfo(const std::filesystem::path& file, int level) {
     LevelInfo info;
     info.level = level;
-    std::ifstream in(file);
-    if (!in) return info;
+    engine::InputFile text = engine::readInputFile(file, kLevelFileLimit, "the level file");
+    if (!text) return info;
+    std::istringstream in(text.text);
     int colorLimit = 0, row = 0;
     std::set<int> colors;
     for (std::string line; std::getline(in, line);) {
@@ -105,28 +109,40 @@ std::vector<Game> runBot(const BotRun& run) {
         batches.push_back({run.levels[i], run.levels[j]});
         i = j + 1;
     }
+    if (run.firstSeed != 1) {
+        std::vector<std::pair<int, int>> each;
+        for (const auto& batch : batches)
+            for (int k = 0; k < run.seeds; ++k) each.push_back(batch);
+        batches = each;
+    }
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("quillory-levelreport-" + std::to_string(static_cast<long>(getpid())));
     std::filesystem::create_directories(dir);
     std::map<pid_t, std::filesystem::path> running;
     std::vector<std::filesystem::path> outputs;
+    int failed = 0; // bots that could not be started or did not end by themselves
     auto wait = [&] {
         int status = 0;
         pid_t done = waitpid(-1, &status, 0);
-        if (done > 0) running.erase(done);
+        if (done <= 0) return;
+        running.erase(done);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) ++failed;
     };
     for (std::size_t b = 0; b < batches.size(); ++b) {
         while (static_cast<int>(running.size()) >= std::max(run.jobs, 1)) wait();
         std::filesystem::path out = dir / ("batch-" + std::to_string(b) + ".jsonl");
         outputs.push_back(out);
-        std::vector<std::string> args{run.bot.string(),
-                                      "--levels",
+        std::vector<std::string> args{run.bot.string(), "--levels",
                                       std::to_string(batches[b].first) + "-" +
                                           std::to_string(batches[b].second),
-                                      "--seeds",
-                                      std::to_string(run.seeds),
-                                      "--player",
-                                      run.casual ? "casual" : "perfect"};
+                                      "--player", run.casual ? "casual" : "perfect"};
+        if (run.firstSeed == 1) {
+            args.insert(args.end(), {"--seeds", std::to_string(run.seeds)});
+        } else {
+            // Seeds from elsewhere than 1: one seed per process.
+            std::size_t seed = b % static_cast<std::size_t>(run.seeds);
+            args.insert(args.end(), {"--seed", std::to_string(run.firstSeed + seed)});
+        }
         if (run.moves) args.insert(args.end(), {"--moves", std::to_string(*run.moves)});
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -138,7 +154,7 @@ std::vector<Game> runBot(const BotRun& run) {
         if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
             running[pid] = out;
         else
-            std::fprintf(stderr, "quillory-levelreport: cannot start %s\n", argv[0]);
+            ++failed;
         posix_spawn_file_actions_destroy(&actions);
     }
     while (!running.empty()) wait();
@@ -149,6 +165,12 @@ std::vector<Game> runBot(const BotRun& run) {
             if (auto g = parseGameLine(line)) games.push_back(*g);
     }
     std::filesystem::remove_all(dir);
+    if (failed) {
+        // A missing game would read as a loss: nothing measured this way is worth keeping.
+        std::fprintf(stderr, "quillory-levelreport: %d of %zu bot runs of %s failed; nothing written\n",
+                     failed, batches.size(), run.bot.c_str());
+        std::exit(2);
+    }
     return games;
 }
 

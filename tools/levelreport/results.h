@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace levelreport {
@@ -18,6 +19,7 @@ struct Game {
     int moves = 0;
     int score = 0;
     int stars = 0;
+    double seconds = 0; // game time until the level was decided
     bool error = false;
 };
 
@@ -35,9 +37,12 @@ struct LevelInfo {
     std::array<int, 3> stars{};
     bool ok = false;
 };
+// Level files are small; anything larger than this is not one.
+inline constexpr std::size_t kLevelFileLimit = 64 * 1024;
 LevelInfo readLevelInfo(const std::filesystem::path& file, int level);
 
-// Plays the levels with quillory-bot in up to `jobs` processes at once and gathers the games.
+// Plays the levels with quillory-bot in up to `jobs` processes at once and gathers the games; ends
+// the program when a bot run could not be started or failed, since its games would be missing.
 struct BotRun {
     std::filesystem::path bot;
     std::vector<int> levels;
@@ -45,6 +50,7 @@ struct BotRun {
     int seeds = 10;
     std::optional<int> moves; // in place of the levels' own limits
     int jobs = 4;
+    uint64_t firstSeed = 1; // the seeds played are firstSeed … firstSeed + seeds − 1
 };
 std::vector<Game> runBot(const BotRun& run);
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/command_line.h"
 #include "tools/glyph_paths/glyph_paths.h"
 
 namespace fs = std::filesystem;
@@ -208,21 +209,16 @@ int main(int argc, char** argv) {
 #ifdef QUILLORY_DATA_DIR
     art = fs::path(QUILLORY_DATA_DIR) / "art";
 #endif
-    fs::path fonts = "/usr/share/fonts";
-    std::string only;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--art" && i + 1 < argc)
-            art = argv[++i];
-        else if (a == "--fonts" && i + 1 < argc)
-            fonts = argv[++i];
-        else if (a == "--only" && i + 1 < argc)
-            only = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: quillory-logos [--art DIR] [--fonts DIR] [--only NAME]\n");
-            return 2;
-        }
-    }
+    std::string artDir = art.string(), fontDir = "/usr/share/fonts", only;
+    auto cli = tools::commandLine("quillory-logos",
+                                  "Rewrites the logos in the non-Latin scripts from the Noto fonts' "
+                                  "letter outlines, over the Latin logo's ribbon.");
+    cli.text("--art", artDir, "DIR", "the art folder (default: the tree's data/art)");
+    cli.text("--fonts", fontDir, "DIR", "where the Noto fonts are (default /usr/share/fonts)");
+    cli.text("--only", only, "NAME", "rewrite only the logo NAME (logo_ja …)");
+    if (auto stop = engine::CommandLine::parse(cli, argc, argv)) return engine::CommandLine::finish(*stop);
+    art = artDir;
+    fs::path fonts = fontDir;
     std::string head, ribbon;
     readLatinLogo(art / "logo.svg", head, ribbon);
     FT_Library lib = nullptr;
@@ -244,6 +240,6 @@ int main(int argc, char** argv) {
         ++written;
     }
     FT_Done_FreeType(lib);
-    if (written == 0) fail("no logo is named " + only);
+    if (written == 0) fail("no logo is named " + engine::CommandLine::quote(only));
     return 0;
 }

@@ -30,10 +30,16 @@
 #include "engine/audio/mix.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
+#include "engine/core/input_file.h"
+#include "engine/core/report.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
+#include "engine/core/write_file.h"
 #include "engine/render/platform.h"
+#include "progress/keys.h"
+#include "field/level_data.h"
 #include "scenes/scenes.h"
+#include "tools/common/command_line.h"
 
 namespace {
 
@@ -49,10 +55,7 @@ struct Options {
 };
 
 int usage(const std::string& why) {
-    std::fprintf(stderr,
-                 "quillory-mixcheck: %s\nusage: quillory-mixcheck [--level N | --level-file FILE] "
-                 "[--script FILE] [--seconds S] [--seed N] [--out FILE.wav] [--journal] [--live]\n",
-                 why.c_str());
+    std::fprintf(stderr, "quillory-mixcheck: %s\n", why.c_str());
     return 2;
 }
 
@@ -73,42 +76,38 @@ std::string dbfs(float level) {
 
 int main(int argc, char** argv) {
     Options o;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--journal" || a == "--live") {
-            (a == "--live" ? o.live : o.journal) = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) return usage(a + " needs a value");
-        const std::string& v = args[++i];
-        if (a == "--level") {
-            int n = 0;
-            if (!number(v, n) || n < 1) return usage("--level needs a level number of 1 or more");
-            o.level = n;
-        } else if (a == "--level-file") {
-            o.levelFile = v;
-        } else if (a == "--script") {
-            o.script = v;
-        } else if (a == "--out") {
-            o.out = v;
-        } else if (a == "--seconds") {
-            if (!number(v, o.seconds) || !(o.seconds > 0) || o.seconds > 3600)
-                return usage("--seconds needs a number of seconds up to 3600");
-        } else if (a == "--seed") {
-            if (!number(v, o.seed)) return usage("--seed needs a whole number");
-        } else {
-            return usage("unknown option " + a);
-        }
-    }
+    auto cli = tools::commandLine(
+        "quillory-mixcheck",
+        "Plays a scripted run headless, renders the sound the game asked for to a WAV file "
+        "and prints its peak, loudness and clipping as one JSON line (exit 1 on clipping).");
+    cli.number<int>("--level", o.level, 1, progress::kLevelCount, "N",
+                    "play the shipped level N (default 1)");
+    cli.text("--level-file", o.levelFile, "FILE", "play the level in FILE");
+    cli.text("--script", o.script, "FILE", "the run's input script");
+    cli.number<double>("--seconds", o.seconds, 1.0 / 60, 3600.0, "S", "the run's length (default 13)");
+    cli.number<uint64_t>("--seed", o.seed, 0, ~uint64_t{0}, "N", "the run's seed (default 1)");
+    cli.text("--out", o.out, "FILE", "write the sound to this WAV file");
+    cli.flag("--journal", o.journal, "list on standard error what the mixer was told");
+    cli.flag("--live", o.live, "play in real time through SDL's disk driver and measure what the device got");
+    if (auto stop = engine::CommandLine::parse(cli, argc, argv)) return engine::CommandLine::finish(*stop);
+    if (o.level && o.levelFile)
+        return engine::CommandLine::finish(cli.mistake("give --level or --level-file, not both"));
     if (!o.level && !o.levelFile) o.level = 1;
+    if (o.level && !engine::Resources::locate(field::levelResourceName(*o.level)))
+        return usage("there is no level " + std::to_string(*o.level));
+    if (o.levelFile) {
+        engine::InputFile level =
+            engine::readInputFile(*o.levelFile, engine::kSmallInputBytes, "the level file");
+        if (!level) return usage(level.error);
+    }
 
     std::vector<app::ScriptEvent> events;
     if (o.script) {
-        auto text = engine::readFile(*o.script);
-        if (!text) return usage("cannot read the script " + *o.script);
-        auto parsed = app::parseScript(*text);
-        if (auto* err = std::get_if<std::string>(&parsed)) return usage(*o.script + ": " + *err);
+        engine::InputFile text = engine::readInputFile(*o.script, engine::kSmallInputBytes, "the script");
+        if (!text) return usage(text.error);
+        auto parsed = app::parseScript(text.text);
+        if (auto* err = std::get_if<std::string>(&parsed))
+            return usage(engine::quoteInput(*o.script) + ": " + *err);
         events = std::get<std::vector<app::ScriptEvent>>(std::move(parsed));
     }
 
@@ -141,7 +140,7 @@ int main(int argc, char** argv) {
     double wallStart = engine::Platform::now();
     for (long i = 0; i < frames; ++i) {
         player.deliver(engine::Time::time + kFrame);
-        if (!player.error().empty()) return usage(*o.script + ": " + player.error());
+        if (!player.error().empty()) return usage(engine::quoteInput(*o.script) + ": " + player.error());
         e.frame(kFrame);
         if (o.live) {
             double due = wallStart + static_cast<double>(i + 1) * kFrame;
@@ -178,10 +177,11 @@ int main(int argc, char** argv) {
     if (o.out) {
         auto wav =
             engine::synth::encodeWav(engine::synth::toPcm16(mixed.stereo), engine::clips::kSampleRate, 2);
-        std::ofstream f(*o.out, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-        if (!f) {
-            std::fprintf(stderr, "quillory-mixcheck: cannot write %s\n", o.out->c_str());
+        std::string why;
+        if (!engine::writeFileAtomically(
+                *o.out, std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size()), &why)) {
+            std::fprintf(stderr, "quillory-mixcheck: cannot write %s: %s\n",
+                         engine::quoteInput(*o.out).c_str(), why.c_str());
             return 2;
         }
     }

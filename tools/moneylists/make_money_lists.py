@@ -2,14 +2,19 @@
 """Writes the currency lists data/MoneyList/<name>.txt: the money amount of each of the 300
 levels in one country's currency.
 
-Every list follows one progression: a level pays a share of the cash-out sum that shrinks level
-by level, plus a small share that every level pays, so the balance climbs fast at first and then
-creeps towards the sum without passing it. Each country's amounts are that progression times its
-cash-out sum (the amount its wallet sentence names), which works as a rough exchange rate.
+One rule for every list. The balance after level n (the sum of the amounts of levels 1 to n) is
+the cash-out sum times a share that climbs fast at first and then creeps up: a part that shrinks
+level by level plus a small part that every level pays, together TOTAL_SHARE of the sum after
+level 300, so no list reaches its cash-out amount by the last level. The amount of level n is
+the balance after n, cut down to whole payment units, less the balance after n - 1 cut the same
+way: rounding can never carry a list past its sum, and since every level adds at least one unit
+before the cut, no won level pays 0. Each country's amounts are that rule times its cash-out sum
+(the amount its wallet sentence names), which works as a rough exchange rate.
 
-The amounts are written in the one notation the game reads on every device: digits, "." as the
-decimal mark, no grouping. Currencies whose cash-out sum is 100 or more are paid in whole units.
-The first line carries the currency as a comment (text after a blank is ignored).
+The payment unit is a whole unit of the currency where the last levels still add one or more of
+it, and a hundredth otherwise. The amounts are written in the one notation the game reads on
+every device: digits, "." as the decimal mark, no grouping. The first line carries the currency
+as a comment (text after a blank is ignored).
 
 Run from the repository root: tools/moneylists/make_money_lists.py
 """
@@ -74,31 +79,50 @@ LISTS = [
     ("Taiwan", 2500, "New Taiwan dollars"),
 ]
 
-DECAY = 0.95      # each level's shrinking share is this much of the one before
-FAST_SHARE = 0.885  # the shrinking shares add up to this much of the cash-out sum
-FLAT_SHARE = 0.10   # every level pays an equal part of this much
+DECAY = 0.95        # each level's shrinking part is this much of the one before
+FAST_SHARE = 0.85   # the shrinking parts add up to this much of the cash-out sum
+FLAT_SHARE = 0.12   # every level pays an equal part of this much
+TOTAL_SHARE = FAST_SHARE + FLAT_SHARE  # of the cash-out sum, after the last level
 
 
-def share(level):
-    fast = FAST_SHARE * (1 - DECAY) * DECAY ** (level - 1)
-    # A light wobble so neighbouring levels do not pay in perfect steps.
-    wobble = 1 + 0.06 * math.sin(level * 2.3)
-    return fast * wobble + FLAT_SHARE / LEVELS
+def raw_shares():
+    out = []
+    for level in range(1, LEVELS + 1):
+        fast = FAST_SHARE * (1 - DECAY) * DECAY ** (level - 1)
+        # A light wobble so neighbouring levels do not pay in perfect steps.
+        wobble = 1 + 0.06 * math.sin(level * 2.3)
+        out.append(fast * wobble + FLAT_SHARE / LEVELS)
+    scale = TOTAL_SHARE / sum(out)
+    return [v * scale for v in out]
 
 
-def amount_text(value, whole):
-    if whole:
-        return str(max(1, int(round(value))))
-    cents = max(1, int(round(value * 100)))
-    return f"{cents // 100}.{cents % 100:02d}"
+def amounts(cash_out):
+    """The amounts of levels 1 to 300 in payment units, and the units per currency unit."""
+    shares = raw_shares()
+    units = 1 if min(shares) * cash_out >= 1 else 100
+    total = cash_out * units
+    amounts, balance, paid = [], 0.0, 0
+    for s in shares:
+        balance += s * total
+        now = math.floor(balance + 1e-9)
+        amounts.append(now - paid)
+        paid = now
+    assert paid < total and min(amounts) >= 1, cash_out
+    return amounts, units
+
+
+def amount_text(value, units):
+    if units == 1:
+        return str(value)
+    return f"{value // 100}.{value % 100:02d}"
 
 
 def main():
     out_dir = os.path.join("data", "MoneyList")
     os.makedirs(out_dir, exist_ok=True)
     for name, cash_out, currency in LISTS:
-        whole = cash_out >= 100
-        lines = [amount_text(share(n) * cash_out, whole) for n in range(1, LEVELS + 1)]
+        values, units = amounts(cash_out)
+        lines = [amount_text(v, units) for v in values]
         lines[0] += f" {currency}; one amount per level, level 1 first"
         # No line feed after the last amount: the list holds exactly one entry per level.
         with open(os.path.join(out_dir, name + ".txt"), "w", newline="\n") as f:

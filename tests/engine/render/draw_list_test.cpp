@@ -151,6 +151,88 @@ TEST_F(DrawListTest, ChangedAreasRedrawnOverTheLastFrameMatchTheWholeFrameDrawnA
     }
 }
 
+// A window smaller than the canvas, letterboxed: the list is played at the output's size, and
+// the changed areas patched over the last frame still give the frame drawn anew.
+TEST_F(DrawListTest, ChangedAreasMatchTheWholeFrameAtAnOutputScale) {
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 470, 800, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(small);
+    ASSERT_NE(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 23, 14, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(pic, nullptr, SDL_MapRGBA(pic->format, 200, 90, 30, 180));
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(r, pic);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(pic);
+    const OutputMapping m{0.625f, 10, 0, 470, 800};
+    auto frame = [&](DrawList& l, int shift) {
+        l.reset();
+        l.clear({20, 30, 60, 255});
+        std::mt19937 same(3);
+        std::uniform_real_distribution<float> p(-50, 760), sz(5, 200);
+        for (int i = 0; i < 30; ++i) {
+            SDL_FRect rc{p(same), p(same) * 1.6f, sz(same), sz(same)};
+            if (i == 12) rc.x += static_cast<float>(shift);
+            if (i % 3 == 0) l.fillRect(rc, {static_cast<Uint8>(i * 8), 100, 200, 160});
+            // Copies at the size the texture lands at (36.8 × 22.4 canvas pixels: 23 × 14 output ones).
+            else
+                l.copy(tex, {rc.x, rc.y, 36.8f, 22.4f}, i % 3 == 2 ? 20 : 0, SDL_FLIP_NONE,
+                       {255, 255, 255, 255});
+        }
+    };
+    auto px = [&] {
+        auto* p = static_cast<Uint8*>(small->pixels);
+        return std::vector<Uint8>(p, p + small->pitch * small->h);
+    };
+    DrawList before, after;
+    frame(before, 0);
+    before.play(r, m);
+    frame(after, 90);
+    auto damage = after.damageSince(before);
+    ASSERT_FALSE(damage.empty());
+    for (const SDL_FRect& d : damage) after.play(r, m, &d);
+    std::vector<Uint8> patched = px();
+    after.play(r, m);
+    EXPECT_EQ(differing(patched, px(), 0), 0);
+    // The letterbox's bars take the clear colour; the canvas starts 10 output pixels in.
+    auto at = [&](int x, int y) { return static_cast<Uint8*>(small->pixels) + y * small->pitch + x * 4; };
+    EXPECT_EQ(at(3, 400)[2], 60);
+    // An unrotated copy at the texture's size is its pixels, unscaled: 23 columns exactly.
+    DrawList one;
+    one.clear({0, 0, 0, 255});
+    one.copy(tex, {100, 100, 36.8f, 22.4f}, 0, SDL_FLIP_NONE, {255, 255, 255, 255});
+    one.play(r, m);
+    int columns = 0;
+    for (int x = 0; x < 470; ++x) columns += at(x, 70)[0] != 0;
+    EXPECT_EQ(columns, 23);
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(small);
+}
+
+// A picture drawn as two triangles over its whole texture comes out as the copy of the texture
+// at its own size: pixel for pixel, unscaled.
+TEST_F(DrawListTest, AnUprightPictureQuadIsCopiedPixelForPixel) {
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex v[4] = {{{50, 80}, white, {0, 1}},
+                             {{87, 80}, white, {1, 1}},
+                             {{87, 57}, white, {1, 0}},
+                             {{50, 57}, white, {0, 0}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    DrawList quad, copy;
+    quad.clear({0, 0, 0, 255});
+    quad.geometry(texture, v, 4, idx, 6);
+    copy.clear({0, 0, 0, 255});
+    copy.copy(texture, {50, 57, 37, 23}, 0, SDL_FLIP_NONE, white);
+    copy.play(renderer, {});
+    std::vector<Uint8> copied = pixels();
+    quad.play(renderer, {});
+    EXPECT_EQ(differing(copied, pixels(), 0), 0);
+    // And the copy is the texture's own pixels: its top-left texel, blended over black.
+    auto* p = static_cast<Uint8*>(surface->pixels) + 57 * surface->pitch + 50 * 4;
+    EXPECT_EQ(p[1], 0);
+    EXPECT_GT(p[3], 0);
+}
+
 TEST_F(DrawListTest, TheSameFrameIsTheSameListAndAnyChangeShowsInItsOwnArea) {
     DrawList a, b;
     auto frame = [&](DrawList& l, float x, Uint8 alpha) {

@@ -6,23 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fmt/format.h>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
-#include "engine/render/platform.h"
 #include "engine/render/render.h"
 #include "engine/text/atlas.h"
 #include "engine/text/layout.h"
 #include "engine/ui/text.h"
-#include "tests/engine/ui/ui_fixture.h"
+#include "tests/engine/text/ink_compare.h"
 
 using namespace engine;
 using namespace engine::ui;
+using test::Compare;
+using test::Ink;
 
 namespace {
 
@@ -54,148 +53,7 @@ float rowY(int row) {
     return 600 - static_cast<float>(row) * 70;
 }
 
-// Grey ink of an output frame: the red channel of white text on black, 0 to 1.
-struct Ink {
-    int w = 0, h = 0;
-    std::vector<float> v;
-    float at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
-        return v[static_cast<std::size_t>(y * w + x)];
-    }
-};
-
-Ink readFrame(int w, int h, int factor) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    EXPECT_NE(s, nullptr);
-    Ink ink;
-    if (!s) return ink;
-    SDL_RenderReadPixels(Renderer::sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
-    ink.w = w / factor;
-    ink.h = h / factor;
-    ink.v.assign(static_cast<std::size_t>(ink.w * ink.h), 0.f);
-    const float norm = 1.f / (255.f * static_cast<float>(factor * factor));
-    for (int y = 0; y < ink.h * factor; ++y) {
-        const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-        float* out = &ink.v[static_cast<std::size_t>((y / factor) * ink.w)];
-        for (int x = 0; x < ink.w * factor; ++x) out[x / factor] += static_cast<float>(row[x * 4]) * norm;
-    }
-    SDL_FreeSurface(s);
-    return ink;
-}
-
-struct Compare {
-    float missingShare = 0; // of the reference's ink, the part the frame lacks
-    int largestBlob = 0;    // pixels of the largest patch of missing ink
-    float extraShare = 0;   // ink the frame has where the reference has none
-};
-
-// Over one box. Both frames put their baselines on whole pixels of their own size, so the
-// frame is first moved by the whole pixel (at most one either way) that matches the reference
-// best; then a pixel may still stand a pixel off its place in the reference (the hinting puts
-// stems on whole pixels of each size), so the frame's ink is taken as the most of its 3 × 3
-// neighbourhood.
-Compare compareShifted(const Ink& small, const Ink& ref, SDL_Rect box, int sx, int sy) {
-    Compare c;
-    const int w = box.w, h = box.h;
-    std::vector<float> miss(static_cast<std::size_t>(w * h), 0.f);
-    float refInk = 0, missing = 0, extra = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int X = box.x + x, Y = box.y + y;
-            float near = 0, nearRef = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    near = std::max(near, small.at(X + sx + dx, Y + sy + dy));
-                    nearRef = std::max(nearRef, ref.at(X + dx, Y + dy));
-                }
-            float r = ref.at(X, Y);
-            refInk += r;
-            float m = std::max(0.f, r - near);
-            missing += m;
-            miss[static_cast<std::size_t>(y * w + x)] = m;
-            extra += std::max(0.f, small.at(X + sx, Y + sy) - nearRef);
-        }
-    if (refInk <= 0) return c;
-    c.missingShare = missing / refInk;
-    c.extraShare = extra / refInk;
-    // Patches of clearly missing ink, eight-connected.
-    std::vector<int> stack;
-    for (int i = 0; i < w * h; ++i) {
-        if (miss[static_cast<std::size_t>(i)] < 0.3f) continue;
-        int size = 0;
-        stack.push_back(i);
-        miss[static_cast<std::size_t>(i)] = 0;
-        while (!stack.empty()) {
-            int p = stack.back();
-            stack.pop_back();
-            ++size;
-            int px = p % w, py = p / w;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    int qx = px + dx, qy = py + dy;
-                    if (qx < 0 || qy < 0 || qx >= w || qy >= h) continue;
-                    int q = qy * w + qx;
-                    if (miss[static_cast<std::size_t>(q)] >= 0.3f) {
-                        miss[static_cast<std::size_t>(q)] = 0;
-                        stack.push_back(q);
-                    }
-                }
-        }
-        c.largestBlob = std::max(c.largestBlob, size);
-    }
-    return c;
-}
-
-Compare compare(const Ink& small, const Ink& ref, SDL_Rect box) {
-    Compare best;
-    bool first = true;
-    for (int sy = -1; sy <= 1; ++sy)
-        for (int sx = -1; sx <= 1; ++sx) {
-            Compare c = compareShifted(small, ref, box, sx, sy);
-            if (first || c.missingShare + c.extraShare < best.missingShare + best.extraShare) best = c;
-            first = false;
-        }
-    return best;
-}
-
-void saveInk(const Ink& a, const Ink& b, SDL_Rect box, const std::string& file) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h * 2, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return;
-    for (int y = 0; y < box.h * 2; ++y)
-        for (int x = 0; x < box.w; ++x) {
-            const Ink& src = y < box.h ? a : b;
-            auto v = static_cast<Uint8>(std::clamp(src.at(box.x + x, box.y + y % box.h), 0.f, 1.f) * 255.f);
-            auto* q = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
-            q[0] = q[1] = q[2] = v;
-            q[3] = 255;
-        }
-    IMG_SavePNG(s, file.c_str());
-    SDL_FreeSurface(s);
-}
-
-class TextFrames : public test::UiFixture {
-  protected:
-    void SetUp() override {
-        UiFixture::SetUp();
-        ASSERT_TRUE(Platform::init(true));
-        std::filesystem::create_directories(QUILLORY_FRAMES_DIR);
-    }
-    void TearDown() override {
-        UiFixture::TearDown();
-        Renderer::close();
-    }
-    GameObject* page() {
-        GameObject* p = createUiObject(scene(), "Page", canvasObj, {}, {720, 1280});
-        p->addComponent<Image>("", Color::rgba8(0, 0, 0));
-        return p;
-    }
-    Ink frame(int w, int h, int factor) {
-        EXPECT_TRUE(Renderer::openOffscreen(w * factor, h * factor));
-        step();
-        Renderer::drawFrame();
-        return readFrame(w * factor, h * factor, factor);
-    }
-};
+using TextFrames = test::InkFrames;
 
 TEST_F(TextFrames, MarksStayWholeAtEveryOutputSize) {
     GameObject* p = page();
@@ -216,7 +74,7 @@ TEST_F(TextFrames, MarksStayWholeAtEveryOutputSize) {
             SDL_Rect box{static_cast<int>((360 - kBox.x / 2) * s),
                          static_cast<int>((640 - rowY(row) - kBox.y / 2) * s), static_cast<int>(kBox.x * s),
                          static_cast<int>(kBox.y * s)};
-            Compare c = compare(small, ref, box);
+            Compare c = test::compare(small, ref, box);
             const char* script = kSamples[row % kSampleCount].script;
             const int size = static_cast<int>(kFontSizes[row / kSampleCount]);
             std::string what = fmt::format("{} at size {}, {}x{}", script, size, w, h);
@@ -228,8 +86,9 @@ TEST_F(TextFrames, MarksStayWholeAtEveryOutputSize) {
             EXPECT_LE(c.largestBlob, 3) << what;
             EXPECT_LE(c.extraShare, 0.08f) << what;
             if (bad)
-                saveInk(small, ref, box,
-                        fmt::format("{}/marks_{}_{}_{}x{}.png", QUILLORY_FRAMES_DIR, script, size, w, h));
+                test::saveInk(
+                    small, ref, box,
+                    fmt::format("{}/marks_{}_{}_{}x{}.png", QUILLORY_FRAMES_DIR, script, size, w, h));
         }
     }
 }
