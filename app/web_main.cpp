@@ -27,6 +27,7 @@
 #include "bridge/host.h"
 #include "bridge/js_host.h"
 #include "engine/audio/audio.h"
+#include "engine/core/command_line.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -157,14 +158,12 @@ int main(int argc, char** argv) {
     setenv("QUILLORY_DATA_DIR", kDataDir, 0);
     setenv("QUILLORY_FONT_DIR", kFontDir, 0);
     setenv("ICU_DATA", kIcuDir, 0);
-    if (const char* fixed = std::getenv("QUILLORY_FIXED_STEP"); fixed && *fixed == '1') g_run.fixedStep = true;
+    if (const char* fixed = std::getenv("QUILLORY_FIXED_STEP"); fixed && *fixed == '1')
+        g_run.fixedStep = true;
 
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = app::parseOptions(args);
-    if (auto* err = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "quillory: %s\n", err->c_str());
-        return 2;
-    }
+    if (auto* stop = std::get_if<engine::CommandLineStop>(&parsed)) return engine::CommandLine::finish(*stop);
     app::Options o = std::get<app::Options>(parsed);
 
     app::Boot boot;

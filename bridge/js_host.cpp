@@ -12,6 +12,8 @@
 
 namespace {
 
+// The JavaScript below is left as it is written.
+// clang-format off
 // Calls window.quilloryHost[method](...args); args is a JSON array. Returns a string from malloc
 // (the caller frees it) or null for a null answer, a missing method or a method that threw.
 EM_JS(char*, quillory_js_host_call, (const char* method, const char* argsJson), {
@@ -32,6 +34,7 @@ EM_JS(char*, quillory_js_host_call, (const char* method, const char* argsJson), 
 EM_JS(int, quillory_js_host_present, (), {
     return typeof window !== 'undefined' && window.quilloryHost !== null && typeof window.quilloryHost === 'object';
 });
+// clang-format on
 
 std::string argsJson(const bridge::HostArgs& args) {
     std::string out = "[";
