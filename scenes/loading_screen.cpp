@@ -16,6 +16,7 @@
 #include "scenes/palette.h"
 #include "scenes/widgets.h"
 #include "startup/consent.h"
+#include "startup/link_keys.h"
 #include "startup/textlink.h"
 #include "startup/ui_wait_script.h"
 #include "startup/underline_text.h"
@@ -180,6 +181,7 @@ GameObject* buildLoadingScreen(engine::Scene& s) {
     line->setAlignment(engine::text::HAlign::Center, engine::text::VAlign::Middle);
     line->setBestFit(true, 16, 26);
     line->color = Color::white();
+    lineObj->addComponent<startup::LinkKeys>(); // the keys reach the two links too
     wait->privatyLabel = line;
     auto* sides = panel->addComponent<AgreementRowSides>();
     sides->tick = tick;

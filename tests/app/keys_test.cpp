@@ -6,6 +6,7 @@
 
 #include "engine/store/settings_store.h"
 #include "progress/keys.h"
+#include "progress/menu_star.h"
 #include "tests/app/program.h"
 
 namespace {
@@ -120,6 +121,41 @@ TEST_F(KeysTest, InALevelUpReachesTheHeadUpDisplay) {
         {5.2, "game"},
     };
     for (const Step& s : steps) EXPECT_EQ(at(s.seconds, " --level 3"), s.says) << "at " << s.seconds << " s";
+}
+
+// The loading screen's agreement line: Tab reaches both of its links, and Enter opens the one in
+// focus as a tap on it would.
+TEST_F(KeysTest, TheAgreementsLinksOpenByKeys) {
+    std::ofstream(dir / "host.txt") << "answer getAF wait\n"; // the loading screen stays up
+    std::ofstream(script) << "at 1 key tab\n"                 // shows the ring, on the tick box
+                             "at 1.2 key tab\n"
+                             "at 1.4 key tab\n"
+                             "at 1.6 key enter\n";
+    std::string host = " --host " + (dir / "host.txt").string();
+    EXPECT_EQ(at(1.1, host), "menu privatySelectBut shown");
+    EXPECT_EQ(at(1.3, host), "menu link1 shown");
+    EXPECT_EQ(at(1.5, host), "menu link2 shown");
+    fs::remove_all(profile);
+    fs::copy(dir / "start", profile, fs::copy_options::recursive);
+    auto r = runProgram("--headless --profile " + profile.string() + " --script " + script.string() + host +
+                        " --seconds 1.8 --dump -");
+    EXPECT_NE(r.out.find("\"method\": \"webPageShow\", \"args\": [\"" + progress::MenuStar::teamStr),
+              std::string::npos)
+        << r.out.substr(r.out.find("\"host\""), 600);
+}
+
+// The language chooser opens with the keys on the language in use, also after a change.
+TEST_F(KeysTest, TheLanguageChooserOpensOnTheLanguageInUse) {
+    std::ofstream(script) << "at 3 tap setBut\n"
+                             "at 3.5 tap languageBut\n"
+                             "at 3.7 key down\n" // shows the ring
+                             "at 3.8 tap Brazil\n"
+                             "at 4 tap languageClose\n"
+                             "at 4.2 tap setBut\n"
+                             "at 4.5 tap languageBut\n"
+                             "at 4.8 key down\n";
+    EXPECT_EQ(at(3.75, " --level 3"), "game EnglishN shown");
+    EXPECT_EQ(at(4.9, " --level 3"), "game Brazil shown");
 }
 
 } // namespace
