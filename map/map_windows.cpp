@@ -11,8 +11,8 @@
 #include "engine/ui/text.h"
 #include "i18n/mutable_language.h"
 #include "map/new_map.h"
-#include "play/tip_windows.h"
 #include "play/mainscript.h"
+#include "play/tip_windows.h"
 #include "play/windows.h"
 #include "progress/keys.h"
 #include "progress/menu_star.h"
@@ -99,7 +99,7 @@ void NewMapBut::energyVideo() {
             if (GameObject* energy = main->physicalLess.get()) energy->setActive(false);
         } else {
             // The game scene's energy window: the lives are there, the window goes.
-            play::showCanvasChild("physicalLess", false);
+            play::showCanvasChild(play::kEnergyWindow, false);
         }
     });
 }

@@ -186,7 +186,7 @@ void AnimationManager::ShowSettings(GameObject* window) {
 
 void AnimationManager::Info() {
     const std::string& scene = engine::currentScene().name();
-    showCanvasChild(scene == "map" || scene == "menu" ? "Tutorial" : "PreTutorial", true);
+    showCanvasChild(scene == "map" || scene == "menu" ? kTutorialWindow : kPreTutorialWindow, true);
 }
 
 } // namespace play

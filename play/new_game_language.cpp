@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/report.h"
+#include "engine/ui/button.h"
 #include "i18n/mutable_language.h"
 #include "play/windows.h"
 #include "progress/menu_star.h"
@@ -22,8 +23,13 @@ const char* NewGameLanguage::markName(int index) {
 void NewGameLanguage::changeAction(int index) {
     progress::MenuStar::saveLanguage(index);
     for (int k = 1; k <= kChooserRows; ++k)
-        if (engine::GameObject* mark = marks[static_cast<std::size_t>(k - 1)].get())
+        if (engine::GameObject* mark = marks[static_cast<std::size_t>(k - 1)].get()) {
             mark->setActive(k == index);
+            // The chooser opens with the keys on the row of the language in use.
+            if (engine::Transform* row = mark->transform().parent())
+                if (auto* b = row->gameObject().getComponent<engine::ui::Button>())
+                    b->focusFirst = k == index;
+        }
 }
 
 void NewGameLanguage::languageCloseAction() {

@@ -102,7 +102,7 @@ const char* tipPicture(int entry) {
 // ---- Level info ----
 
 GameObject* buildInfoWindow(engine::Scene& s, GameObject* canvas, bool inGame) {
-    GameObject* root = windowRoot(s, "readyToPlay", canvas);
+    GameObject* root = windowRoot(s, std::string(play::kReadyToPlayWindow), canvas);
     auto* info = root->addComponent<map::NewMapGuankaInfo>();
     GameObject* p = panel(s, root, {0, 10}, {600, 640});
     info->readyText = label(s, "readyText", p->findChild("Header"), {0, 8}, {420, 64}, "", 40);
@@ -146,7 +146,7 @@ GameObject* buildInfoWindow(engine::Scene& s, GameObject* canvas, bool inGame) {
 // ---- Energy ----
 
 GameObject* buildEnergyWindow(engine::Scene& s, GameObject* canvas) {
-    GameObject* root = windowRoot(s, "physicalLess", canvas);
+    GameObject* root = windowRoot(s, std::string(play::kEnergyWindow), canvas);
     auto* texts = root->addComponent<map::NewMapPhysical>();
     GameObject* p = panel(s, root, {0, 10}, {600, 640});
     image(s, "energyIcon", p->findChild("Header"), {0, 10}, {96, 96}, "icon_energy");
@@ -176,7 +176,7 @@ GameObject* buildEnergyWindow(engine::Scene& s, GameObject* canvas) {
 // ---- Rating ----
 
 GameObject* buildRatingWindow(engine::Scene& s, GameObject* canvas) {
-    GameObject* root = windowRoot(s, "scoreView", canvas);
+    GameObject* root = windowRoot(s, std::string(play::kRatingWindow), canvas);
     auto* rating = root->addComponent<map::NewScore>();
     GameObject* p = panel(s, root, {0, 10}, {640, 560});
     rating->titleText = label(s, "titleText", p->findChild("Header"), {0, 8}, {460, 64}, "", 38);
@@ -203,7 +203,7 @@ GameObject* buildRatingWindow(engine::Scene& s, GameObject* canvas) {
 // ---- Settings ----
 
 GameObject* buildSettingsWindow(engine::Scene& s, GameObject* canvas) {
-    GameObject* root = windowRoot(s, "NewGameSet", canvas);
+    GameObject* root = windowRoot(s, std::string(play::kSettingsWindow), canvas);
     auto* set = root->addComponent<map::NewGameSet>();
     GameObject* p = panel(s, root, {0, 0}, {620, 960});
     image(s, "settingsIcon", p->findChild("Header"), {0, 10}, {92, 92}, "icon_settings");
@@ -246,7 +246,7 @@ GameObject* buildSettingsWindow(engine::Scene& s, GameObject* canvas) {
     set->languageText = inkLabel(s, "languageText", p, {0, -205}, {200, 40}, 26);
     onClick(language, set, [](map::NewGameSet& w) {
         w.languageAction();
-        play::showCanvasChild("NewGameLanguage", true);
+        play::showCanvasChild(play::kLanguageWindow, true);
     });
 
     GameObject* tips = button(s, "infoBut", p, {170, -130}, {104, 104}, "button_round_orange");
@@ -287,7 +287,7 @@ GameObject* buildSettingsWindow(engine::Scene& s, GameObject* canvas) {
 // ---- Tips ----
 
 GameObject* buildTutorialWindow(engine::Scene& s, GameObject* canvas) {
-    GameObject* root = windowRoot(s, "Tutorial", canvas);
+    GameObject* root = windowRoot(s, std::string(play::kTutorialWindow), canvas);
     auto* tip = root->addComponent<play::Tutorial>();
     GameObject* p = panel(s, root, {0, 10}, {600, 640});
     image(s, "tipIcon", p->findChild("Header"), {0, 10}, {92, 92}, "icon_info");
@@ -309,7 +309,7 @@ GameObject* buildTutorialWindow(engine::Scene& s, GameObject* canvas) {
 }
 
 GameObject* buildPreTutorialWindow(engine::Scene& s, GameObject* canvas) {
-    GameObject* root = windowRoot(s, "PreTutorial", canvas);
+    GameObject* root = windowRoot(s, std::string(play::kPreTutorialWindow), canvas);
     auto* tip = root->addComponent<play::PreTutorial>();
     // The first child is the picture, at its own size.
     GameObject* picture =

@@ -12,6 +12,7 @@
 #include "i18n/text_boxes.h"
 #include "i18n/window_texts.h"
 #include "play/new_game_language.h"
+#include "play/windows.h"
 #include "scenes/palette.h"
 #include "scenes/widgets.h"
 
@@ -46,7 +47,7 @@ ui::Text* boxLabel(engine::Scene& s, const std::string& name, GameObject* parent
 
 GameObject* buildLanguageChooser(engine::Scene& s, GameObject* canvas) {
     // Built hidden: nothing of it runs until it is opened.
-    GameObject* root = ui::createUiObject(s, "NewGameLanguage", canvas, {}, {720, 1280});
+    GameObject* root = ui::createUiObject(s, std::string(play::kLanguageWindow), canvas, {}, {720, 1280});
     root->setActive(false);
     auto* chooser = root->addComponent<play::NewGameLanguage>();
 

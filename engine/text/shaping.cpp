@@ -173,28 +173,18 @@ const TextLayout::Shaped& TextLayout::shape(std::string_view text, const TextSty
 
 namespace {
 
-void shapeParagraph(TextLayout::Shaped& s, int pFirst, int pEnd, Direction dir, CjkVariant cjk,
-                    hb_language_t hbLang, const std::string& language) {
-    ParagraphInfo para;
-    para.firstCluster = static_cast<int>(s.clusters.size());
-    const auto& cps = s.parsed.chars;
-    const int n = pEnd - pFirst;
-    auto cp = [&](int i) { return cps[static_cast<std::size_t>(i)]; };
-
-    // Text that went through a shaping step holds mostly presentation forms.
-    bool anyRtl = false;
-    int forms = 0, letters = 0;
-    for (int i = pFirst; i < pEnd; ++i) {
-        anyRtl |= isStrongRtl(cp(i));
-        forms += isPresentationLetter(cp(i));
-        letters += isArabicLetter(cp(i));
-    }
-    para.visual = dir == Direction::Visual || (dir == Direction::Auto && forms > letters);
-    para.rtl = anyRtl;
-
-    // Paragraph text as UTF-16, for ICU.
+// A paragraph's text as UTF-16 for ICU, with the character each unit belongs to.
+struct Utf16Text {
     std::vector<UChar> u16;
     std::vector<int> u16ToChar;
+};
+
+Utf16Text utf16Of(const std::vector<uint32_t>& cps, int pFirst, int pEnd) {
+    const int n = pEnd - pFirst;
+    auto cp = [&](int i) { return cps[static_cast<std::size_t>(i)]; };
+    Utf16Text t;
+    std::vector<UChar>& u16 = t.u16;
+    std::vector<int>& u16ToChar = t.u16ToChar;
     u16.reserve(static_cast<std::size_t>(n) + 8);
     for (int i = pFirst; i < pEnd; ++i) {
         UChar32 c = static_cast<UChar32>(cp(i));
@@ -209,7 +199,15 @@ void shapeParagraph(TextLayout::Shaped& s, int pFirst, int pEnd, Direction dir, 
         }
     }
 
-    // Embedding levels.
+    return t;
+}
+
+// The embedding levels of the paragraph's characters (all 0 unless it holds right-to-left
+// text in reading order); the paragraph's own level goes into para.
+std::vector<uint8_t> embeddingLevels(const Utf16Text& t, int pFirst, int n, bool anyRtl,
+                                     ParagraphInfo& para) {
+    const std::vector<UChar>& u16 = t.u16;
+    const std::vector<int>& u16ToChar = t.u16ToChar;
     std::vector<uint8_t> levels(static_cast<std::size_t>(n), 0);
     if (anyRtl && !para.visual) {
         UErrorCode err = U_ZERO_ERROR;
@@ -227,7 +225,13 @@ void shapeParagraph(TextLayout::Shaped& s, int pFirst, int pEnd, Direction dir, 
         ubidi_close(bidi);
     }
 
-    // Scripts: weak characters (blanks, digits, marks) take their neighbours' script.
+    return levels;
+}
+
+// The script of each character: weak characters (blanks, digits, marks) take their
+// neighbours' script.
+std::vector<int> scriptsOf(const std::vector<uint32_t>& cps, int pFirst, int n) {
+    auto cp = [&](int i) { return cps[static_cast<std::size_t>(i)]; };
     std::vector<int> script(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         UErrorCode err = U_ZERO_ERROR;
@@ -250,7 +254,15 @@ void shapeParagraph(TextLayout::Shaped& s, int pFirst, int pEnd, Direction dir, 
             last = sc;
     }
 
-    // A face per character: its script's chain, keeping a weak character with its neighbour.
+    return script;
+}
+
+// A face per character: its script's chain, keeping a weak character with its neighbour;
+// characters no face has are shaped with the neighbouring face.
+std::vector<Face*> facesOf(const TextLayout::Shaped& s, int pFirst, int n, const std::vector<int>& script,
+                           CjkVariant cjk) {
+    const auto& cps = s.parsed.chars;
+    auto cp = [&](int i) { return cps[static_cast<std::size_t>(i)]; };
     std::vector<Face*> faces(static_cast<std::size_t>(n), nullptr);
     Face* primary = Fonts::primary(s.fontStyle);
     for (int i = 0; i < n; ++i) {
@@ -275,7 +287,15 @@ void shapeParagraph(TextLayout::Shaped& s, int pFirst, int pEnd, Direction dir, 
             faces[static_cast<std::size_t>(i)] = near ? near : primary;
         }
 
-    // Line-break opportunities.
+    return faces;
+}
+
+// Where a line may break: before character k of the paragraph when breakAt[k].
+std::vector<bool> breakOpportunities(const std::vector<uint32_t>& cps, const Utf16Text& t, int pFirst, int n,
+                                     const std::string& language) {
+    auto cp = [&](int i) { return cps[static_cast<std::size_t>(i)]; };
+    const std::vector<UChar>& u16 = t.u16;
+    const std::vector<int>& u16ToChar = t.u16ToChar;
     std::vector<bool> breakAt(static_cast<std::size_t>(n) + 1, false);
     if (n > 0)
         if (UBreakIterator* bi = lineBreaker(language)) {
@@ -300,116 +320,178 @@ void shapeParagraph(TextLayout::Shaped& s, int pFirst, int pEnd, Direction dir, 
                 breakAt[static_cast<std::size_t>(i)] = false;
     }
 
+    return breakAt;
+}
+
+// What the runs of a paragraph are cut and shaped by, character by character.
+struct ParagraphRuns {
+    const std::vector<uint8_t>& levels;
+    const std::vector<Face*>& faces;
+    const std::vector<int>& script;
+    const std::vector<bool>& breakAt;
+    const std::vector<uint32_t>& shapingText;
+};
+
+// Shapes one run (characters [runStart, i) of the paragraph, one level, script and face) into
+// s.clusters, in string order.
+void shapeRun(TextLayout::Shaped& s, const ParagraphInfo& para, const ParagraphRuns& r, int pFirst, int n,
+              int runStart, int i, hb_buffer_t* buf, hb_language_t hbLang) {
+    const auto& cps = s.parsed.chars;
+    auto cp = [&](int i) { return cps[static_cast<std::size_t>(i)]; };
+    const std::vector<uint8_t>& levels = r.levels;
+    const std::vector<Face*>& faces = r.faces;
+    const std::vector<int>& script = r.script;
+    const std::vector<bool>& breakAt = r.breakAt;
+    const std::vector<uint32_t>& shapingText = r.shapingText;
+    std::size_t a = static_cast<std::size_t>(runStart);
+    const int runLen = i - runStart;
+    Face* face = faces[a];
+    const int sc = script[a];
+    bool rtl = (levels[a] & 1) != 0;
+    bool reversed = false; // a display-order run of a right-to-left script
+    if (para.visual && uscript_isRightToLeft(static_cast<UScriptCode>(sc))) {
+        rtl = true;
+        reversed = true;
+    }
+    std::vector<uint32_t> rev;
+    hb_buffer_clear_contents(buf);
+    if (reversed) {
+        // Back to reading order for the shaper. Brackets were mirrored when the text was
+        // put in display order and the shaper mirrors them again, so undo it first.
+        rev.assign(shapingText.begin() + runStart, shapingText.begin() + i);
+        std::reverse(rev.begin(), rev.end());
+        for (uint32_t& c : rev) c = static_cast<uint32_t>(u_charMirror(static_cast<UChar32>(c)));
+        hb_buffer_add_utf32(buf, rev.data(), runLen, 0, runLen);
+    } else {
+        hb_buffer_add_utf32(buf, shapingText.data(), n, static_cast<unsigned>(runStart), runLen);
+    }
+    hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    if (const char* tag = uscript_getShortName(static_cast<UScriptCode>(sc)); tag && !isWeakScript(sc))
+        hb_buffer_set_script(buf, hb_script_from_string(tag, -1));
+    else
+        hb_buffer_set_script(buf, HB_SCRIPT_COMMON);
+    hb_buffer_set_language(buf, hbLang);
+    if (face && face->hb) hb_shape(face->hb, buf, nullptr, 0);
+
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    if (!face || !face->hb) count = 0;
+    const float em = face ? 1.f / static_cast<float>(face->unitsPerEm) : 1.f;
+
+    // Cluster starts, as run-relative character indices in the run's own text.
+    std::vector<uint32_t> starts;
+    for (unsigned g = 0; g < count; ++g) starts.push_back(info[g].cluster);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    const uint32_t runEndIndex = reversed ? static_cast<uint32_t>(runLen) : static_cast<uint32_t>(i);
+
+    std::vector<ClusterInfo> runClusters;
+    for (unsigned g = 0; g < count;) {
+        uint32_t c = info[g].cluster;
+        unsigned g2 = g;
+        ClusterInfo ci;
+        ci.face = face;
+        ci.level = para.visual ? 0 : levels[a];
+        ci.rtlSlices = rtl && !reversed;
+        ci.glyphBegin = static_cast<uint32_t>(s.glyphs.size());
+        float pen = 0;
+        bool lost = false;
+        for (; g2 < count && info[g2].cluster == c; ++g2) {
+            s.glyphs.push_back({info[g2].codepoint, (pen + static_cast<float>(pos[g2].x_offset)) * em,
+                                static_cast<float>(pos[g2].y_offset) * em});
+            pen += static_cast<float>(pos[g2].x_advance);
+            lost |= info[g2].codepoint == 0;
+        }
+        ci.glyphCount = static_cast<uint32_t>(s.glyphs.size()) - ci.glyphBegin;
+        ci.advance = pen * em;
+        auto next = std::upper_bound(starts.begin(), starts.end(), c);
+        uint32_t e = next == starts.end() ? runEndIndex : *next;
+        if (reversed) {
+            ci.first = pFirst + i - static_cast<int>(e);
+            ci.end = pFirst + i - static_cast<int>(c);
+        } else {
+            ci.first = pFirst + static_cast<int>(c);
+            ci.end = pFirst + static_cast<int>(e);
+        }
+        if (lost) {
+            for (int k = ci.first; k < ci.end; ++k)
+                if (!u_hasBinaryProperty(static_cast<UChar32>(shapingCodePoint(cp(k))),
+                                         UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+                    reportMissing(cp(k));
+                    ++s.missingGlyphs;
+                    break;
+                }
+        }
+        runClusters.push_back(ci);
+        g = g2;
+    }
+    if (!face || !face->hb) // no font at all: every character is a blank, missing cluster
+        for (int k = runStart; k < i; ++k) {
+            ClusterInfo ci;
+            ci.first = pFirst + k;
+            ci.end = pFirst + k + 1;
+            ci.glyphBegin = static_cast<uint32_t>(s.glyphs.size());
+            if (drawsQuad(cp(pFirst + k))) {
+                reportMissing(cp(pFirst + k));
+                ++s.missingGlyphs;
+            }
+            runClusters.push_back(ci);
+        }
+    std::sort(runClusters.begin(), runClusters.end(),
+              [](const ClusterInfo& x, const ClusterInfo& y) { return x.first < y.first; });
+    for (ClusterInfo& ci : runClusters) {
+        ci.breakBefore = breakAt[static_cast<std::size_t>(ci.first - pFirst)];
+        ci.whitespace = true;
+        for (int k = ci.first; k < ci.end; ++k) ci.whitespace &= isSpace(cp(k));
+        s.clusters.push_back(ci);
+    }
+}
+
+void shapeParagraph(TextLayout::Shaped& s, int pFirst, int pEnd, Direction dir, CjkVariant cjk,
+                    hb_language_t hbLang, const std::string& language) {
+    ParagraphInfo para;
+    para.firstCluster = static_cast<int>(s.clusters.size());
+    const auto& cps = s.parsed.chars;
+    const int n = pEnd - pFirst;
+    auto cp = [&](int i) { return cps[static_cast<std::size_t>(i)]; };
+
+    // Text that went through a shaping step holds mostly presentation forms.
+    bool anyRtl = false;
+    int forms = 0, letters = 0;
+    for (int i = pFirst; i < pEnd; ++i) {
+        anyRtl |= isStrongRtl(cp(i));
+        forms += isPresentationLetter(cp(i));
+        letters += isArabicLetter(cp(i));
+    }
+    para.visual = dir == Direction::Visual || (dir == Direction::Auto && forms > letters);
+    para.rtl = anyRtl;
+
+    // Paragraph text as UTF-16, for ICU.
+    const Utf16Text utf16 = utf16Of(cps, pFirst, pEnd);
+
+    // Embedding levels.
+    const std::vector<uint8_t> levels = embeddingLevels(utf16, pFirst, n, anyRtl, para);
+
+    // Scripts: weak characters (blanks, digits, marks) take their neighbours' script.
+    const std::vector<int> script = scriptsOf(cps, pFirst, n);
+
+    // A face per character.
+    const std::vector<Face*> faces = facesOf(s, pFirst, n, script, cjk);
+
+    // Line-break opportunities.
+    const std::vector<bool> breakAt = breakOpportunities(cps, utf16, pFirst, n, language);
+
     // Runs of one level, script and face, shaped one by one.
     hb_buffer_t* buf = sharedBuffer();
     std::vector<uint32_t> shapingText(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) shapingText[static_cast<std::size_t>(i)] = shapingCodePoint(cp(pFirst + i));
+    const ParagraphRuns runs{levels, faces, script, breakAt, shapingText};
     int runStart = 0;
     for (int i = 1; i <= n; ++i) {
         std::size_t a = static_cast<std::size_t>(runStart), b = static_cast<std::size_t>(i);
         if (i < n && levels[b] == levels[a] && faces[b] == faces[a] && script[b] == script[a]) continue;
-        const int runLen = i - runStart;
-        Face* face = faces[a];
-        const int sc = script[a];
-        bool rtl = (levels[a] & 1) != 0;
-        bool reversed = false; // a display-order run of a right-to-left script
-        if (para.visual && uscript_isRightToLeft(static_cast<UScriptCode>(sc))) {
-            rtl = true;
-            reversed = true;
-        }
-        std::vector<uint32_t> rev;
-        hb_buffer_clear_contents(buf);
-        if (reversed) {
-            // Back to reading order for the shaper. Brackets were mirrored when the text was
-            // put in display order and the shaper mirrors them again, so undo it first.
-            rev.assign(shapingText.begin() + runStart, shapingText.begin() + i);
-            std::reverse(rev.begin(), rev.end());
-            for (uint32_t& c : rev) c = static_cast<uint32_t>(u_charMirror(static_cast<UChar32>(c)));
-            hb_buffer_add_utf32(buf, rev.data(), runLen, 0, runLen);
-        } else {
-            hb_buffer_add_utf32(buf, shapingText.data(), n, static_cast<unsigned>(runStart), runLen);
-        }
-        hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-        if (const char* tag = uscript_getShortName(static_cast<UScriptCode>(sc)); tag && !isWeakScript(sc))
-            hb_buffer_set_script(buf, hb_script_from_string(tag, -1));
-        else
-            hb_buffer_set_script(buf, HB_SCRIPT_COMMON);
-        hb_buffer_set_language(buf, hbLang);
-        if (face && face->hb) hb_shape(face->hb, buf, nullptr, 0);
-
-        unsigned count = 0;
-        hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
-        hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
-        if (!face || !face->hb) count = 0;
-        const float em = face ? 1.f / static_cast<float>(face->unitsPerEm) : 1.f;
-
-        // Cluster starts, as run-relative character indices in the run's own text.
-        std::vector<uint32_t> starts;
-        for (unsigned g = 0; g < count; ++g) starts.push_back(info[g].cluster);
-        std::sort(starts.begin(), starts.end());
-        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-        const uint32_t runEndIndex = reversed ? static_cast<uint32_t>(runLen) : static_cast<uint32_t>(i);
-
-        std::vector<ClusterInfo> runClusters;
-        for (unsigned g = 0; g < count;) {
-            uint32_t c = info[g].cluster;
-            unsigned g2 = g;
-            ClusterInfo ci;
-            ci.face = face;
-            ci.level = para.visual ? 0 : levels[a];
-            ci.rtlSlices = rtl && !reversed;
-            ci.glyphBegin = static_cast<uint32_t>(s.glyphs.size());
-            float pen = 0;
-            bool lost = false;
-            for (; g2 < count && info[g2].cluster == c; ++g2) {
-                s.glyphs.push_back({info[g2].codepoint, (pen + static_cast<float>(pos[g2].x_offset)) * em,
-                                    static_cast<float>(pos[g2].y_offset) * em});
-                pen += static_cast<float>(pos[g2].x_advance);
-                lost |= info[g2].codepoint == 0;
-            }
-            ci.glyphCount = static_cast<uint32_t>(s.glyphs.size()) - ci.glyphBegin;
-            ci.advance = pen * em;
-            auto next = std::upper_bound(starts.begin(), starts.end(), c);
-            uint32_t e = next == starts.end() ? runEndIndex : *next;
-            if (reversed) {
-                ci.first = pFirst + i - static_cast<int>(e);
-                ci.end = pFirst + i - static_cast<int>(c);
-            } else {
-                ci.first = pFirst + static_cast<int>(c);
-                ci.end = pFirst + static_cast<int>(e);
-            }
-            if (lost) {
-                for (int k = ci.first; k < ci.end; ++k)
-                    if (!u_hasBinaryProperty(static_cast<UChar32>(shapingCodePoint(cp(k))),
-                                             UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
-                        reportMissing(cp(k));
-                        ++s.missingGlyphs;
-                        break;
-                    }
-            }
-            runClusters.push_back(ci);
-            g = g2;
-        }
-        if (!face || !face->hb) // no font at all: every character is a blank, missing cluster
-            for (int k = runStart; k < i; ++k) {
-                ClusterInfo ci;
-                ci.first = pFirst + k;
-                ci.end = pFirst + k + 1;
-                ci.glyphBegin = static_cast<uint32_t>(s.glyphs.size());
-                if (drawsQuad(cp(pFirst + k))) {
-                    reportMissing(cp(pFirst + k));
-                    ++s.missingGlyphs;
-                }
-                runClusters.push_back(ci);
-            }
-        std::sort(runClusters.begin(), runClusters.end(),
-                  [](const ClusterInfo& x, const ClusterInfo& y) { return x.first < y.first; });
-        for (ClusterInfo& ci : runClusters) {
-            ci.breakBefore = breakAt[static_cast<std::size_t>(ci.first - pFirst)];
-            ci.whitespace = true;
-            for (int k = ci.first; k < ci.end; ++k) ci.whitespace &= isSpace(cp(k));
-            s.clusters.push_back(ci);
-        }
+        shapeRun(s, para, runs, pFirst, n, runStart, i, buf, hbLang);
         runStart = i;
     }
     para.endCluster = static_cast<int>(s.clusters.size());

@@ -29,6 +29,7 @@ struct State {
     Vec2 heldDir{};          // the direction held, for the repeat
     float heldFor = 0, nextRepeat = 0;
     Vec2 lastStick{};
+    unsigned quietFrames = 0; // frames since the last look at the buttons in reach, while nothing asked
 };
 State& st() {
     static State s;
@@ -104,6 +105,17 @@ const Reachable* nearestTo(const std::vector<Reachable>& list, Vec2 p) {
 
 // This frame's direction from the arrows, the pad's cross and the stick: a press moves at once,
 // a direction held repeats after a while.
+// Whether the keys, the pad or the pointer ask anything of the focus this frame.
+bool asked() {
+    static constexpr Key keys[] = {Key::Left,     Key::Right, Key::Up,      Key::Down, Key::PadLeft,
+                                   Key::PadRight, Key::PadUp, Key::PadDown, Key::Tab,  Key::Enter,
+                                   Key::Space,    Key::PadA,  Key::Escape,  Key::PadB};
+    for (Key k : keys)
+        if (Input::keyPressed(k) || Input::keyHeld(k)) return true;
+    return Input::stick() != Vec2{} || Input::pointerPressedOutside() ||
+           (Input::pointerMoved() && !Input::rawPointerHeld());
+}
+
 Vec2 direction() {
     State& s = st();
     struct Way {
@@ -196,6 +208,12 @@ void Focus::forget() {
 
 void Focus::step() {
     State& s = st();
+    // Finding the buttons in reach walks the whole interface (a map holds hundreds of objects).
+    // While the keys are not in use and neither they nor the pointer ask anything, the focus
+    // only keeps in mind which window is on top, and a look every few frames does that: the
+    // first key pressed looks at once.
+    if (!s.keys && !s.aside && !asked() && ++s.quietFrames < Focus::kQuietLookEvery) return;
+    s.quietFrames = 0;
     std::vector<Reachable> list, aside;
     for (const Reachable& r : Ui::reachableButtons()) (r.aside ? aside : list).push_back(r);
     if (!list.empty() || aside.empty()) {

@@ -31,6 +31,10 @@ class Focus {
     static constexpr float kRepeatDelay = 0.4f;  // seconds a direction is held before it repeats
     static constexpr float kRepeatEvery = 0.12f; // then once in this many seconds
     static constexpr float kStickPush = 0.5f;    // the stick's lean that counts as a direction
+    // While the keys are not in use and neither they nor the pointer ask anything, the buttons in
+    // reach are looked at once in this many frames (the walk over the interface is not free;
+    // the first key pressed looks at once).
+    static constexpr unsigned kQuietLookEvery = 8;
 
     // Marks the button (an object with a ui::Button) that its window or page opens with.
     static void startsWith(GameObject* button);

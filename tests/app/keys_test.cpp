@@ -144,4 +144,18 @@ TEST_F(KeysTest, TheAgreementsLinksOpenByKeys) {
         << r.out.substr(r.out.find("\"host\""), 600);
 }
 
+// The language chooser opens with the keys on the language in use, also after a change.
+TEST_F(KeysTest, TheLanguageChooserOpensOnTheLanguageInUse) {
+    std::ofstream(script) << "at 3 tap setBut\n"
+                             "at 3.5 tap languageBut\n"
+                             "at 3.7 key down\n" // shows the ring
+                             "at 3.8 tap Brazil\n"
+                             "at 4 tap languageClose\n"
+                             "at 4.2 tap setBut\n"
+                             "at 4.5 tap languageBut\n"
+                             "at 4.8 key down\n";
+    EXPECT_EQ(at(3.75, " --level 3"), "game EnglishN shown");
+    EXPECT_EQ(at(4.9, " --level 3"), "game Brazil shown");
+}
+
 } // namespace

@@ -7,11 +7,17 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/report.h"
 #include "tools/levelgen/shapes.h"
 
 namespace levelgen {
 
 namespace {
+
+// A value from the command line or a manifest, as a message repeats it.
+std::string quoted(const std::string& v) {
+    return "\"" + engine::quoteInput(v) + "\"";
+}
 
 using Row = std::array<int, kColumns>;
 
@@ -282,7 +288,7 @@ std::variant<Params, std::string> parseParams(const std::vector<std::string>& ar
         if (a == "--seed") {
             auto n = toNumber(v);
             if (!n || *n < 0 || *n != std::floor(*n) || *n > 1e15)
-                return "--seed wants a whole number, not \"" + v + "\"";
+                return "--seed wants a whole number, not " + quoted(v);
             p.seed = static_cast<uint64_t>(*n);
             seed = true;
         } else if (a == "--mode") {
@@ -291,34 +297,34 @@ std::variant<Params, std::string> parseParams(const std::vector<std::string>& ar
             else if (v == "rounded")
                 p.mode = Mode::Rounded;
             else
-                return "--mode is vertical or rounded, not \"" + v + "\"";
+                return "--mode is vertical or rounded, not " + quoted(v);
             mode = true;
         } else if (a == "--shape") {
             p.shape = v;
             shape = true;
         } else if (a == "--difficulty") {
             auto n = toNumber(v);
-            if (!n || *n < 0 || *n > 1) return "--difficulty wants a number from 0 to 1, not \"" + v + "\"";
+            if (!n || *n < 0 || *n > 1) return "--difficulty wants a number from 0 to 1, not " + quoted(v);
             p.difficulty = *n;
             difficulty = true;
         } else if (a == "--colors" || a == "--rows" || a == "--moves") {
             auto n = toInt(v);
-            if (!n) return a + " wants a whole number, not \"" + v + "\"";
+            if (!n) return a + " wants a whole number, not " + quoted(v);
             (a == "--colors" ? p.colors : a == "--rows" ? p.rows : p.moves) = *n;
         } else if (a == "--stars") {
             std::array<int, 3> s{};
             std::size_t from = 0;
             for (int k = 0; k < 3; ++k) {
                 std::size_t slash = v.find('/', from);
-                if ((k < 2) == (slash == std::string::npos)) return "--stars wants A/B/C, not \"" + v + "\"";
+                if ((k < 2) == (slash == std::string::npos)) return "--stars wants A/B/C, not " + quoted(v);
                 auto n = toInt(v.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
-                if (!n) return "--stars wants A/B/C, not \"" + v + "\"";
+                if (!n) return "--stars wants A/B/C, not " + quoted(v);
                 s[static_cast<std::size_t>(k)] = *n;
                 from = slash + 1;
             }
             p.stars = s;
         } else {
-            return "unknown option " + a;
+            return "unknown option " + quoted(a);
         }
     }
     if (!seed || !mode || !shape || !difficulty)

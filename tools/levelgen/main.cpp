@@ -1,34 +1,30 @@
 // quillory-levelgen: writes level files from a seed, a mode, a shape family and a difficulty,
 // or every generated level of a manifest.
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/command_line.h"
 #include "engine/core/input_file.h"
 #include "engine/core/write_file.h"
+#include "tools/common/command_line.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quillory-levelgen --seed S --mode vertical|rounded --shape FAMILY[:VARIANT] --difficulty D\n"
-    "                         [--colors C] [--rows R] [--moves M] [--stars A/B/C] [--out FILE]\n"
-    "       quillory-levelgen --manifest FILE --out-dir DIR [--levels A-B] [--check]\n"
-    "       quillory-levelgen --plan A-B\n"
-    "       quillory-levelgen --shapes\n"
-    "Writes one level file (to standard output without --out); or every generated level of a\n"
-    "manifest as DIR/N.txt (--check only compares and exits 1 on a difference); or prints a first\n"
-    "plan of manifest lines; or lists the shape families and their variants.\n";
+constexpr const char* kProgram = "quillory-levelgen";
 
 int fail(const std::string& why) {
-    std::fprintf(stderr, "quillory-levelgen: %s\n%s", why.c_str(), kUsage);
+    std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
     return 2;
 }
 
@@ -112,39 +108,46 @@ int runManifest(const fs::path& manifest, const fs::path& dir, int first, int la
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::vector<std::string> own;
-    std::optional<fs::path> out, manifest, outDir;
-    std::optional<std::string> planRange, levelRange;
+    engine::CommandLine cli = tools::commandLine(
+        kProgram, "Writes one level file from a seed, a mode, a shape family and a difficulty (to standard "
+                  "output without --out); or every generated level of a manifest as DIR/N.txt; or a first "
+                  "plan of manifest lines; or the list of the shape families and their variants.");
+    // The level's own options go to the generator's reader, which reads a manifest's lines too.
+    struct LevelOption {
+        const char* name;
+        const char* value;
+        const char* meaning;
+        std::optional<std::string> given;
+    };
+    std::array<LevelOption, 8> level{{
+        {"--seed", "S", "the seed the field is drawn from (a whole number)", {}},
+        {"--mode", "MODE", "vertical or rounded", {}},
+        {"--shape", "FAMILY[:VARIANT]", "the shape family (see --shapes) and its variant", {}},
+        {"--difficulty", "D", "from 0 (easy) to 1 (hard)", {}},
+        {"--colors", "C", "how many colours the field uses", {}},
+        {"--rows", "R", "how many rows the field has", {}},
+        {"--moves", "M", "the level's move limit", {}},
+        {"--stars", "A/B/C", "the scores of one, two and three stars", {}},
+    }};
+    for (LevelOption& o : level) cli.text(o.name, o.given, o.value, o.meaning);
+    std::optional<std::string> out, manifest, outDir, planRange, levelRange;
     bool check = false, shapes = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
+    cli.text("--out", out, "FILE", "write the level file here (standard output without it)");
+    cli.text("--manifest", manifest, "FILE", "make every generated level of this manifest");
+    cli.text("--out-dir", outDir, "DIR", "with --manifest: the folder of the level files");
+    cli.text("--levels", levelRange, "A-B", "with --manifest: only the levels from A to B");
+    cli.flag("--check", check,
+             "with --manifest: compare the files instead of writing them (exit 1 on a difference)");
+    cli.text("--plan", planRange, "A-B", "print a first plan of manifest lines for the levels from A to B");
+    cli.flag("--shapes", shapes, "list the shape families and their variants");
+    if (auto stop = engine::CommandLine::parse(cli, argc, argv)) return engine::CommandLine::finish(*stop);
+    std::vector<std::string> own;
+    for (const LevelOption& o : level)
+        if (o.given) {
+            own.push_back(o.name);
+            own.push_back(*o.given);
         }
-        if (a == "--check" || a == "--shapes") {
-            (a == "--check" ? check : shapes) = true;
-            continue;
-        }
-        bool ours = a == "--out" || a == "--manifest" || a == "--out-dir" || a == "--plan" || a == "--levels";
-        if (!ours) {
-            own.push_back(a);
-            continue;
-        }
-        if (i + 1 >= args.size()) return fail(a + " needs a value");
-        const std::string& v = args[++i];
-        if (a == "--out")
-            out = v;
-        else if (a == "--manifest")
-            manifest = v;
-        else if (a == "--out-dir")
-            outDir = v;
-        else if (a == "--plan")
-            planRange = v;
-        else
-            levelRange = v;
-    }
+    auto mistake = [&](const std::string& why) { return engine::CommandLine::finish(cli.mistake(why)); };
     if (shapes) {
         for (const levelgen::Family& f : levelgen::families()) {
             std::printf("%-7s %-8s %s\n", f.name.c_str(),
@@ -159,24 +162,25 @@ int main(int argc, char** argv) {
     }
     if (planRange) {
         int a = 0, b = 0;
-        if (!parseRange(*planRange, a, b)) return fail("--plan wants A-B, not \"" + *planRange + "\"");
+        if (!parseRange(*planRange, a, b))
+            return mistake("--plan wants A-B, not " + engine::CommandLine::quote(*planRange));
         for (const levelgen::ManifestEntry& e : levelgen::plan(a, b))
             std::printf("%s\n", levelgen::formatManifestLine(e).c_str());
         return 0;
     }
     if (manifest) {
-        if (!outDir) return fail("--manifest needs --out-dir");
-        if (!own.empty()) return fail("--manifest takes no level options");
+        if (!outDir) return mistake("--manifest needs --out-dir");
+        if (!own.empty()) return mistake("--manifest takes no level options");
         int a = 1, b = 1 << 30;
         if (levelRange && !parseRange(*levelRange, a, b))
-            return fail("--levels wants A-B, not \"" + *levelRange + "\"");
+            return mistake("--levels wants A-B, not " + engine::CommandLine::quote(*levelRange));
         return runManifest(*manifest, *outDir, a, b, check);
     }
     auto params = levelgen::parseParams(own);
-    if (auto* err = std::get_if<std::string>(&params)) return fail(*err);
-    auto level = levelgen::generate(std::get<levelgen::Params>(params));
-    if (auto* err = std::get_if<std::string>(&level)) return fail(*err);
-    std::string text = std::get<levelgen::Level>(level).text();
+    if (auto* err = std::get_if<std::string>(&params)) return mistake(*err);
+    auto made = levelgen::generate(std::get<levelgen::Params>(params));
+    if (auto* err = std::get_if<std::string>(&made)) return fail(*err);
+    std::string text = std::get<levelgen::Level>(made).text();
     if (!out) {
         std::fputs(text.c_str(), stdout);
         if (std::fflush(stdout) != 0) {

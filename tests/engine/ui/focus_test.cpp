@@ -26,6 +26,8 @@ class FocusTest : public test::UiFixture {
         Input::pushKey(k, false);
         step();
     }
+    // While nothing asks for it, the focus looks at what is in reach every few frames.
+    void settle() { steps(Focus::kQuietLookEvery); }
     std::string focused() {
         GameObject* o = Focus::current();
         return o ? o->name() : "none";
@@ -40,7 +42,7 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestButtonThatWayAndTabGoesInReadingOrder) {
     button("right", nullptr, {200, 100});
     button("below", nullptr, {20, -150});
     Focus::startsWith(scene().find("Canvas")->findChild("middle"));
-    step();
+    settle();
     EXPECT_EQ(focused(), "middle");
     EXPECT_FALSE(Focus::shown());
     key(Key::Right); // the first key only shows where the focus is
@@ -81,7 +83,7 @@ TEST_F(FocusTest, EnterPressesTheButtonInFocusAndTheGameDoesNotSeeTheKey) {
     GameObject* off = button("off", nullptr, {0, -200});
     off->getComponent<Button>()->interactable = false; // out of reach
     Focus::startsWith(scene().find("Canvas")->findChild("play"));
-    step();
+    settle();
     for (Key k : {Key::Enter, Key::Space, Key::PadA}) {
         Input::pushKey(k, true);
         step();
@@ -113,30 +115,30 @@ TEST_F(FocusTest, AWindowKeepsTheFocusInsideAndGivesItBackWhenItCloses) {
     button("cancel", card, {100, -100});
     Focus::startsWith(card->findChild("ok"));
     shade->setActive(false);
-    step();
+    settle();
     key(Key::Right);
     key(Key::Right);
     EXPECT_EQ(focused(), "b");
 
     shade->setActive(true);
-    step();
+    settle();
     EXPECT_EQ(focused(), "ok");
     for (Key k : {Key::Up, Key::Up, Key::Right, Key::Right}) key(k);
     EXPECT_EQ(focused(), "cancel"); // never under the shade, nor on the shade or the card
     key(Key::Tab);
     EXPECT_EQ(focused(), "ok");
     shade->setActive(false);
-    step();
+    settle();
     EXPECT_EQ(focused(), "b");
     shade->setActive(true);
-    step();
+    settle();
     EXPECT_EQ(focused(), "ok"); // opened again: on its opening button again
 }
 
 TEST_F(FocusTest, TheFocusFollowsTheMouseAndNothingInReachLeavesTheKeysToTheGame) {
     GameObject* a = button("a", nullptr, {-150, 0});
     button("b", nullptr, {150, 0});
-    step();
+    settle();
     EXPECT_EQ(focused(), "none");
     moveTo(screen({150, 0}));
     EXPECT_EQ(focused(), "b");
@@ -154,7 +156,7 @@ TEST_F(FocusTest, TheFocusFollowsTheMouseAndNothingInReachLeavesTheKeysToTheGame
 
     // Out of reach (a level's head-up display): the game has the keys.
     Focus::keepOut(canvasObj);
-    step();
+    settle();
     EXPECT_EQ(focused(), "none");
     Input::pushKey(Key::Space, true);
     Input::pushKey(Key::Left, true);

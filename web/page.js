@@ -1,0 +1,189 @@
+// The page around the game: the command line from the address, the profile on IndexedDB, the
+// first touch that may start sound, the full-screen button, the service worker, and the doors
+// tests use (quillory.dump(), quillory.runScript(text), ?script=URL).
+//
+//   index.html?level=3&seed=7     → quillory --level 3 --seed 7
+//   index.html?script=tap.txt     → the script (same origin) plays from the start page
+//   index.html?log                → the game's log on the console
+//   index.html?fixed-step         → each frame is 1/60 s of game time, as in a headless run
+// A portal that wants the host path defines window.quilloryHost before this file runs.
+'use strict';
+
+(function () {
+  const status = document.getElementById('status');
+  const canvas = document.getElementById('canvas');
+  const query = new URLSearchParams(location.search);
+  let pageScript = null; // the text of ?script=, played from the game's first frame
+
+  // The address's query as the game's options; the window is the canvas's size on screen.
+  function commandLine() {
+    const args = [];
+    for (const [key, value] of query) {
+      if (['script', 'window', 'profile', 'host', 'log', 'fixed-step'].includes(key)) continue;
+      if (!/^[a-z][a-z-]*$/.test(key)) continue;
+      args.push('--' + key);
+      if (value !== '') args.push(value);
+    }
+    // 9:16 at the device's pixels, between the game's smallest and largest sizes.
+    let size = query.get('window');
+    if (!size || !/^\d+x\d+$/.test(size)) {
+      const ratio = window.devicePixelRatio || 1;
+      const cssHeight = Math.min(window.innerHeight, window.innerWidth * 16 / 9);
+      const h = Math.max(800, Math.min(1280, Math.round(cssHeight * ratio / 16) * 16));
+      size = Math.round(h * 9 / 16) + 'x' + h;
+    }
+    args.push('--window', size);
+    return args;
+  }
+
+  // The profile: IndexedDB under /profile, read before the game starts, written after each save.
+  // flushProfile() answers a promise that settles once what is in the file now is in IndexedDB.
+  let flushing = null, again = null;
+  function syncOut() {
+    return new Promise(function (resolve) {
+      Module.FS.syncfs(false, function (err) {
+        if (err) console.warn('quillory: the profile could not be written to IndexedDB', err);
+        resolve(!err);
+      });
+    });
+  }
+  function flushProfile() {
+    if (!Module.FS || !Module.IDBFS) return Promise.resolve(false);
+    if (!flushing) {
+      flushing = syncOut().finally(function () { flushing = null; });
+      return flushing;
+    }
+    // A sync is running: one more after it takes what has changed since.
+    if (!again) again = flushing.then(function () { again = null; return flushProfile(); });
+    return again;
+  }
+
+  function mountProfile() {
+    const FS = Module.FS;
+    FS.mkdir('/profile');
+    FS.mount(Module.IDBFS, {}, '/profile');
+    Module.addRunDependency('profile');
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('quillory: the profile could not be read from IndexedDB', err);
+      Module.removeRunDependency('profile');
+    });
+  }
+
+  function fetchScript() {
+    const url = new URL(query.get('script'), location.href);
+    if (url.origin !== location.origin) {
+      console.error('quillory: a script must come from this page\'s own server: ' + url);
+      return;
+    }
+    Module.addRunDependency('script');
+    fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+      return r.text();
+    }).then(function (text) {
+      pageScript = text;
+    }).catch(function (e) {
+      console.error('quillory: cannot fetch the script ' + url + ': ' + e.message);
+    }).finally(function () {
+      Module.removeRunDependency('script');
+    });
+  }
+
+  let readyResolve;
+  const ready = new Promise(function (resolve) { readyResolve = resolve; });
+
+  window.Module = {
+    canvas: canvas,
+    arguments: commandLine(),
+    preRun: [function () {
+      if (query.has('log')) Module.ENV.QUILLORY_LOG = '1';
+      if (query.has('fixed-step')) Module.ENV.QUILLORY_FIXED_STEP = '1';
+      mountProfile();
+      if (query.has('script')) fetchScript();
+    }],
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    setStatus: function (text) {
+      const m = /^(.*)\((\d+(?:\.\d+)?)\/(\d+)\)$/.exec(text || '');
+      status.textContent = m ? 'Loading… ' + Math.round(100 * m[2] / m[3]) + ' %' : (text || '');
+    },
+    quilloryStarted: function () {
+      if (pageScript !== null) window.quillory.runScript(pageScript);
+      status.hidden = true;
+      canvas.focus();
+      readyResolve();
+    },
+    quilloryFlushProfile: flushProfile,
+    quilloryEnded: function () {
+      status.hidden = false;
+      status.textContent = 'The game has ended. Reload the page to play again.';
+    },
+    onAbort: function (what) {
+      status.hidden = false;
+      status.textContent = 'The game stopped: ' + what;
+    },
+  };
+
+  // The doors of tests and portals.
+  window.quillory = {
+    ready: ready,
+    // The dump as an object (the same JSON as quillory --dump).
+    dump: function () {
+      return JSON.parse(Module.UTF8ToString(Module.ccall('quillory_dump', 'number', [], [])));
+    },
+    // Plays a script (the --script language) from now; false when it does not parse.
+    runScript: function (text) {
+      return Module.ccall('quillory_run_script', 'number', ['string'], [text]) === 1;
+    },
+    // Saves the settings and writes them to IndexedDB; a promise of when they are there.
+    save: function () { return saveAll(); },
+    // A message from the page's host (window.quilloryHost) to the game, e.g. a video's outcome.
+    sendHostMessage: function (name, argument) {
+      Module.ccall('quillory_host_message', null, ['string', 'string'], [String(name), String(argument ?? '')]);
+    },
+  };
+
+  // Browsers let sound start only from a touch, a click or a key.
+  function resumeSound() {
+    const sdl = Module.SDL2;
+    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+  }
+  for (const type of ['pointerdown', 'touchstart', 'keydown'])
+    window.addEventListener(type, resumeSound, { capture: true, passive: true });
+
+  // A closed or hidden tab keeps what the game has set: the store writes its file, IndexedDB gets it.
+  function saveAll() {
+    if (!Module.calledRun) return Promise.resolve(false);
+    Module.ccall('quillory_save', 'number', [], []);
+    return flushProfile();
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') saveAll();
+  });
+  window.addEventListener('pagehide', saveAll);
+
+  // Full screen where the browser has it and the page is not already an installed app.
+  const button = document.getElementById('fullscreen');
+  const root = document.documentElement;
+  const standalone = window.matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches;
+  function showButton() {
+    button.hidden = standalone || !root.requestFullscreen || !!document.fullscreenElement;
+  }
+  button.addEventListener('click', function () {
+    root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(function () {});
+    }).catch(function () {});
+    canvas.focus();
+  });
+  document.addEventListener('fullscreenchange', showButton);
+  showButton();
+
+  // Offline after the first visit.
+  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
+                                       location.hostname === 'localhost')) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.warn('quillory: no offline copy: ' + e.message);
+      });
+    });
+  }
+})();
