@@ -1,7 +1,5 @@
 #include "tools/levelreport/check.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +14,6 @@
 #include "engine/core/input_file.h"
 #include "engine/core/json.h"
 #include "tools/levelgen/levelgen.h"
-
-extern char** environ;
 
 namespace levelreport {
 
@@ -68,12 +64,7 @@ struct CheckOptions {
 };
 
 int number(const std::string& flag, const std::string& v, int lo, int hi) {
-    try {
-        std::size_t used = 0;
-        int n = std::stoi(v, &used);
-        if (used == v.size() && n >= lo && n <= hi) return n;
-    } catch (const std::exception&) {
-    }
+    if (auto n = wholeNumber(v, lo, hi)) return *n;
     failLine(flag + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
 }
 
@@ -160,17 +151,9 @@ class Games {
                                           "--player",
                                           casual ? "casual" : "perfect"};
             if (moves) args.insert(args.end(), {"--moves", std::to_string(*moves)});
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            pid_t pid = 0;
-            int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (rc != 0) failLine("cannot start the bot " + o_.bot.string());
-            running[pid] = out;
+            auto pid = startBot(std::move(args), out);
+            if (!pid) failLine("cannot start the bot " + o_.bot.string());
+            running[*pid] = out;
         }
         while (!running.empty()) reap();
         // In seed order, as balance reads them.

@@ -77,12 +77,7 @@ struct Options {
 }
 
 int count(const std::string& flag, const std::string& v, int lo, int hi) {
-    try {
-        std::size_t used = 0;
-        int n = std::stoi(v, &used);
-        if (used == v.size() && n >= lo && n <= hi) return n;
-    } catch (const std::exception&) {
-    }
+    if (auto n = wholeNumber(v, lo, hi)) return *n;
     usage(flag + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
 }
 

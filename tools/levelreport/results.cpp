@@ -146,18 +146,10 @@ std::vector<Game> runBot(const BotRun& run) {
             args.insert(args.end(), {"--seed", std::to_string(run.firstSeed + seed)});
         }
         if (run.moves) args.insert(args.end(), {"--moves", std::to_string(*run.moves)});
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-            running[pid] = out;
+        if (auto pid = startBot(std::move(args), out))
+            running[*pid] = out;
         else
             ++failed;
-        posix_spawn_file_actions_destroy(&actions);
     }
     while (!running.empty()) wait();
     std::vector<Game> games;
@@ -174,6 +166,30 @@ std::vector<Game> runBot(const BotRun& run) {
         std::exit(2);
     }
     return games;
+}
+
+std::optional<pid_t> startBot(std::vector<std::string> args, const std::filesystem::path& out) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return std::nullopt;
+    return pid;
+}
+
+std::optional<int> wholeNumber(const std::string& v, int lo, int hi) {
+    try {
+        std::size_t used = 0;
+        int n = std::stoi(v, &used);
+        if (used == v.size() && n >= lo && n <= hi) return n;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
 }
 
 std::map<int, std::vector<Game>> byLevel(const std::vector<Game>& games) {

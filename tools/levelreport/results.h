@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <variant>
 #include <vector>
 
@@ -53,6 +54,12 @@ struct BotRun {
     uint64_t firstSeed = 1; // the seeds played are firstSeed … firstSeed + seeds − 1
 };
 std::vector<Game> runBot(const BotRun& run);
+
+// Starts one bot run, its standard output going to the file `out`; none when it cannot start.
+std::optional<pid_t> startBot(std::vector<std::string> args, const std::filesystem::path& out);
+
+// `v` as a whole number from lo to hi, or none (a command line's value).
+std::optional<int> wholeNumber(const std::string& v, int lo, int hi);
 
 // The games of each level.
 std::map<int, std::vector<Game>> byLevel(const std::vector<Game>& games);
