@@ -9,9 +9,9 @@ namespace {
 constexpr float kStickDeadZone = 0.2f;
 
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
-    "left",   "right",    "up",        "down",   "enter",    "space", "tab",
-    "escape", "pageup",   "pagedown",  "shift",  "pad-a",    "pad-b", "pad-x",
-    "pad-y",  "pad-left", "pad-right", "pad-up", "pad-down", "pad-l", "pad-r"};
+    "left",      "right",    "up",       "down",  "enter", "space", "tab",   "escape",
+    "pageup",    "pagedown", "shift",    "pad-a", "pad-b", "pad-x", "pad-y", "pad-left",
+    "pad-right", "pad-up",   "pad-down", "pad-l", "pad-r", "f5"};
 
 std::size_t at(Key k) {
     return static_cast<std::size_t>(k);

@@ -40,6 +40,7 @@ enum class Key : uint8_t {
     PadDown,
     PadLeftShoulder,
     PadRightShoulder,
+    F5, // a tool's own key (the level editor's Play)
     Count
 };
 inline constexpr int kKeyCount = static_cast<int>(Key::Count);

@@ -71,6 +71,8 @@ std::optional<Key> keyFor(SDL_Keycode key) {
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
         return Key::Shift;
+    case SDLK_F5:
+        return Key::F5;
     default:
         return std::nullopt;
     }

@@ -11,15 +11,20 @@
 #include <SDL_image.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <unistd.h>
 
+#include "progress/keys.h"
 #include "tools/bot/bot.h"
+#include "tools/common/command_line.h"
 #include "tools/common/labeller.h"
 
 namespace fs = std::filesystem;
@@ -33,49 +38,43 @@ struct Options {
     int shrink = 8;
 };
 
-constexpr const char* kUsage =
-    "usage: quillory-levelsheet [--levels A-B] [--out SHEET.png] [--columns N] [--shrink K]\n";
-
-[[noreturn]] void usage(const std::string& why) {
-    std::fprintf(stderr, "quillory-levelsheet: %s\n%s", why.c_str(), kUsage);
-    std::exit(2);
-}
-
-int number(const std::string& flag, const std::string& v, int lo, int hi) {
-    try {
-        std::size_t used = 0;
-        int n = std::stoi(v, &used);
-        if (used == v.size() && n >= lo && n <= hi) return n;
-    } catch (const std::exception&) {
-    }
-    usage(flag + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
-}
-
-Options parse(int argc, char** argv) {
+// The options, or the exit code of a run that stops before it starts (help, version, a mistake).
+std::variant<Options, int> parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        }
-        if (i + 1 >= argc) usage(a + " needs a value");
-        std::string v = argv[++i];
-        if (a == "--levels") {
-            auto dash = v.find('-');
-            o.first = number(a, v.substr(0, dash), 1, 100000);
-            o.last = dash == std::string::npos ? o.first : number(a, v.substr(dash + 1), o.first, 100000);
-        } else if (a == "--out") {
-            o.out = v;
-        } else if (a == "--columns") {
-            o.columns = number(a, v, 1, 100);
-        } else if (a == "--shrink") {
-            o.shrink = number(a, v, 1, 16);
-        } else {
-            usage("unknown option " + a);
-        }
-    }
+    engine::CommandLine cli = tools::commandLine(
+        "quillory-levelsheet", "Draws the opening frame of every level as a small tile on one sheet.");
+    cli.custom("--levels", "A-B", "the levels to draw (default 1-300)",
+               [&](const std::string& v) -> std::optional<std::string> {
+                   auto number = [](const std::string& t) -> std::optional<int> {
+                       int n = 0;
+                       auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+                       if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+                       return n;
+                   };
+                   auto dash = v.find('-');
+                   auto first = number(v.substr(0, dash));
+                   auto last = dash == std::string::npos ? first : number(v.substr(dash + 1));
+                   if (!first || !last || *first < 1 || *last < *first || *last > progress::kLevelCount)
+                       return "--levels needs a range such as 1-20 within 1-" +
+                              std::to_string(progress::kLevelCount) + ", not " +
+                              engine::CommandLine::quote(v);
+                   o.first = *first;
+                   o.last = *last;
+                   return std::nullopt;
+               });
+    std::optional<std::string> out;
+    cli.text("--out", out, "SHEET.png", "write the sheet here (default levels-sheet.png)");
+    cli.number<int>("--columns", o.columns, 1, 100, "N", "tiles in a row (default 20)");
+    cli.number<int>("--shrink", o.shrink, 1, 16, "K", "each tile is the frame shrunk K times (default 8)");
+    if (auto stop = engine::CommandLine::parse(cli, argc, argv)) return engine::CommandLine::finish(*stop);
+    if (out) o.out = *out;
     return o;
+}
+
+// A failure after the options were read: one line, and exit code 2.
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "quillory-levelsheet: %s\n", why.c_str());
+    std::exit(2);
 }
 
 // The picture shrunk k times, each pixel the mean of a k × k block.
@@ -106,7 +105,9 @@ SDL_Surface* shrunk(SDL_Surface* src, int k) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Options o = parse(argc, argv);
+    auto parsed = parse(argc, argv);
+    if (const int* exitCode = std::get_if<int>(&parsed)) return *exitCode;
+    const Options o = std::get<Options>(parsed);
     fs::path dir =
         fs::temp_directory_path() / ("quillory-levelsheet-" + std::to_string(static_cast<long>(getpid())));
     fs::create_directories(dir);
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     const int rows = (count + o.columns - 1) / o.columns;
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(
         0, o.columns * (tileW + gap) + gap, rows * (tileH + gap + caption) + gap, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!sheet) usage(std::string("cannot make the sheet: ") + SDL_GetError());
+    if (!sheet) fail(std::string("cannot make the sheet: ") + SDL_GetError());
     SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 24, 24, 32, 255));
     for (int i = 0; i < count; ++i) {
         int x = gap + (i % o.columns) * (tileW + gap), y = gap + (i / o.columns) * (tileH + gap + caption);
