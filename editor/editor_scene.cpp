@@ -160,6 +160,10 @@ class EditorView : public engine::Behaviour {
         LevelDocument& d = s.document;
         if (engine::Input::keyPressed(engine::Key::PageUp)) s.firstRow -= 5;
         if (engine::Input::keyPressed(engine::Key::PageDown)) s.firstRow += 5;
+        if (engine::Input::keyPressed(engine::Key::F5)) { // Play, as the panel's button
+            engine::Input::claimKey(engine::Key::F5);
+            if (playLevel()) return;
+        }
         s.firstRow = std::clamp(s.firstRow, 0, std::max(0, d.rows() - kViewRows));
         layRows();
 

@@ -118,7 +118,10 @@ std::optional<fs::path> LevelCheck::program() {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return std::nullopt;
+    // Beside the editor, installed with it (<prefix>/lib/quillory beside <prefix>/games), or in the build
+    // tree.
     for (const fs::path& p : {self.parent_path() / "quillory-levelreport",
+                              self.parent_path().parent_path() / "lib/quillory/quillory-levelreport",
                               self.parent_path().parent_path() / "tools/levelreport/quillory-levelreport"})
         if (fs::is_regular_file(p, ec)) return p;
     return std::nullopt;
@@ -134,9 +137,11 @@ bool LevelCheck::start(const std::string& levelText, int seeds, int level) {
     auto prog = program();
     if (!prog) {
         const char* given = std::getenv("QUILLORY_LEVELREPORT");
-        fail(given && *given ? "no check program at " + engine::quoteInput(given)
-                             : std::string("no check program: quillory-levelreport is not beside the editor "
-                                           "(or give QUILLORY_LEVELREPORT)"));
+        fail(given && *given
+                 ? "no check program at " + engine::quoteInput(given)
+                 : std::string(
+                       "no check program: quillory-levelreport is not beside the editor nor in lib/quillory "
+                       "(or give QUILLORY_LEVELREPORT)"));
         return false;
     }
     // The level goes to a file of the editor's own (mkstemp makes it readable by this user only).

@@ -20,9 +20,13 @@ std::filesystem::path& dir() {
             // Built: the source tree's data/ above the program.
             for (auto p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
                 if (std::filesystem::is_directory(p / "data" / "Levels", ec)) return p / "data";
-            // Installed: <prefix>/games/quillory reads <prefix>/share/games/quillory.
-            auto installed = exe.parent_path().parent_path() / "share" / "games" / "quillory";
-            if (std::filesystem::is_directory(installed / "Levels", ec)) return installed;
+            // Installed: <prefix>/games/quillory reads <prefix>/share/games/quillory, and so do the
+            // helpers the level editor runs from <prefix>/lib/quillory.
+            for (const auto& prefix :
+                 {exe.parent_path().parent_path(), exe.parent_path().parent_path().parent_path()}) {
+                auto installed = prefix / "share" / "games" / "quillory";
+                if (std::filesystem::is_directory(installed / "Levels", ec)) return installed;
+            }
         }
 #ifdef QUILLORY_DATA_DIR
         return std::filesystem::path(QUILLORY_DATA_DIR);

@@ -129,17 +129,20 @@ TEST_F(EditorProgram, PlayTriesTheFieldAsItIsAndEscapeComesBackToIt) {
     fs::path level = dir / "1.txt";
     fs::copy_file(fs::path(QUILLORY_DATA_DIR) / "Levels" / "1.txt", level);
     const std::string edit = "at 0.1 tap palette/0\nat 0.2 tap cell/3/5\nat 0.4 tap play\n";
-    writeText(dir / "play.script", edit);
-    // The game plays the edited field, unsaved: level 1 has 44 balls, one was erased.
-    test::RunResult r = editor(level.string() + " --headless --seconds 3 --script " +
-                               (dir / "play.script").string() + " --dump -");
-    ASSERT_EQ(r.rc, 0) << r.out;
-    EXPECT_NE(r.out.find("\"scene\": \"game\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"balls\": 43"), std::string::npos) << r.out;
+    // The game plays the edited field, unsaved: level 1 has 44 balls, one was erased. The panel's
+    // Play and the F5 key do the same.
+    for (const char* play : {"at 0.4 tap play\n", "at 0.4 key f5\n"}) {
+        writeText(dir / "play.script", std::string("at 0.1 tap palette/0\nat 0.2 tap cell/3/5\n") + play);
+        test::RunResult r = editor(level.string() + " --headless --seconds 3 --script " +
+                                   (dir / "play.script").string() + " --dump -");
+        ASSERT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find("\"scene\": \"game\""), std::string::npos) << play << r.out;
+        EXPECT_NE(r.out.find("\"balls\": 43"), std::string::npos) << play << r.out;
+    }
 
     writeText(dir / "back.script", edit + "at 2.5 key escape\n");
-    r = editor(level.string() + " --headless --seconds 4 --script " + (dir / "back.script").string() +
-               " --dump -");
+    test::RunResult r = editor(level.string() + " --headless --seconds 4 --script " +
+                               (dir / "back.script").string() + " --dump -");
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("\"scene\": \"editor\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"1 1 3 3 3 0 1 1 3 3 3\""), std::string::npos) << r.out;
