@@ -10,9 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "engine/core/command_line.h"
 #include "engine/core/input_file.h"
 #include "engine/core/json.h"
+#include "tools/common/command_line.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace levelreport {
@@ -63,30 +68,25 @@ struct CheckOptions {
     int seeds = 10, jobs = 4, level = 1;
 };
 
-int number(const std::string& flag, const std::string& v, int lo, int hi) {
-    if (auto n = wholeNumber(v, lo, hi)) return *n;
-    failLine(flag + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
-}
-
 CheckOptions parseCheck(int argc, char** argv) {
     CheckOptions o;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc) failLine(a + " needs a value");
-        std::string v = argv[++i];
-        if (a == "--level-file")
-            o.file = v;
-        else if (a == "--bot")
-            o.bot = v;
-        else if (a == "--seeds")
-            o.seeds = number(a, v, 1, 1000);
-        else if (a == "--jobs")
-            o.jobs = number(a, v, 1, 16);
-        else if (a == "--level")
-            o.level = number(a, v, 1, 100000);
-        else
-            failLine("unknown option " + a);
+    engine::CommandLine cli = tools::commandLine(
+        "quillory-levelreport check",
+        "Plays one level file as balance would (on the seeds 1 to K, aiming at level N's share of casual "
+        "wins) and prints JSON lines: one per finished game, then the figures and the moves and stars "
+        "balance would set. A mistake is one line {\"error\": ...} and exit code 2.");
+    std::optional<std::string> file, bot;
+    cli.text("--level-file", file, "FILE", "the level to check");
+    cli.number<int>("--seeds", o.seeds, 1, 1000, "K", "play the seeds 1 to K (default 10)");
+    cli.number<int>("--jobs", o.jobs, 1, 16, "J", "bots playing at once (default 4)");
+    cli.number<int>("--level", o.level, 1, 100000, "N", "aim at level N's share of casual wins (default 1)");
+    cli.text("--bot", bot, "PATH", "the bot to play with (default the one beside this tool)");
+    if (auto stop = cli.parse(std::vector<std::string>(argv + 2, argv + argc))) {
+        if (stop->exitCode != 2) std::exit(engine::CommandLine::finish(*stop));
+        failLine(stop->text);
     }
+    if (file) o.file = *file;
+    if (bot) o.bot = *bot;
     if (o.file.empty()) failLine("check needs --level-file FILE");
     engine::InputFile level = engine::readInputFile(o.file, kLevelFileLimit, "the level file");
     if (!level) failLine(level.error);

@@ -25,8 +25,10 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include "engine/core/command_line.h"
 #include "engine/core/input_file.h"
 #include "engine/core/write_file.h"
+#include "tools/common/command_line.h"
 #include "tools/levelgen/levelgen.h"
 #include "tools/levelreport/balance.h"
 #include "tools/levelreport/check.h"
@@ -39,21 +41,15 @@ using namespace levelreport;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillory-levelreport balance [--levels A-B,C,...] [--seeds K] [--jobs J] [common options]\n"
-    "       quillory-levelreport report [--levels A-B,C,...] [--casual-seeds K] [--perfect-seeds K]\n"
-    "                                   [--judge-from S] [--jobs J] [--markdown FILE.md] [--plot FILE.png]\n"
-    "                                   [common options]\n"
-    "       quillory-levelreport check --level-file FILE [--seeds K] [--jobs J] [--level N] [--bot PATH]\n"
-    "common options: --manifest FILE  --level-dir DIR  --bot PATH\n"
-    "balance: plays every level of the range with moves to spare on the seeds 1 to K, sets its moves\n"
+    "usage: quillory-levelreport balance|report|check [OPTION...]   (quillory-levelreport COMMAND --help)\n"
+    "balance: plays every level of the range with moves to spare on the tuning seeds, sets its moves\n"
     "from the casual player's and the perfect bot's needs (at most 100) and its stars from the casual\n"
     "player's winning scores, and writes the manifest and the level files (a hand-made level keeps\n"
     "its field).\n"
-    "check: plays one level file as balance would (on the seeds 1 to K, aiming at level N's share of\n"
-    "casual wins) and prints JSON lines: one per finished game, then the figures and the moves and\n"
-    "stars balance would set.\n"
-    "report: plays the shipped levels as they are on the judging seeds (from S = 1001 on, never\n"
-    "played by balance) and writes the table and the plot of the difficulty curve.\n";
+    "report: plays the shipped levels as they are on the judging seeds (never played by balance) and\n"
+    "writes the table and the plot of the difficulty curve.\n"
+    "check: plays one level file as balance would and prints JSON lines: one per finished game, then\n"
+    "the figures and the moves and stars balance would set.\n";
 
 constexpr std::size_t kManifestLimit = 1 << 20; // bytes
 constexpr double kLongGame = 180;               // seconds of game time a median casual game may last
@@ -72,72 +68,89 @@ struct Options {
 };
 
 [[noreturn]] void usage(const std::string& why) {
-    std::fprintf(stderr, "quillory-levelreport: %s\n%s", why.c_str(), kUsage);
+    std::fprintf(stderr, "quillory-levelreport: %s (see quillory-levelreport --help)\n", why.c_str());
     std::exit(2);
-}
-
-int count(const std::string& flag, const std::string& v, int lo, int hi) {
-    if (auto n = wholeNumber(v, lo, hi)) return *n;
-    usage(flag + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
 }
 
 Options parse(int argc, char** argv) {
     Options o;
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) usage("balance or report?");
+    if (args.empty()) usage("balance, report or check?");
     if (args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, stdout);
         std::exit(0);
     }
-    o.command = args[0];
-    if (o.command != "balance" && o.command != "report") usage("unknown command " + o.command);
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (i + 1 >= args.size()) usage(a + " needs a value");
-        const std::string& v = args[++i];
-        if (a == "--manifest")
-            o.manifest = v;
-        else if (a == "--level-dir")
-            o.levelDir = v;
-        else if (a == "--bot")
-            o.bot = v;
-        else if (a == "--markdown")
-            o.markdown = v;
-        else if (a == "--plot")
-            o.plot = v;
-        else if (a == "--seeds")
-            o.seeds = count(a, v, 1, 1000);
-        else if (a == "--casual-seeds")
-            o.casualSeeds = count(a, v, 1, 1000);
-        else if (a == "--perfect-seeds")
-            o.perfectSeeds = count(a, v, 1, 1000);
-        else if (a == "--jobs")
-            o.jobs = count(a, v, 1, 16);
-        else if (a == "--judge-from")
-            o.judgeFrom = static_cast<uint64_t>(count(a, v, 2, 1000000));
-        else if (a == "--levels") {
-            // A-B, or a list of levels and ranges: 4,7,10-12.
-            std::set<int> chosen;
-            std::stringstream list(v);
-            for (std::string part; std::getline(list, part, ',');) {
-                auto dash = part.find('-');
-                int first = count(a, part.substr(0, dash), 1, 100000);
-                int last = dash == std::string::npos ? first : count(a, part.substr(dash + 1), first, 100000);
-                for (int n = first; n <= last; ++n) chosen.insert(n);
-            }
-            o.levels.assign(chosen.begin(), chosen.end());
-        } else
-            usage("unknown option " + a);
+    if (args[0] == "--version") {
+        std::printf("quillory-levelreport %s\n", app::buildVersion().c_str());
+        std::exit(0);
     }
+    o.command = args[0];
+    if (o.command != "balance" && o.command != "report")
+        usage("unknown command " + engine::CommandLine::quote(o.command));
+    const bool balance = o.command == "balance";
+    engine::CommandLine cli = tools::commandLine(
+        "quillory-levelreport " + o.command,
+        balance
+            ? "Plays the levels with moves to spare on the tuning seeds and sets their moves and stars in "
+              "the manifest and the level files."
+            : "Plays the shipped levels as they are on the judging seeds and writes the table and the "
+              "plot of the difficulty curve.");
+    cli.custom("--levels", "A-B,C,...", "the levels to play, a list of levels and ranges (default 1-300)",
+               [&](const std::string& v) -> std::optional<std::string> {
+                   std::set<int> chosen;
+                   std::stringstream list(v);
+                   for (std::string part; std::getline(list, part, ',');) {
+                       auto dash = part.find('-');
+                       auto first = wholeNumber(part.substr(0, dash), 1, 300);
+                       auto last = !first ? std::nullopt
+                                   : dash == std::string::npos
+                                       ? first
+                                       : wholeNumber(part.substr(dash + 1), *first, 300);
+                       if (!first || !last)
+                           return "--levels needs levels and ranges such as 1-20,25 within 1-300, not " +
+                                  engine::CommandLine::quote(v);
+                       for (int n = *first; n <= *last; ++n) chosen.insert(n);
+                   }
+                   o.levels.assign(chosen.begin(), chosen.end());
+                   return std::nullopt;
+               });
+    if (balance) {
+        cli.number<int>("--seeds", o.seeds, 1, 1000, "K", "tune on the seeds 1 to K (default 40)");
+    } else {
+        cli.number<int>("--casual-seeds", o.casualSeeds, 1, 1000, "K",
+                        "games of the casual player per level (default 20)");
+        cli.number<int>("--perfect-seeds", o.perfectSeeds, 1, 1000, "K",
+                        "games of the perfect bot per level (default 10)");
+        cli.number<uint64_t>("--judge-from", o.judgeFrom, 2, 1000000, "S",
+                             "the first judging seed (default 1001; balance never plays it)");
+    }
+    cli.number<int>("--jobs", o.jobs, 1, 16, "J", "bots playing at once (default 4)");
+    std::optional<std::string> manifest, levelDir, bot, markdown, plot;
+    if (!balance) {
+        cli.text("--markdown", markdown, "FILE.md", "write the table here");
+        cli.text("--plot", plot, "FILE.png", "draw the difficulty curve here");
+    }
+    cli.text("--manifest", manifest, "FILE", "the level manifest (default tools/levelgen/levels.txt)");
+    cli.text("--level-dir", levelDir, "DIR", "the level files (default data/Levels)");
+    cli.text("--bot", bot, "PATH", "the bot to play with (default the one built beside this tool)");
+    if (auto stop = cli.parse(std::vector<std::string>(args.begin() + 1, args.end())))
+        std::exit(engine::CommandLine::finish(*stop));
+    if (manifest) o.manifest = *manifest;
+    if (levelDir) o.levelDir = *levelDir;
+    if (bot) o.bot = *bot;
+    if (markdown) o.markdown = *markdown;
+    if (plot) o.plot = *plot;
     if (o.levels.empty())
         for (int n = 1; n <= 300; ++n) o.levels.push_back(n);
     if (o.bot.empty()) {
-        // The bot built beside this tool.
+        // The bot built beside this tool, or installed beside it.
         std::error_code ec;
         fs::path self = fs::read_symlink("/proc/self/exe", ec);
         o.bot = self.parent_path().parent_path() / "bot" / "quillory-bot";
+        if (!fs::is_regular_file(o.bot)) o.bot = self.parent_path() / "quillory-bot";
     }
-    if (!fs::is_regular_file(o.bot)) usage("no bot at " + o.bot.string() + " (give --bot PATH)");
+    if (!fs::is_regular_file(o.bot))
+        usage("no bot at " + engine::CommandLine::quote(o.bot.string()) + " (give --bot PATH)");
     return o;
 }
 
