@@ -32,17 +32,8 @@ int main(int argc, char** argv) {
              "the settings levels tried in the game play with (default: the "
              "editor's own)");
     cli.number<unsigned long long>("--seed", o.seed, 0, ~0ull, "N", "seed the random numbers with N");
-    cli.custom("--window", "WxH", "the window's size (default 450x800)",
-               [&o](const std::string& v) -> std::optional<std::string> {
-                   int w = 0, h = 0;
-                   if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 90 || h < 160 || w > 16384 ||
-                       h > 16384)
-                       return "--window needs a size such as 450x800, not " + engine::CommandLine::quote(v);
-                   o.windowWidth = w;
-                   o.windowHeight = h;
-                   o.windowSet = true;
-                   return std::nullopt;
-               });
+    cli.custom("--window", "WxH", "the window's size (default 450x800; 90x160 to 16384x16384)",
+               [&o](const std::string& v) { return app::takeWindowSize(v, o); });
     cli.flag("--headless", o.headless, "run without a window or sound, on a virtual clock");
     cli.number<long>("--frames", o.frames, 1, app::kMaxSeconds * 60, "N",
                      "headless: run N frames (default 60)");

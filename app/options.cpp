@@ -15,6 +15,18 @@ bool parseInt(const std::string& s, int& out) {
 
 } // namespace
 
+std::optional<std::string> takeWindowSize(const std::string& v, Options& o) {
+    int w = 0, h = 0;
+    auto x = v.find('x');
+    if (x == v.npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 90 || h < 160 ||
+        w > 16384 || h > 16384)
+        return "--window needs a size such as 450x800, not " + engine::CommandLine::quote(v);
+    o.windowWidth = w;
+    o.windowHeight = h;
+    o.windowSet = true;
+    return std::nullopt;
+}
+
 std::variant<Options, engine::CommandLineStop> parseOptions(const std::vector<std::string>& args) {
     Options o;
     engine::CommandLine cli(
@@ -30,17 +42,7 @@ std::variant<Options, engine::CommandLineStop> parseOptions(const std::vector<st
     cli.text("--scene", o.scene, "NAME", "start in the scene NAME (menu, newMap or game)");
     cli.number<unsigned long long>("--seed", o.seed, 0, ~0ull, "N", "seed the random numbers with N");
     cli.custom("--window", "WxH", "the window's size (default 450x800; 90x160 to 16384x16384)",
-               [&o](const std::string& v) -> std::optional<std::string> {
-                   int w = 0, h = 0;
-                   auto x = v.find('x');
-                   if (x == v.npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
-                       w < 90 || h < 160 || w > 16384 || h > 16384)
-                       return "--window needs a size such as 450x800, not " + engine::CommandLine::quote(v);
-                   o.windowWidth = w;
-                   o.windowHeight = h;
-                   o.windowSet = true;
-                   return std::nullopt;
-               });
+               [&o](const std::string& v) { return takeWindowSize(v, o); });
     cli.flag("--debug-physics", o.debugPhysics, "draw the colliders over the frame");
     cli.text("--host", o.host, "FILE", "run against the scripted Android host in FILE");
     cli.text("--record", o.record, "FILE", "write a recording of the run to FILE");

@@ -34,6 +34,8 @@ struct Options {
 
 // Parses the arguments after the program name; a stop is the help, the version or the one-line
 // mistake (engine::CommandLine::finish prints it).
+// Reads a window size "WxH" (90x160 to 16384x16384) into the options, or says what is wrong with it.
+std::optional<std::string> takeWindowSize(const std::string& value, Options& o);
 std::variant<Options, engine::CommandLineStop> parseOptions(const std::vector<std::string>& args);
 
 } // namespace app
