@@ -23,24 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The child's lines are flat JSON objects: the text after "key": up to the next comma or brace.
+// The child's lines are flat JSON objects.
 std::optional<std::string> field(const std::string& line, const std::string& key) {
-    std::string needle = "\"" + key + "\": ";
-    auto at = line.find(needle);
-    if (at == std::string::npos) return std::nullopt;
-    at += needle.size();
-    if (at < line.size() && line[at] == '"') {
-        std::string text;
-        for (std::size_t i = at + 1; i < line.size(); ++i) {
-            if (line[i] == '"') return text;
-            if (line[i] == '\\' && i + 1 < line.size()) ++i;
-            text += line[i];
-        }
-        return std::nullopt;
-    }
-    auto end = line.find_first_of(",}", at);
-    if (end == std::string::npos) return std::nullopt;
-    return line.substr(at, end - at);
+    return engine::json::flatField(line, key);
 }
 
 std::optional<double> number(const std::string& line, const std::string& key) {

@@ -24,6 +24,25 @@ std::string fixed(double v, int decimals) {
     return fmt::format("{:.{}f}", v, decimals);
 }
 
+std::optional<std::string> flatField(std::string_view line, std::string_view key) {
+    const std::string needle = "\"" + std::string(key) + "\": ";
+    auto at = line.find(needle);
+    if (at == std::string_view::npos) return std::nullopt;
+    at += needle.size();
+    if (at < line.size() && line[at] == '"') {
+        std::string text;
+        for (std::size_t i = at + 1; i < line.size(); ++i) {
+            if (line[i] == '"') return text;
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            text += line[i];
+        }
+        return std::nullopt;
+    }
+    auto end = line.find_first_of(",}", at);
+    if (end == std::string_view::npos) return std::nullopt;
+    return std::string(line.substr(at, end - at));
+}
+
 } // namespace json
 
 JsonObject& JsonObject::addRaw(std::string_view key, std::string_view json) {

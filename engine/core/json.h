@@ -23,6 +23,11 @@ namespace json {
 [[nodiscard]] std::string number(double v, int decimals = 4);
 // A number with exactly `decimals` decimals.
 [[nodiscard]] std::string fixed(double v, int decimals);
+// The value of `key` in a flat JSON line written as this writer writes it ("key": value): a
+// string's text with its escapes taken off, or a number, true, false or null as written;
+// nothing when the key is missing or its value is cut short. Enough for one program to read
+// another's one-line reports (the bot's games, the level check's figures).
+[[nodiscard]] std::optional<std::string> flatField(std::string_view line, std::string_view key);
 } // namespace json
 
 class JsonObject {

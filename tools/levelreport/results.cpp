@@ -1,6 +1,7 @@
 #include "tools/levelreport/results.h"
 
 #include "engine/core/input_file.h"
+#include "engine/core/json.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,16 +21,8 @@ namespace levelreport {
 
 namespace {
 
-// The text after "key": in a flat JSON line, up to the next comma or brace.
 std::optional<std::string> field(const std::string& line, const std::string& key) {
-    std::string needle = "\"" + key + "\": ";
-    auto at = line.find(needle);
-    if (at == std::string::npos) return std::nullopt;
-    at += needle.size();
-    auto end = line.find_first_of(",}", at);
-    std::string v = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (v.size() >= 2 && v.front() == '"') v = v.substr(1, v.size() - 2);
-    return v;
+    return engine::json::flatField(line, key);
 }
 
 std::optional<long long> number(const std::optional<std::string>& v) {

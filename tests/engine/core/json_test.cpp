@@ -45,4 +45,24 @@ TEST(Json, ObjectsArraysAndStrings) {
     EXPECT_EQ(lines.str(), "[\n    1,\n    2\n  ]");
 }
 
+// One program reads another's one-line reports: a value is found by its key, whatever it holds.
+TEST(Json, FlatFieldsReadBackWhatTheWriterWrote) {
+    std::string line = engine::JsonObject()
+                           .add("result", "win")
+                           .add("note", "a, \"quoted\" } word")
+                           .add("moves", 12)
+                           .add("level", nullptr)
+                           .add("short", false)
+                           .str();
+    struct Case {
+        const char* key;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"result", "win"},  {"note", "a, \"quoted\" } word"}, {"moves", "12"},       {"level", "null"},
+        {"short", "false"}, {"missing", std::nullopt},        {"sult", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(engine::json::flatField(line, c.key), c.value) << c.key;
+    EXPECT_EQ(engine::json::flatField("{\"cut\": \"no end", "cut"), std::nullopt);
+    EXPECT_EQ(engine::json::flatField("{\"cut\": 12", "cut"), std::nullopt);
+}
+
 } // namespace
