@@ -5,7 +5,8 @@
 //   index.html?level=3&seed=7     → quillory --level 3 --seed 7
 //   index.html?script=tap.txt     → the script (same origin) plays from the start page
 //   index.html?log                → the game's log on the console
-//   index.html?fixed-step         → each frame is 1/60 s of game time, as in a headless run
+//   index.html?fixed-step         → each frame is 1/60 s of game time and of the clock, as in a
+//                                   headless run
 // A portal that wants the host path defines window.quilloryHost before this file runs.
 'use strict';
 
@@ -88,6 +89,88 @@
     });
   }
 
+  // The game's frames: the browser calls the game once before each repaint. Each call is timed
+  // (the game's own work in a frame: its update and its drawing calls, not the browser's painting),
+  // and a test can hold the game after a given frame, look at it and put input in at that exact
+  // frame (quillory.holdAt, quillory.resume).
+  const frames = { count: 0, work: [], held: false, pending: null, left: 0, onHeld: null, inFrame: false };
+  const kWorkSamples = 1200;
+  const browserFrame = window.requestAnimationFrame.bind(window);
+  const realNow = performance.now.bind(performance);
+  // ?fixed-step: the game's clocks are the frames, as in a headless run (its waits and tweens on
+  // real time too, so that the page shows what the native game shows at the same frame).
+  if (query.has('fixed-step')) {
+    const started = realNow();
+    performance.now = function () { return started + frames.count * 1000 / 60; };
+  }
+  function runFrame(callback, time) {
+    if (frames.held) {
+      frames.pending = callback;
+      return;
+    }
+    const start = realNow();
+    callback(time);
+    const ms = realNow() - start;
+    if (frames.work.length === kWorkSamples) frames.work.shift();
+    frames.work.push(ms);
+    ++frames.count;
+    if (frames.left > 0 && --frames.left === 0) {
+      frames.held = true;
+      const done = frames.onHeld;
+      frames.onHeld = null;
+      frames.inFrame = true;
+      try {
+        if (done) done();
+      } finally {
+        frames.inFrame = false;
+      }
+    }
+  }
+  window.requestAnimationFrame = function (callback) {
+    return browserFrame(function (time) { runFrame(callback, time); });
+  };
+  function resumeFrames() {
+    frames.held = false;
+    const callback = frames.pending;
+    frames.pending = null;
+    if (callback) window.requestAnimationFrame(callback);
+  }
+  function dumpObject() {
+    return JSON.parse(Module.UTF8ToString(Module.ccall('quillory_dump', 'number', [], [])));
+  }
+  // Runs the game up to the end of its frame `target` (the dump's "frame") and holds it there.
+  // With picture, the answer is {frame, picture}: the canvas as a PNG data address, taken as that
+  // frame was drawn (a WebGL canvas's pixels are there only until the browser shows them).
+  function holdAt(target, picture) {
+    return new Promise(function (resolve, reject) {
+      function step() {
+        const now = dumpObject().frame;
+        if (now > target) {
+          reject(new Error('the game is at frame ' + now + ', past ' + target));
+        } else if (now === target) {
+          frames.held = true;
+          if (!picture) resolve(now);
+          else if (frames.inFrame) resolve({ frame: now, picture: canvas.toDataURL('image/png') });
+          else reject(new Error('frame ' + target + ' is drawn already: no picture of it'));
+        } else {
+          // One call a frame; should one call not have advanced the game, the count is taken again.
+          frames.left = target - now;
+          frames.onHeld = step;
+          if (frames.held) resumeFrames();
+        }
+      }
+      step();
+    });
+  }
+  function frameStats() {
+    const sorted = frames.work.slice().sort(function (a, b) { return a - b; });
+    const at = function (q) { return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] : 0; };
+    const sum = sorted.reduce(function (a, b) { return a + b; }, 0);
+    return { frames: frames.count, samples: sorted.length, meanMs: sorted.length ? sum / sorted.length : 0,
+             medianMs: at(0.5), p95Ms: at(0.95), maxMs: sorted.length ? sorted[sorted.length - 1] : 0 };
+  }
+
+  let ended = false; // the game has ended (its back key on the start page or in a level)
   let readyResolve;
   const ready = new Promise(function (resolve) { readyResolve = resolve; });
 
@@ -114,6 +197,7 @@
     },
     quilloryFlushProfile: flushProfile,
     quilloryEnded: function () {
+      ended = true;
       status.hidden = false;
       status.textContent = 'The game has ended. Reload the page to play again.';
     },
@@ -127,15 +211,22 @@
   window.quillory = {
     ready: ready,
     // The dump as an object (the same JSON as quillory --dump).
-    dump: function () {
-      return JSON.parse(Module.UTF8ToString(Module.ccall('quillory_dump', 'number', [], [])));
-    },
+    dump: dumpObject,
     // Plays a script (the --script language) from now; false when it does not parse.
     runScript: function (text) {
       return Module.ccall('quillory_run_script', 'number', ['string'], [text]) === 1;
     },
     // Saves the settings and writes them to IndexedDB; a promise of when they are there.
     save: function () { return saveAll(); },
+    // The game's work per frame over the last frames (up to 1200) since the last reset, in ms:
+    // {frames, samples, meanMs, medianMs, p95Ms, maxMs}; frames counts every frame since the start.
+    frameStats: frameStats,
+    resetFrameStats: function () { frames.work.length = 0; },
+    // Runs the game to the end of frame N (the dump's "frame") and holds it; a promise of that
+    // frame ({frame, picture} with holdAt(N, true): the canvas as drawn then, a PNG data address).
+    // Input sent while it is held reaches the next frame. resume() lets it run again.
+    holdAt: holdAt,
+    resume: resumeFrames,
     // A message from the page's host (window.quilloryHost) to the game, e.g. a video's outcome.
     sendHostMessage: function (name, argument) {
       Module.ccall('quillory_host_message', null, ['string', 'string'], [String(name), String(argument ?? '')]);
@@ -152,7 +243,8 @@
 
   // A closed or hidden tab keeps what the game has set: the store writes its file, IndexedDB gets it.
   function saveAll() {
-    if (!Module.calledRun) return Promise.resolve(false);
+    // Once the game has ended its store is closed (and was written as it closed).
+    if (!Module.calledRun || ended) return Promise.resolve(false);
     Module.ccall('quillory_save', 'number', [], []);
     return flushProfile();
   }
@@ -160,6 +252,25 @@
     if (document.visibilityState === 'hidden') saveAll();
   });
   window.addEventListener('pagehide', saveAll);
+
+  // Escape is the game's back key, except in full screen: there it leaves full screen, as a
+  // browser's own Escape does, and the level goes on. (Most browsers keep that Escape to
+  // themselves; this is for those that pass it on.) The capture runs before the game's own
+  // listener, which then never sees the press (SDL drops the release of a key it saw no press of).
+  // A browser that leaves full screen on Escape and then passes the key on may do both in either
+  // order: a press within a moment of leaving counts as the one that left.
+  let leftFullscreenAt = -1e9;
+  document.addEventListener('fullscreenchange', function () {
+    if (!document.fullscreenElement) leftFullscreenAt = realNow();
+  });
+  window.addEventListener('keydown', function (e) {
+    if (e.key !== 'Escape') return;
+    const inFullscreen = !!document.fullscreenElement;
+    e.preventDefault(); // the game's key, not the browser's (which would stop loading the page)
+    if (!inFullscreen && realNow() - leftFullscreenAt > 500) return;
+    e.stopImmediatePropagation();
+    if (inFullscreen) document.exitFullscreen().catch(function () {});
+  }, { capture: true });
 
   // Full screen where the browser has it and the page is not already an installed app.
   const button = document.getElementById('fullscreen');
@@ -180,7 +291,9 @@
   // Offline after the first visit.
   if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
                                        location.hostname === 'localhost')) {
-    window.addEventListener('load', function () {
+    // Once the game runs: its files are then in the browser's cache, and the worker's copy of them
+    // is a revalidation instead of a second download during the first visit.
+    ready.then(function () {
       navigator.serviceWorker.register('sw.js').catch(function (e) {
         console.warn('quillory: no offline copy: ' + e.message);
       });
