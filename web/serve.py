@@ -19,6 +19,8 @@ TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".data": "applic
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # As web hosts answer: Chromium revalidates a copy it has (If-None-Match) only over HTTP/1.1.
+    protocol_version = "HTTP/1.1"
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
     _gz = {}  # path -> (mtime, compressed bytes)
     sent_log = None  # the --sent file, open for appending

@@ -109,8 +109,12 @@ async function open(page, query) {
   const start = Date.now();
   await page.goto(url, { waitUntil: 'load', timeout: 60000 });
   // The game's own readiness: its first frame is running (fonts and data may come later).
-  await waitFor(page, 'the game to start', () => window.quillory && window.Module && Module.calledRun, null, 90);
-  await page.evaluate(() => window.quillory.ready);
+  await waitFor(page, 'the game to load', () => window.quillory && window.Module && Module.calledRun, null, 90);
+  const started = await page.evaluate(() => Promise.race([
+    window.quillory.ready.then(() => true),
+    new Promise((resolve) => setTimeout(() => resolve(false), 30000)),
+  ]));
+  if (!started) throw new Error(`the game did not start within 30 s of loading (${url})`);
   await waitFor(page, 'the first frame', () => quillory.frameStats().frames > 0, null, 30);
   return Date.now() - start;
 }
@@ -298,9 +302,11 @@ try {
   if (sentStart !== null) {
     figures.beforeStartPageKiB = Math.round((sentStart - sent0) / 1024);
     figures.firstVisitKiB = Math.round((sentBytes() - sent0) / 1024);
-    check(figures.beforeStartPageKiB > 0 && figures.firstVisitKiB >= figures.beforeStartPageKiB,
+    // The whole first visit stays within 12 MB; the offline copy revalidates what the page has.
+    check(figures.beforeStartPageKiB > 0 && figures.firstVisitKiB >= figures.beforeStartPageKiB &&
+          figures.firstVisitKiB <= 12 * 1024,
           `transfers: ${figures.beforeStartPageKiB} KiB before the start page, ${figures.firstVisitKiB} KiB in all ` +
-          '(compressed, with the offline copy)');
+          '(compressed, with the offline copy; at most 12 MiB)');
   }
 
   // Level 1, by touch, frame for frame as the native game plays the script.
@@ -395,7 +401,7 @@ try {
   // The game's own work per frame, on level 1 at a phone's size, the finger down and aiming.
   await page.setViewport(phone);
   await open(page, '?level=1&seed=1');
-  await page.waitForFunction(() => quillory.frameStats().frames > 120, { timeout: 30000, polling: 100 });
+  await waitFor(page, 'two seconds of the level', () => quillory.frameStats().frames > 120, null, 30);
   await page.touchscreen.touchStart(225, 600);
   await page.evaluate(() => quillory.resetFrameStats());
   const sweepStart = Date.now();
