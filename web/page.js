@@ -93,7 +93,7 @@
   // (the game's own work in a frame: its update and its drawing calls, not the browser's painting),
   // and a test can hold the game after a given frame, look at it and put input in at that exact
   // frame (quillory.holdAt, quillory.resume).
-  const frames = { count: 0, work: [], held: false, pending: null, left: 0, onHeld: null, inFrame: false };
+  const frames = { count: 0, work: [], held: false, pending: [], left: 0, onHeld: null, inFrame: false };
   const kWorkSamples = 1200;
   const browserFrame = window.requestAnimationFrame.bind(window);
   const realNow = performance.now.bind(performance);
@@ -105,7 +105,7 @@
   }
   function runFrame(callback, time) {
     if (frames.held) {
-      frames.pending = callback;
+      frames.pending.push(callback); // called again on resume()
       return;
     }
     const start = realNow();
@@ -131,9 +131,9 @@
   };
   function resumeFrames() {
     frames.held = false;
-    const callback = frames.pending;
-    frames.pending = null;
-    if (callback) window.requestAnimationFrame(callback);
+    const waiting = frames.pending;
+    frames.pending = [];
+    for (const callback of waiting) window.requestAnimationFrame(callback);
   }
   function dumpObject() {
     return JSON.parse(Module.UTF8ToString(Module.ccall('quillory_dump', 'number', [], [])));
