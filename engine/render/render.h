@@ -131,6 +131,17 @@ class Renderer {
     static DrawList& drawList();
     // Shows the frame if anything was drawn since the last present.
     static void present();
+    // The kept layer (on unless turned off): the world's first commands that stand still (the
+    // background, the field at rest) drawn into a texture once, their areas copied from it.
+    static void setKeptLayer(bool on);
+    struct KeptLayerStats {
+        std::size_t commands = 0; // what the layer holds now
+        uint64_t made = 0;        // times it was drawn
+    };
+    static KeptLayerStats keptLayer();
+    // Plays the last frame's list again over the whole target, every command drawn (nothing
+    // from the kept layer): what a frame drawn afresh looks like, to compare with.
+    static void drawLastFrameInFull();
     // The window's pixels were lost (exposed, resized): the next frame is drawn in full.
     static void invalidate();
     // A hidden or minimised window is not drawn.
@@ -153,6 +164,9 @@ class Renderer {
     static void install(); // registers the render stage
     // Off-screen frames are drawn only when asked (drawFrame) unless this is set.
     static inline bool drawOffscreenEveryFrame = false;
+    // Off-screen frames are drawn as a software window's are: only what changed, over the
+    // frame before.
+    static inline bool offscreenKeepsPixels = false;
 };
 
 } // namespace engine
