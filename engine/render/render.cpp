@@ -271,11 +271,14 @@ uint64_t Textures::generation() {
     return textureGeneration();
 }
 
-SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h) {
-    if (s.drawnWith_ && s.drawnW_ == w && s.drawnH_ == h && s.drawnGeneration_ == textureGeneration())
+SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h, bool* isExact) {
+    if (s.drawnWith_ && s.drawnW_ == w && s.drawnH_ == h && s.drawnGeneration_ == textureGeneration()) {
+        if (isExact) *isExact = true;
         return s.drawnWith_;
+    }
     bool exact = false;
     SDL_Texture* tex = Textures::exact(r, s.sprite(), w, h, &exact);
+    if (isExact) *isExact = exact;
     // A stand-in of a stepped size is looked up again, until the exact one is made.
     s.drawnWith_ = exact ? tex : nullptr;
     s.drawnW_ = w;
@@ -432,7 +435,8 @@ struct Drawable {
         Vec2 size;
         Color color;
         bool flipX;
-        SDL_Texture* texture;
+        uint32_t art;      // SpriteRenderer::artChanges()
+        uint64_t textures; // Textures::generation()
         bool operator==(const Made&) const = default;
     };
     bool recorded = false;
@@ -566,13 +570,20 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
             auto* s = static_cast<SpriteRenderer*>(d.c);
             float w = std::fabs(s->size.x * scale.x) * ppu, h = std::fabs(s->size.y * scale.y) * ppu;
             if (w < 0.5f || h < 0.5f || s->color.a <= 0) continue;
-            // Rasterised at the size it lands at on the output, so it is copied, not scaled.
-            SDL_Texture* tex = spriteTexture(*s, r, static_cast<int>(std::lround(w * out.scale)),
-                                             static_cast<int>(std::lround(h * out.scale)));
-            if (!tex) continue;
-            const Drawable::Made made{d.poseAt, viewEpoch, s->size, s->color, s->flipX, tex};
+            // The command of the frame before, while nothing it was made from changed and its
+            // texture stays (one at the exact size: a stand-in is looked up again).
+            const Drawable::Made made{d.poseAt,        viewEpoch,          s->size, s->color, s->flipX,
+                                      s->artChanges(), textureGeneration()};
             if (d.recorded && d.made == made) {
                 list.repeat(d.command);
+                continue;
+            }
+            // Rasterised at the size it lands at on the output, so it is copied, not scaled.
+            bool exact = false;
+            SDL_Texture* tex = spriteTexture(*s, r, static_cast<int>(std::lround(w * out.scale)),
+                                             static_cast<int>(std::lround(h * out.scale)), &exact);
+            if (!tex) {
+                d.recorded = false;
                 continue;
             }
             Vec2 screen = cam->worldToScreen(it.at);
@@ -581,7 +592,7 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
             int flip = (s->flipX != (scale.x < 0)) ? SDL_FLIP_HORIZONTAL : 0;
             if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
             list.copy(tex, dst, -d.rotation, static_cast<SDL_RendererFlip>(flip), col);
-            d.recorded = true;
+            d.recorded = exact;
             d.made = made;
             d.command = list.commands().back();
         } else if (auto* sh = static_cast<ShapeRenderer*>(d.c)) {

@@ -60,7 +60,10 @@ class SpriteRenderer : public Component {
     void setSprite(std::string name) {
         sprite_ = std::move(name);
         drawnWith_ = nullptr;
+        ++artChanges_;
     }
+    // Goes up with every setSprite, so that what was drawn with the art knows.
+    uint32_t artChanges() const { return artChanges_; }
     // Size in world units (before the transform's scale).
     Vec2 size{1, 1};
     Color color = Color::white();
@@ -69,16 +72,18 @@ class SpriteRenderer : public Component {
     bool flipX = false;
 
   private:
-    friend SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h);
+    friend SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h, bool* isExact);
     std::string sprite_;
+    uint32_t artChanges_ = 0;
     // The texture it was last drawn with, kept while its art, size and the textures stay.
     SDL_Texture* drawnWith_ = nullptr;
     int drawnW_ = 0, drawnH_ = 0;
     uint64_t drawnGeneration_ = 0;
 };
 
-// The sprite's art at exactly w × h output pixels (Textures::exact), looked up once while it stays.
-SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h);
+// The sprite's art at exactly w × h output pixels (Textures::exact), looked up once while it stays;
+// `isExact` says whether it is that size already or a stand-in of a stepped size.
+SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h, bool* isExact = nullptr);
 
 // A filled shape drawn without art (aim dots, debug marks, flashes).
 class ShapeRenderer : public Component {
