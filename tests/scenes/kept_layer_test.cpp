@@ -4,7 +4,6 @@
 // that hung from it. A layer left stale by any of those shows here as the frame it went wrong.
 #include <SDL.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,14 +14,25 @@ namespace {
 
 using namespace test;
 
-class KeptLayerFrames : public GameFixture {
+struct Output {
+    const char* name;
+    int w, h;
+    bool keepsPixels; // only the changed areas drawn over the frame before
+    friend void PrintTo(const Output& o, std::ostream* os) { *os << o.name; }
+};
+
+class KeptLayerFrames : public GameFixture, public ::testing::WithParamInterface<Output> {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        ASSERT_TRUE(engine::Renderer::openOffscreen(kW, kH));
+        width = GetParam().w;
+        height = GetParam().h;
+        ASSERT_TRUE(engine::Renderer::openOffscreen(width, height));
+        engine::Renderer::offscreenKeepsPixels = GetParam().keepsPixels;
         engine::Renderer::drawOffscreenEveryFrame = true;
         engine::Renderer::setKeptLayer(true);
         madeAtStart = engine::Renderer::keptLayer().made;
+        partialAtStart = engine::Renderer::stats().partial;
     }
     void TearDown() override {
         engine::Renderer::drawOffscreenEveryFrame = false;
@@ -32,8 +42,8 @@ class KeptLayerFrames : public GameFixture {
     }
 
     std::vector<Uint8> pixels() {
-        std::vector<Uint8> out(static_cast<std::size_t>(kW) * kH * 4);
-        SDL_RenderReadPixels(engine::Renderer::sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), kW * 4);
+        std::vector<Uint8> out(static_cast<std::size_t>(width) * height * 4);
+        SDL_RenderReadPixels(engine::Renderer::sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width * 4);
         return out;
     }
 
@@ -50,7 +60,7 @@ class KeptLayerFrames : public GameFixture {
             std::size_t i = 0;
             while (drawn[i] == fresh[i]) ++i;
             firstBad = what + ", frame " + std::to_string(frames) + ": first differing pixel at (" +
-                       std::to_string(i / 4 % kW) + ", " + std::to_string(i / 4 / kW) + ")";
+                       std::to_string(i / 4 % width) + ", " + std::to_string(i / 4 / width) + ")";
         }
     }
     void compareFor(const std::string& what, double seconds) {
@@ -83,30 +93,31 @@ class KeptLayerFrames : public GameFixture {
         compareFor("the second shot", 4);
     }
 
-    static constexpr int kW = 450, kH = 800;
+    int width = 0, height = 0;
     int frames = 0, framesWithLayer = 0;
-    uint64_t madeAtStart = 0;
+    uint64_t madeAtStart = 0, partialAtStart = 0;
     std::size_t ballsAfter = 0;
     std::string firstBad;
 };
 
-// Every frame drawn in full (a renderer that does not keep its pixels, the GPU's way): the
-// layer's copy stands for the commands it holds.
-TEST_F(KeptLayerFrames, FramesDrawnInFullThroughTheLayerAreTheFramesDrawnAfresh) {
+// Every frame drawn in full (a renderer that does not keep its pixels, the GPU's way), or only
+// its changed areas over the frame before (a software window's way): either way the areas the
+// layer holds come from it, and what moves over them is drawn on top.
+TEST_P(KeptLayerFrames, FramesDrawnThroughTheLayerAreTheFramesDrawnAfresh) {
     playThrough();
     EXPECT_EQ(firstBad, "");
     EXPECT_GT(framesWithLayer, frames / 2) << "the layer was hardly used";
     EXPECT_GE(engine::Renderer::keptLayer().made - madeAtStart, 2u) << "the shots never made the layer again";
+    if (GetParam().keepsPixels) {
+        EXPECT_GT(engine::Renderer::stats().partial - partialAtStart, 0u) << "no frame was drawn in parts";
+    }
 }
 
-// Only the changed areas drawn over the last frame (a software window's way): the areas come
-// from the layer, what moves over them is drawn on top.
-TEST_F(KeptLayerFrames, ChangedAreasPatchedFromTheLayerAreTheFramesDrawnAfresh) {
-    engine::Renderer::offscreenKeepsPixels = true;
-    playThrough();
-    EXPECT_EQ(firstBad, "");
-    EXPECT_GT(framesWithLayer, frames / 2) << "the layer was hardly used";
-    EXPECT_GT(engine::Renderer::stats().partial, 0u);
-}
+INSTANTIATE_TEST_SUITE_P(Outputs, KeptLayerFrames,
+                         ::testing::Values(Output{"WholeFrames", 450, 800, false},
+                                           Output{"ChangedAreas", 450, 800, true},
+                                           Output{"ChangedAreasAtCanvasSize", 720, 1280, true},
+                                           Output{"ChangedAreasLetterboxed", 500, 800, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
