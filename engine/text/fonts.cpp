@@ -504,7 +504,7 @@ void Fonts::faceArrived(const std::string& fileName, std::filesystem::path file)
     if (l.indexed) l.files[name] = std::move(file);
     // The part of the face opened so far steps aside; texts drawn with it are laid out again.
     for (auto f = l.faces.begin(); f != l.faces.end();) {
-        if (lower(f->second->file.filename().string()) == name) {
+        if (lower(f->first.substr(0, f->first.rfind('#'))) == name) {
             l.retired.push_back(std::move(f->second));
             f = l.faces.erase(f);
         } else {
