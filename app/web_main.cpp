@@ -16,6 +16,7 @@
 #include <emscripten/wget.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -141,19 +142,21 @@ void installFontFetcher() {
 }
 
 // The browser's language as a locale with a country (the game picks its language by the
-// country): "ja" is read as the country where the language is mostly spoken, "ja_JP".
+// country): "ja" is read as the country where the language is mostly spoken, "ja_JP", and
+// "zh-Hant-TW" as "zh_TW".
 std::string browserLocale() {
     std::string locale = bridge::systemLocale();
-    std::string name = locale.substr(0, locale.find_first_of(".@"));
-    if (name.empty() || name.find('_') != std::string::npos) return locale;
-    char full[ULOC_FULLNAME_CAPACITY];
+    std::string tag = locale.substr(0, locale.find_first_of(".@"));
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    char id[ULOC_FULLNAME_CAPACITY], full[ULOC_FULLNAME_CAPACITY];
+    char language[ULOC_LANG_CAPACITY], country[ULOC_COUNTRY_CAPACITY];
     UErrorCode status = U_ZERO_ERROR;
-    uloc_addLikelySubtags(name.c_str(), full, sizeof full, &status);
-    if (U_FAILURE(status)) return locale;
-    char country[ULOC_COUNTRY_CAPACITY];
-    int32_t n = uloc_getCountry(full, country, sizeof country, &status);
-    if (U_FAILURE(status) || n != 2) return locale;
-    return name + "_" + std::string(country, 2);
+    uloc_forLanguageTag(tag.c_str(), id, sizeof id, nullptr, &status);
+    uloc_addLikelySubtags(id, full, sizeof full, &status);
+    int32_t languageLength = uloc_getLanguage(full, language, sizeof language, &status);
+    int32_t countryLength = uloc_getCountry(full, country, sizeof country, &status);
+    if (U_FAILURE(status) || languageLength <= 0 || countryLength != 2) return locale;
+    return std::string(language, static_cast<std::size_t>(languageLength)) + "_" + std::string(country, 2);
 }
 
 bool loadStartScene() {

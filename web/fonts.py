@@ -41,6 +41,11 @@ UI_FACES = re.compile(r"UI-|Display|Mono")
 PACKED = re.compile(r"^NotoSans(Symbols2?|Math)?-")
 # A script face larger than this is fetched when needed; a smaller one is packed whole.
 FETCH_ABOVE = 16 * 1024
+# The CJK collection keeps only what HarfBuzz applies to horizontal text (the game asks for no
+# other feature): its optional and vertical forms would double its size.
+CJK = re.compile(r"^NotoSansCJK-")
+HORIZONTAL_FEATURES = ["abvm", "blwm", "ccmp", "locl", "mark", "mkmk", "rlig", "calt", "clig", "curs",
+                       "dist", "kern", "liga", "rclt", "frac", "numr", "dnom", "rvrn", "ltra", "ltrm"]
 
 
 def parts_of(cp):
@@ -104,9 +109,10 @@ def ranges_of(codepoints):
     return " ".join(f"{lo:x}" if lo == hi else f"{lo:x}-{hi:x}" for lo, hi in out)
 
 
-def options():
+def options(features=None):
     o = subset.Options()
-    o.layout_features = ["*"]  # shaping (Indic conjuncts, Arabic joining) needs every feature
+    # Shaping (Indic conjuncts, Arabic joining) needs every feature of a script's face.
+    o.layout_features = features or ["*"]
     o.name_IDs = ["*"]
     o.notdef_outline = True
     o.glyph_names = False
@@ -115,14 +121,20 @@ def options():
     return o
 
 
-def cut(font, chars):
-    s = subset.Subsetter(options())
+def cut(font, chars, features=None):
+    s = subset.Subsetter(options(features))
     s.populate(unicodes=chars)
     s.subset(font)
 
 
 def load(path):
-    return TTCollection(path) if path.endswith(".ttc") else TTFont(path)
+    if not path.endswith(".ttc"):
+        return TTFont(path)
+    coll = TTCollection(path)
+    # The game opens the CJK faces by their place (Japanese, Korean, simplified and traditional
+    # Chinese, Hong Kong: 0 to 4); the monospaced faces after them are never drawn with.
+    coll.fonts = [f for f in coll.fonts if "Mono" not in (f["name"].getDebugName(1) or "")]
+    return coll
 
 
 def cmap_of(font):
@@ -130,9 +142,10 @@ def cmap_of(font):
     return set().union(*(set(f.getBestCmap() or {}) for f in faces))
 
 
-def cut_all(font, chars):
+def cut_all(font, chars, name):
+    features = HORIZONTAL_FEATURES if CJK.match(name) else None
     for f in font.fonts if isinstance(font, TTCollection) else [font]:
-        cut(f, chars)
+        cut(f, chars, features)
 
 
 def save(font, target):
@@ -168,7 +181,7 @@ def main():
             font = load(path)
             if not name.startswith("NotoSans-") and not (cmap_of(font) & needed):
                 continue
-            cut_all(font, chars)
+            cut_all(font, chars, name)
             whole = os.path.join(fetched, name)
             size = save(font, whole)
             if PACKED.match(name) or size <= FETCH_ABOVE:
@@ -181,7 +194,7 @@ def main():
             # The chooser's glyphs of it, packed under the same name.
             part = load(path)
             if cmap_of(part) & names:
-                cut_all(part, names)
+                cut_all(part, names, name)
                 part_size = save(part, os.path.join(packed, name))
                 totals["packed"] += part_size
                 print(f"fonts: {name} {size // 1024} KiB, fetched; its chooser glyphs "

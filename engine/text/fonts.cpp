@@ -421,7 +421,7 @@ void Fonts::closeAll() {
     ++lib().generation;
 }
 
-bool Fonts::setFetchable(std::string_view list, FaceFetcher fetcher) {
+void Fonts::setFetchable(std::string_view list, FaceFetcher fetcher) {
     Library& l = lib();
     l.fetchable.clear();
     l.fetcher = std::move(fetcher);
@@ -467,7 +467,6 @@ bool Fonts::setFetchable(std::string_view list, FaceFetcher fetcher) {
     }
     l.choice.clear();
     ++l.generation;
-    return true;
 }
 
 void Fonts::fetchFacesFor(std::string_view language) {

@@ -72,9 +72,9 @@ class Fonts {
     // hexadecimal code points and ranges: "NotoSansThai-Regular.ttf e01-e3a e3f-e5b". A file of
     // that name may be here already as a part of the face (a few glyphs); the whole one replaces it.
     using FaceFetcher = std::function<void(const std::string& fileName)>;
-    // Reads the list; false (and one line in the log) when it cannot be read. A line that does not
-    // read is named in the log and left out.
-    static bool setFetchable(std::string_view list, FaceFetcher fetcher);
+    // Takes the list in place of any before (an empty one: nothing is fetched). A line that does
+    // not read is named in the log and left out.
+    static void setFetchable(std::string_view list, FaceFetcher fetcher);
     // Asks for the faces of a language's script (at start, and when the language changes): those
     // not here, not on their way, or that failed to arrive the last time.
     static void fetchFacesFor(std::string_view language);
