@@ -14,14 +14,23 @@ const FILES = ['./', 'index.html', 'page.js', 'quillory.js', 'manifest.webmanife
 const LATER = ['quillory.wasm', 'quillory.data', @QUILLORY_WEB_FONTS@];
 const ICONS = ['icon-192.png', 'icon-512.png']; // made by scripts/web; a plain CMake build has none
 
-// From the browser's cache when the page has it already, from the server otherwise.
-function keep(cache, file) {
-  return cache.add(new Request(file, { cache: 'force-cache' }));
+// On a first install, from the browser's cache when the page has it already (the page has just
+// loaded it), from the server otherwise. When a new build replaces an older one the browser's
+// cache may hold the older files under the same names: then every file is asked of the server.
+const UPGRADE = '.quillory-upgrade'; // an entry of the cache: this build replaced an older one
+function keep(cache, file, upgrade) {
+  return cache.add(new Request(file, { cache: upgrade ? 'no-cache' : 'force-cache' }));
+}
+function isUpgrade(cache) {
+  return cache.match(UPGRADE).then(function (hit) { return !!hit; });
 }
 
 self.addEventListener('install', function (event) {
-  event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return Promise.all(FILES.map(function (f) { return keep(cache, f); }));
+  event.waitUntil(Promise.all([caches.open(CACHE), caches.keys()]).then(function ([cache, names]) {
+    const upgrade = names.some(function (n) { return n.startsWith('quillory-') && n !== CACHE; });
+    return (upgrade ? cache.put(UPGRADE, new Response('')) : Promise.resolve()).then(function () {
+      return Promise.all(FILES.map(function (f) { return keep(cache, f, upgrade); }));
+    });
   }).then(function () { return self.skipWaiting(); }));
 });
 
@@ -35,19 +44,22 @@ self.addEventListener('activate', function (event) {
 // The files not kept yet, one after the other (the game's own fetches go first).
 function keepTheRest() {
   return caches.open(CACHE).then(function (cache) {
-    const icons = Promise.all(ICONS.map(function (f) {
-      return cache.match(f).then(function (hit) { return hit || keep(cache, f).catch(function () {}); });
-    }));
-    return LATER.reduce(function (chain, f) {
-      return chain.then(function () {
-        return cache.match(f).then(function (hit) {
-          return hit || keep(cache, f).catch(function (e) {
-            console.warn('quillory: the offline copy lacks ' + f + ' for now: ' + e.message);
-          });
+    return isUpgrade(cache).then(function (upgrade) { return keepFiles(cache, upgrade); });
+  });
+}
+function keepFiles(cache, upgrade) {
+  const icons = Promise.all(ICONS.map(function (f) {
+    return cache.match(f).then(function (hit) { return hit || keep(cache, f, upgrade).catch(function () {}); });
+  }));
+  return LATER.reduce(function (chain, f) {
+    return chain.then(function () {
+      return cache.match(f).then(function (hit) {
+        return hit || keep(cache, f, upgrade).catch(function (e) {
+          console.warn('quillory: the offline copy lacks ' + f + ' for now: ' + e.message);
         });
       });
-    }, icons);
-  });
+    });
+  }, icons);
 }
 
 self.addEventListener('message', function (event) {
