@@ -526,6 +526,12 @@ void Fonts::faceFailed(const std::string& fileName, std::string_view why) {
               it->second.fileName, why);
 }
 
+bool Fonts::awaited(uint32_t codePoint) {
+    for (auto& [name, f] : lib().fetchable)
+        if (f.state == Fetchable::State::Pending && f.draws(codePoint)) return true;
+    return false;
+}
+
 int Fonts::fetchesPending() {
     int n = 0;
     for (auto& [name, f] : lib().fetchable) n += f.state == Fetchable::State::Pending;

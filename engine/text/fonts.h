@@ -84,6 +84,8 @@ class Fonts {
     static void faceFailed(const std::string& fileName, std::string_view why);
     // Faces asked for and not yet answered.
     static int fetchesPending();
+    // Whether a face asked for and not yet answered draws the character.
+    static bool awaited(uint32_t codePoint);
 };
 
 } // namespace engine::text

@@ -101,6 +101,18 @@ TEST_F(FaceFetchTest, ACharacterNoFaceHereDrawsAsksForTheFaceThatDrawsIt) {
     other.build("A", bold, kBox); // drawn by the faces here
     EXPECT_EQ(asked.size(), 1u)
         << "a face on its way, or one whose whole face lacks the character, is not asked for";
+
+    // Drawn as a box while its face is on its way, but not told as missing until the face fails.
+    auto toldMissing = [] {
+        return std::any_of(Log::recent().begin(), Log::recent().end(), [](const std::string& l) {
+            return l.find("no font has a glyph for U+E000") != std::string::npos;
+        });
+    };
+    EXPECT_FALSE(toldMissing());
+    Fonts::faceFailed("NotoSansCJK-Regular.ttc", "no answer: offline?");
+    TextLayout after;
+    EXPECT_EQ(after.build("\uE000 again", style("en"), kBox).missingGlyphs, 1);
+    EXPECT_TRUE(toldMissing());
 }
 
 TEST_F(FaceFetchTest, TextsDrawnBeforeAFaceArrivedAreLaidOutAgainWithIt) {
