@@ -3,27 +3,37 @@
 // mounts the profile folder on IndexedDB before main() runs, and this file flushes it to
 // IndexedDB whenever the settings store has written its file.
 //
+// Each script's faces are files of their own beside the page (web/fonts.py): the packed /fonts
+// holds the Latin faces whole and of the others the glyphs the language chooser names them
+// with. A face is fetched when the language in use needs it, or a text has a character only it
+// draws; the start page waits for the faces of the player's language (a while at most).
+//
 // The page passes its query as the command line (?level=3&seed=7 → --level 3 --seed 7); a
 // script (?script=URL, or quillory.runScript(text) from the page) plays into the running game,
 // and quillory.dump() returns the dump. A page that defines window.quilloryHost before the game
 // starts gets the host path (bridge/js_host.h); otherwise the game runs as on the desktop.
 #include <emscripten.h>
+#include <emscripten/wget.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
+#include <unicode/uloc.h>
 
 #include "app/boot.h"
 #include "app/dump.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "bridge/country.h"
 #include "bridge/host.h"
 #include "bridge/js_host.h"
 #include "engine/audio/audio.h"
@@ -36,6 +46,9 @@
 #include "engine/render/platform.h"
 #include "engine/render/render.h"
 #include "engine/store/settings_store.h"
+#include "engine/text/fonts.h"
+#include "i18n/language_index.h"
+#include "progress/menu_star.h"
 #include "scenes/app_scenes.h"
 #include "scenes/scenes.h"
 
@@ -48,6 +61,12 @@ constexpr const char* kProfileDir = "/profile"; // IndexedDB
 constexpr const char* kDataDir = "/data";
 constexpr const char* kFontDir = "/fonts";
 constexpr const char* kIcuDir = "/icu";
+// The faces fetched while the game runs: beside the page, and where they are kept once here.
+constexpr const char* kFontsUrl = "fonts/";
+constexpr const char* kFetchedFontDir = "/fonts-fetched";
+constexpr const char* kFetchList = "/fonts/fetch.txt";
+// How long the start page waits for the faces of the player's language.
+constexpr double kFontWaitSeconds = 8;
 
 struct WebRun {
     double last = 0;
@@ -59,6 +78,10 @@ struct WebRun {
     // Every frame advances the game by 1/60 s, as a headless run does (tests that compare the
     // page with the native game: ?fixed-step).
     bool fixedStep = false;
+    // The start scene, loaded once the faces of the player's language are here (or the wait is over).
+    std::string startScene;
+    double waitUntil = 0;
+    bool started = false;
 };
 WebRun g_run;
 
@@ -79,8 +102,93 @@ void flushProfileIfSaved() {
     });
 }
 
+// A face fetched from beside the page: kept in the program's files, and the texts laid out again.
+void fontArrived(unsigned, void* arg, void* data, unsigned size) {
+    std::unique_ptr<std::string> name(static_cast<std::string*>(arg));
+    std::filesystem::path file = std::filesystem::path(kFetchedFontDir) / *name;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out || size == 0) {
+        text::Fonts::faceFailed(*name, "it could not be kept");
+        return;
+    }
+    text::Fonts::faceArrived(*name, file);
+}
+
+void fontFailed(unsigned, void* arg, int status, const char* statusText) {
+    std::unique_ptr<std::string> name(static_cast<std::string*>(arg));
+    std::string why = status == 0
+                          ? std::string("no answer: offline?")
+                          : "HTTP " + std::to_string(status) + (statusText && *statusText ? " " : "") +
+                                (statusText ? statusText : "");
+    text::Fonts::faceFailed(*name, why);
+}
+
+void fetchFont(const std::string& fileName) {
+    std::string url = kFontsUrl + fileName;
+    emscripten_async_wget2_data(url.c_str(), "GET", "", new std::string(fileName), 1, fontArrived, fontFailed,
+                                nullptr);
+}
+
+// The list of faces that can be fetched, packed with the page.
+void installFontFetcher() {
+    std::ifstream in(kFetchList, std::ios::binary);
+    if (!in) return; // a page with every face packed
+    std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    std::filesystem::create_directories(kFetchedFontDir, ec);
+    text::Fonts::setFetchable(list, fetchFont);
+}
+
+// The browser's language as a locale with a country (the game picks its language by the
+// country): "ja" is read as the country where the language is mostly spoken, "ja_JP", and
+// "zh-Hant-TW" as "zh_TW".
+std::string browserLocale() {
+    std::string locale = bridge::systemLocale();
+    std::string tag = locale.substr(0, locale.find_first_of(".@"));
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    char id[ULOC_FULLNAME_CAPACITY], full[ULOC_FULLNAME_CAPACITY];
+    char language[ULOC_LANG_CAPACITY], country[ULOC_COUNTRY_CAPACITY];
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_forLanguageTag(tag.c_str(), id, sizeof id, nullptr, &status);
+    uloc_addLikelySubtags(id, full, sizeof full, &status);
+    int32_t languageLength = uloc_getLanguage(full, language, sizeof language, &status);
+    int32_t countryLength = uloc_getCountry(full, country, sizeof country, &status);
+    if (U_FAILURE(status) || languageLength <= 0 || countryLength != 2) return locale;
+    return std::string(language, static_cast<std::size_t>(languageLength)) + "_" + std::string(country, 2);
+}
+
+bool loadStartScene() {
+    Engine& e = Engine::get();
+    if (!e.hasScene(g_run.startScene) || !e.loadSceneNow(g_run.startScene)) {
+        std::fprintf(stderr, "quillory: no scene named \"%s\"\n", g_run.startScene.c_str());
+        return false;
+    }
+    g_run.started = true;
+    g_run.last = Platform::now();
+    EM_ASM({
+        if (Module.quilloryStarted) Module.quilloryStarted();
+        // The offline copy keeps the rest now that the page has it (and every script's faces).
+        if (navigator.serviceWorker)
+            navigator.serviceWorker.ready.then(function(r) {
+                if (r.active) r.active.postMessage('keep');
+            });
+    });
+    return true;
+}
+
 void frame() {
     Engine& e = Engine::get();
+    if (!g_run.started) {
+        // The start page waits for its faces; the page's loading line stays meanwhile.
+        if (text::Fonts::fetchesPending() > 0 && Platform::now() < g_run.waitUntil) return;
+        if (!loadStartScene()) {
+            emscripten_cancel_main_loop();
+            app::stopEngine();
+        }
+        return;
+    }
     if (!Platform::pumpEvents() || e.quitRequested()) {
         // The page cannot close itself: the game ends, its stores are written, the page says so.
         emscripten_cancel_main_loop();
@@ -184,21 +292,16 @@ int main(int argc, char** argv) {
     // The desktop's column unless the page brings a host of its own (window.quilloryHost).
     std::unique_ptr<bridge::Host> host;
     if (bridge::JsHost::pageHasHost()) host = std::make_unique<bridge::JsHost>();
+    // As on the desktop, a first visit without a host speaks the browser's language.
+    if (!host) bridge::chooseLanguageFromLocale(browserLocale());
     bridge::HostLink::install(std::move(host));
     Report::setSection("app", scenes::appReport);
     Report::setSection("host", bridge::HostLink::report);
 
-    Engine& e = Engine::get();
-    std::string start = o.scene ? *o.scene : scenes::startScene(o.level, o.levelFile);
-    if (!e.hasScene(start) || !e.loadSceneNow(start)) {
-        std::fprintf(stderr, "quillory: no scene named \"%s\"\n", start.c_str());
-        app::stopEngine();
-        return 2;
-    }
-    g_run.last = Platform::now();
-    EM_ASM({
-        if (Module.quilloryStarted) Module.quilloryStarted();
-    });
+    installFontFetcher();
+    text::Fonts::setDefaultLanguage(std::string(i18n::languageTag(progress::MenuStar::languageIndex)));
+    g_run.startScene = o.scene ? *o.scene : scenes::startScene(o.level, o.levelFile);
+    g_run.waitUntil = Platform::now() + kFontWaitSeconds;
     // The browser calls frame() before each repaint; main returns and the runtime stays.
     emscripten_set_main_loop(frame, 0, false);
     return 0;

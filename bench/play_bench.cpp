@@ -99,6 +99,53 @@ void BM_GameFrameFullFieldMoving(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameFullFieldMoving)->Arg(0)->Arg(1)->ArgName("after_shot")->Unit(benchmark::kMicrosecond);
 
+// One frame of the full field drawn at 450 × 800 the way a software window draws it (only the
+// changed areas, over the frame before), at rest (0) or with the aim line swept under a held
+// finger (1), through the kept layer (1) or without it (0): the frame's cost with its drawing.
+void BM_DrawnFrameFullField(benchmark::State& state) {
+    const bool aiming = state.range(0) != 0;
+    const bool layer = state.range(1) != 0;
+    setUpOnce();
+    bot::GameSpec spec;
+    spec.file = fullLevel();
+    bot::prepareGame(spec);
+    if (!engine::Renderer::openOffscreen(450, 800)) {
+        state.SkipWithError("no off-screen frame");
+        return;
+    }
+    engine::Renderer::drawOffscreenEveryFrame = true;
+    engine::Renderer::offscreenKeepsPixels = true;
+    engine::Renderer::setKeptLayer(layer);
+    engine::Engine& e = engine::Engine::get();
+    e.loadSceneNow("game");
+    for (int i = 0; i < 150; ++i) e.frame(1.f / 60);
+    engine::Vec2 at = engine::Camera::main()->worldToScreen({-2.5f, -1});
+    if (aiming) engine::Input::push({engine::PointerEvent::Kind::Down, at});
+    e.frame(1.f / 60);
+    int step = 0;
+    for (auto _ : state) {
+        if (aiming) {
+            // Across the field and back, a few pixels a frame.
+            at.x += (step++ / 60) % 2 ? -4.f : 4.f;
+            engine::Input::push({engine::PointerEvent::Kind::Move, at});
+        }
+        e.frame(1.f / 60);
+    }
+    state.counters["layer_commands"] = static_cast<double>(engine::Renderer::keptLayer().commands);
+    e.shutdown();
+    engine::Renderer::close();
+    engine::Renderer::drawOffscreenEveryFrame = false;
+    engine::Renderer::offscreenKeepsPixels = false;
+    engine::Renderer::setKeptLayer(true);
+}
+BENCHMARK(BM_DrawnFrameFullField)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"aiming", "layer"})
+    ->Unit(benchmark::kMicrosecond);
+
 // Whole levels played by the bot: the game time simulated per second of computing.
 void BM_BotPlaysLevel(benchmark::State& state) {
     setUpOnce();

@@ -35,6 +35,7 @@ ChangeList& changeList() {
 
 void Transform::noteChange() {
     touch();
+    changedAt_ = epoch_;
     ChangeList& c = changeList();
     if (notedAt_ == c.round || c.pending.overflowed) return;
     if (c.pending.objects.size() >= kMaxChanges) {
@@ -44,6 +45,13 @@ void Transform::noteChange() {
     }
     notedAt_ = c.round;
     c.pending.objects.emplace_back(&owner_);
+}
+
+uint64_t Transform::poseChangedAt() const {
+    uint64_t at = changedAt_;
+    for (const GameObject* p = parent_; p; p = p->transform_.parent_)
+        if (p->transform_.changedAt_ > at) at = p->transform_.changedAt_;
+    return at;
 }
 
 Transform::Changes Transform::takeChanges() {

@@ -76,6 +76,9 @@ class Transform {
     static Changes takeChanges();
     // Notes a change of this transform's subtree (what the setters do).
     void noteChange();
+    // The epoch of the last change of this transform or of any of its parents: while it stays,
+    // the world pose (position, rotation, scale) is the one it was.
+    uint64_t poseChangedAt() const;
 
   private:
     friend class GameObject;
@@ -86,7 +89,8 @@ class Transform {
     Vec3 localPos_{};
     float localRot_ = 0;
     Vec2 localScale_{1, 1};
-    uint64_t notedAt_ = 0; // the change list's round this object was put on, 0 when off it
+    uint64_t notedAt_ = 0;   // the change list's round this object was put on, 0 when off it
+    uint64_t changedAt_ = 0; // the epoch of its own last change
     static inline uint64_t epoch_ = 1;
     static inline uint64_t hierarchyEpoch_ = 1;
 };

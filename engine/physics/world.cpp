@@ -45,6 +45,7 @@ void createFixture(BodyRec& r, Collider& c) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.impl()->fixture = r.body->CreateFixture(&def);
     c.impl()->dirty = false;
+    state().worldTouched = true;
     listFixture(c, r.layer);
 }
 
@@ -271,6 +272,7 @@ bool rigidLive(const BodyRec& r) {
 
 void refilter(BodyRec& r) {
     if (!r.body) return;
+    state().worldTouched = true;
     for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
     for (Collider* c : r.colliders)
         if (c->impl()->fixture) listFixture(*c, r.layer);
@@ -328,6 +330,7 @@ void placeNow(BodyRec& r, bool evenIfThere) {
         return;
     }
     r.body->SetTransform(p.position, p.angle);
+    state().worldTouched = true;
     r.bodyPosition = p.position;
     r.bodyAngle = p.angle;
 }
@@ -372,6 +375,7 @@ b2World& world() {
         s.world->SetContactListener(&s.listener);
         s.world->SetContactFilter(&s.filter);
         s.world->SetAllowSleeping(false);
+        s.worldTouched = true;
     }
     return *s.world;
 }
@@ -473,6 +477,7 @@ void destroyFixture(Collider& c) {
     unlistFixture(c);
     if (ci->rec && ci->rec->body) ci->rec->body->DestroyFixture(ci->fixture);
     ci->fixture = nullptr;
+    state().worldTouched = true;
 }
 
 void destroyBody(BodyRec& r) {
@@ -495,6 +500,7 @@ void destroyBody(BodyRec& r) {
         c->impl()->dirty = true;
     }
     if (state().world) state().world->DestroyBody(r.body);
+    state().worldTouched = true;
     r.body = nullptr;
 }
 
@@ -618,6 +624,30 @@ void Physics::sync() {
     syncWorld(0);
 }
 
+namespace {
+// Whether a step could move a body. Sleeping is off, so a body that is not static is always
+// awake; one that stands still with no gravity on it, no force given this step (that touches
+// the world) and nothing pressing on it keeps its pose, its velocity and its contacts through a
+// step bit for bit, as static bodies do.
+bool anyBodyMoves(const State& s) {
+    for (const BodyRec* r : s.rigids) {
+        if (r->dead || !r->body || r->kind == Kind::Static) continue;
+        const b2Body& b = *r->body;
+        if (!b.IsAwake()) continue;
+        const b2Vec2 v = b.GetLinearVelocity();
+        if (v.x != 0 || v.y != 0 || b.GetAngularVelocity() != 0) return true;
+        if (b.GetType() == b2_dynamicBody && b.GetGravityScale() != 0 &&
+            (s.gravity.x != 0 || s.gravity.y != 0))
+            return true;
+        for (const b2ContactEdge* e = b.GetContactList(); e; e = e->next)
+            if (e->contact->IsTouching() && !e->contact->GetFixtureA()->IsSensor() &&
+                !e->contact->GetFixtureB()->IsSensor())
+                return true;
+    }
+    return false;
+}
+} // namespace
+
 void Physics::step(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) {
         Log::warn("physics: step of {} s ignored", dt);
@@ -629,11 +659,15 @@ void Physics::step(float dt) {
         BodyRec& r = *rp;
         if (r.dead || !r.rigid) continue;
         RigidState& rs = r.rigid->impl()->s;
-        if (r.body && r.kind == Kind::Dynamic && (rs.pendingForce.x != 0 || rs.pendingForce.y != 0))
+        if (r.body && r.kind == Kind::Dynamic && (rs.pendingForce.x != 0 || rs.pendingForce.y != 0)) {
             r.body->ApplyForceToCenter(toB2(rs.pendingForce), true);
+            s.worldTouched = true;
+        }
         rs.pendingForce = {};
     }
     s.contacts.clear();
+    if (!s.worldTouched && !anyBodyMoves(s)) return; // a field at rest: nothing to solve
+    s.worldTouched = false;
     world().Step(dt, kVelocityIterations, kPositionIterations);
     writeBack(s);
     deliverContacts(s);

@@ -136,6 +136,10 @@ struct State {
     std::array<std::vector<Collider*>, 32> byLayer;
     uint64_t recordSetEpoch = 1;         // grows whenever a record is made or dropped
     std::vector<ContactRecord> contacts; // gathered during a step
+    // Box2D was given something since the last step that its next step must look at: a fixture
+    // made, a body placed or refiltered (each queues work in its broad phase). While this is
+    // clear and no body but a static one is awake, a step would change nothing and is skipped.
+    bool worldTouched = true;
     bool debugDraw = false;
     State() { matrix.fill(0xffffffffu); }
 };

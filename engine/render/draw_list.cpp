@@ -213,6 +213,11 @@ DrawList::Command& DrawList::push(Command c) {
     return commands_.back();
 }
 
+void DrawList::repeat(const Command& c) {
+    SDL_assert(c.vertexCount == 0 && c.indexCount == 0 && c.clipped == clipped_);
+    commands_.push_back(c);
+}
+
 void DrawList::clear(SDL_Color c) {
     Command k;
     k.kind = Command::Kind::Clear;
@@ -278,6 +283,13 @@ void DrawList::geometry(SDL_Texture* tex, const SDL_Vertex* v, int vertexCount, 
     push(k);
 }
 
+std::size_t DrawList::samePrefix(const DrawList& other) const {
+    const std::size_t n = std::min(commands_.size(), other.commands_.size());
+    std::size_t i = 0;
+    while (i < n && commands_[i].hash == other.commands_[i].hash) ++i;
+    return i;
+}
+
 bool DrawList::sameAs(const DrawList& other) const {
     if (commands_.size() != other.commands_.size()) return false;
     for (std::size_t i = 0; i < commands_.size(); ++i)
@@ -327,7 +339,8 @@ SDL_Rect DrawList::outputRect(const SDL_FRect& c, const OutputMapping& m) {
     return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
-void DrawList::play(SDL_Renderer* r, const OutputMapping& m, const SDL_FRect* only) const {
+void DrawList::play(SDL_Renderer* r, const OutputMapping& m, const SDL_FRect* only, const Kept* kept,
+                    std::size_t end) const {
     // The clip in force on the renderer, so it is set only when it changes.
     bool curOn = false;
     SDL_Rect cur{};
@@ -360,7 +373,19 @@ void DrawList::play(SDL_Renderer* r, const OutputMapping& m, const SDL_FRect* on
         cur = want;
         SDL_RenderSetClipRect(r, on ? &cur : nullptr);
     };
-    for (const Command& c : commands_) {
+    std::size_t from = 0;
+    if (kept && kept->texture && kept->count > 0) {
+        // The kept layer holds the clear too: the whole output, or the area being drawn.
+        from = std::min(kept->count, commands_.size());
+        if (only) {
+            if (limit.w > 0 && limit.h > 0) SDL_RenderCopy(r, kept->texture, &limit, &limit);
+        } else {
+            SDL_RenderCopy(r, kept->texture, nullptr, nullptr);
+        }
+    }
+    end = std::min(end, commands_.size());
+    for (std::size_t i = from; i < end; ++i) {
+        const Command& c = commands_[i];
         if (only && c.kind != Command::Kind::Clear && !touches(c.bounds, *only)) continue;
         applyClip(c.clipped, c.clip);
         switch (c.kind) {

@@ -38,6 +38,10 @@ class DrawList {
     void geometry(SDL_Texture* tex, const SDL_Vertex* v, int vertexCount, const int* idx, int indexCount,
                   SDL_Color mod = {255, 255, 255, 255});
 
+    // A copy or fill recorded before, with the same clip as now, pushed again as it was (its
+    // hash is not worked out again).
+    void repeat(const Command& c);
+
     const std::vector<Command>& commands() const { return commands_; }
     bool sameAs(const DrawList& other) const;
     // Canvas rectangles where this list draws something other than `before` does: every pixel
@@ -48,7 +52,17 @@ class DrawList {
     // becomes a fill of that rectangle). The renderer draws in output pixels (no scale of its
     // own): `out` maps the canvas onto them, and a copy whose texture has the size it lands at
     // is copied pixel for pixel.
-    void play(SDL_Renderer* r, const OutputMapping& out, const SDL_FRect* only = nullptr) const;
+    // With `kept`, the list's first `count` commands are not played: their pixels are copied
+    // from a texture of the output's size that holds them drawn (see Renderer: the kept layer).
+    struct Kept {
+        SDL_Texture* texture = nullptr;
+        std::size_t count = 0;
+    };
+    // `end` plays only the commands before it (how the kept layer is drawn).
+    void play(SDL_Renderer* r, const OutputMapping& out, const SDL_FRect* only = nullptr,
+              const Kept* kept = nullptr, std::size_t end = SIZE_MAX) const;
+    // How many commands from the start the two lists have the same.
+    std::size_t samePrefix(const DrawList& other) const;
     // The output pixels a canvas rectangle touches.
     static SDL_Rect outputRect(const SDL_FRect& canvas, const OutputMapping& out);
 

@@ -189,6 +189,10 @@ bool Platform::pumpEvents() {
                 break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET: // the kept layer's texture lost its pixels
+        case SDL_RENDER_DEVICE_RESET:
+            Renderer::invalidate();
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
             e.setApplicationPaused(true);
             break;

@@ -64,10 +64,29 @@ struct RenderState {
     uint64_t drawnFrames = 0, skippedFrames = 0, partialFrames = 0;
     std::map<std::string, std::function<void(SDL_Renderer*)>> closeHooks;
     OutputMapping mapping; // the output the last frame was drawn for
+    // The kept layer: the first commands of the world (the clear, the background, the field at
+    // rest) drawn once into a texture of the output's size, made again only when one of them
+    // changes; a frame copies its damaged areas from it and draws only what follows on top.
+    struct Layer {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::size_t count = 0;     // the commands it holds (0: none); they match the last frame's
+        std::size_t candidate = 0; // how many commands the frame before kept from its own before
+        uint64_t generation = 0;   // Textures::generation() when drawn
+        uint64_t made = 0;         // times drawn
+    } layer;
+    bool layerOn = true;
 };
 RenderState& rs() {
     static RenderState s;
     return s;
+}
+
+void dropLayer(RenderState& s) {
+    if (s.layer.texture) SDL_DestroyTexture(s.layer.texture);
+    s.layer.texture = nullptr;
+    s.layer.count = s.layer.candidate = 0;
+    s.layer.w = s.layer.h = 0;
 }
 
 SDL_Color toSdl(Color c) {
@@ -252,11 +271,14 @@ uint64_t Textures::generation() {
     return textureGeneration();
 }
 
-SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h) {
-    if (s.drawnWith_ && s.drawnW_ == w && s.drawnH_ == h && s.drawnGeneration_ == textureGeneration())
+SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h, bool* isExact) {
+    if (s.drawnWith_ && s.drawnW_ == w && s.drawnH_ == h && s.drawnGeneration_ == textureGeneration()) {
+        if (isExact) *isExact = true;
         return s.drawnWith_;
+    }
     bool exact = false;
     SDL_Texture* tex = Textures::exact(r, s.sprite(), w, h, &exact);
+    if (isExact) *isExact = exact;
     // A stand-in of a stepped size is looked up again, until the exact one is made.
     s.drawnWith_ = exact ? tex : nullptr;
     s.drawnW_ = w;
@@ -395,13 +417,48 @@ void drawCircle(DrawList& list, float cx, float cy, float rx, float ry, SDL_Colo
     list.geometry(nullptr, v, kSeg + 2, idx, kSeg * 3);
 }
 
+// A sprite or shape of the scene, with its world pose as last worked out (kept while neither
+// its transform nor a parent's changes) and, for a sprite, the command it was last drawn with
+// and what that was made from: a field of resting balls is recorded without working any of
+// it out again.
+struct Drawable {
+    Component* c = nullptr;
+    std::size_t seq = 0;
+    bool sprite = false;
+    bool posed = false;
+    uint64_t poseAt = 0; // Transform::poseChangedAt() when the pose was worked out
+    Vec3 position{};
+    Vec2 scale{1, 1};
+    float rotation = 0;
+    struct Made {
+        uint64_t poseAt, view;
+        Vec2 size;
+        Color color;
+        bool flipX;
+        uint32_t art;      // SpriteRenderer::artChanges()
+        uint64_t textures; // Textures::generation()
+        bool operator==(const Made&) const = default;
+    };
+    bool recorded = false;
+    Made made{};
+    DrawList::Command command;
+};
+
 struct DrawItem {
     int layer, order;
     float z;
     std::size_t seq;
     uint32_t index; // in the order found
-    Component* c;
+    Drawable* d;
     Vec2 at; // its world position
+};
+
+// What every command of the world depends on besides its object: the camera and the output.
+struct View {
+    Vec3 camera;
+    float ppu;
+    OutputMapping out;
+    bool operator==(const View&) const = default;
 };
 
 // SortingLayers::index, for runs of sprites on one layer.
@@ -426,11 +483,6 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
     Scene& scene = Engine::get().scene();
     // The scene's sprites and shapes in the scene's order, found again only when one came or went
     // or the scene's objects changed: most of a field's objects draw nothing.
-    struct Drawable {
-        Component* c;
-        std::size_t seq;
-        bool sprite;
-    };
     static std::vector<Drawable> drawables;
     static const Scene* drawablesScene = nullptr;
     static uint64_t drawablesVersion = ~0ull;
@@ -445,10 +497,12 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
         for (auto& o : scene.objects()) {
             ++seq;
             for (auto& c : o->components()) {
-                if (componentCast<SpriteRenderer>(c.get()))
-                    drawables.push_back({c.get(), seq, true});
-                else if (componentCast<ShapeRenderer>(c.get()))
-                    drawables.push_back({c.get(), seq, false});
+                const bool sprite = componentCast<SpriteRenderer>(c.get()) != nullptr;
+                if (!sprite && !componentCast<ShapeRenderer>(c.get())) continue;
+                Drawable& d = drawables.emplace_back();
+                d.c = c.get();
+                d.seq = seq;
+                d.sprite = sprite;
             }
         }
     }
@@ -456,19 +510,28 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
     static std::vector<DrawItem> found, items;
     static std::vector<uint32_t> lastOrder;
     found.clear();
-    for (const Drawable& d : drawables) {
+    for (Drawable& d : drawables) {
         GameObject& o = d.c->gameObject();
         if (!d.c->enabled() || o.pendingDestroy() || !o.activeInHierarchy()) continue;
-        const Vec3 p = o.transform().position();
+        const Transform& t = o.transform();
+        const uint64_t poseAt = t.poseChangedAt();
+        if (!d.posed || d.poseAt != poseAt) {
+            d.posed = true;
+            d.poseAt = poseAt;
+            d.position = t.position();
+            d.scale = t.lossyScale();
+            d.rotation = t.rotation();
+        }
+        const Vec3 p = d.position;
         const float z = std::isnan(p.z) ? 0.f : p.z; // the order needs every depth comparable
         if (d.sprite) {
             auto* s = static_cast<SpriteRenderer*>(d.c);
             found.push_back({layerIndex(s->sortingLayer), s->orderInLayer, z, d.seq,
-                             static_cast<uint32_t>(found.size()), s, p.xy()});
+                             static_cast<uint32_t>(found.size()), &d, p.xy()});
         } else {
             auto* sh = static_cast<ShapeRenderer*>(d.c);
             found.push_back({layerIndex(sh->sortingLayer), sh->orderInLayer, z, d.seq,
-                             static_cast<uint32_t>(found.size()), sh, p.xy()});
+                             static_cast<uint32_t>(found.size()), &d, p.xy()});
         }
     }
     // Sorting layer, order in layer, farther first, then the scene's order (the found order
@@ -493,23 +556,47 @@ void drawWorld(SDL_Renderer* r, DrawList& list) {
     }
     float ppu = cam->pixelsPerUnit();
     const OutputMapping out = Renderer::output();
+    // A new camera pose or output: every sprite is recorded anew.
+    static View lastView{};
+    static uint64_t viewEpoch = 0;
+    if (const View view{cam->transform().position(), ppu, out}; viewEpoch == 0 || !(view == lastView)) {
+        lastView = view;
+        ++viewEpoch;
+    }
     for (auto& it : items) {
-        Transform& t = it.c->transform();
-        Vec2 scale = t.lossyScale();
-        Vec2 screen = cam->worldToScreen(it.at);
-        if (auto* s = componentCast<SpriteRenderer>(it.c)) {
+        Drawable& d = *it.d;
+        Vec2 scale = d.scale;
+        if (d.sprite) {
+            auto* s = static_cast<SpriteRenderer*>(d.c);
             float w = std::fabs(s->size.x * scale.x) * ppu, h = std::fabs(s->size.y * scale.y) * ppu;
             if (w < 0.5f || h < 0.5f || s->color.a <= 0) continue;
+            // The command of the frame before, while nothing it was made from changed and its
+            // texture stays (one at the exact size: a stand-in is looked up again).
+            const Drawable::Made made{d.poseAt,        viewEpoch,          s->size, s->color, s->flipX,
+                                      s->artChanges(), textureGeneration()};
+            if (d.recorded && d.made == made) {
+                list.repeat(d.command);
+                continue;
+            }
             // Rasterised at the size it lands at on the output, so it is copied, not scaled.
+            bool exact = false;
             SDL_Texture* tex = spriteTexture(*s, r, static_cast<int>(std::lround(w * out.scale)),
-                                             static_cast<int>(std::lround(h * out.scale)));
-            if (!tex) continue;
+                                             static_cast<int>(std::lround(h * out.scale)), &exact);
+            if (!tex) {
+                d.recorded = false;
+                continue;
+            }
+            Vec2 screen = cam->worldToScreen(it.at);
             SDL_Color col = toSdl(s->color);
             SDL_FRect dst{screen.x - w / 2, screen.y - h / 2, w, h};
             int flip = (s->flipX != (scale.x < 0)) ? SDL_FLIP_HORIZONTAL : 0;
             if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
-            list.copy(tex, dst, -t.rotation(), static_cast<SDL_RendererFlip>(flip), col);
-        } else if (auto* sh = componentCast<ShapeRenderer>(it.c)) {
+            list.copy(tex, dst, -d.rotation, static_cast<SDL_RendererFlip>(flip), col);
+            d.recorded = exact;
+            d.made = made;
+            d.command = list.commands().back();
+        } else if (auto* sh = static_cast<ShapeRenderer*>(d.c)) {
+            Vec2 screen = cam->worldToScreen(it.at);
             float w = std::fabs(sh->size.x * scale.x) * ppu, h = std::fabs(sh->size.y * scale.y) * ppu;
             SDL_Color col = toSdl(sh->color);
             if (sh->kind == ShapeRenderer::Kind::Circle) {
@@ -605,6 +692,7 @@ void Renderer::close() {
     if (s.renderer)
         for (auto& [name, fn] : s.closeHooks)
             if (fn) fn(s.renderer);
+    dropLayer(s);
     Textures::clear();
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
@@ -673,6 +761,61 @@ OutputMapping Renderer::output() {
     return m;
 }
 
+namespace {
+// A kept layer holds at least this many commands (fewer cost about what a copy of it does).
+constexpr std::size_t kMinKept = 16;
+
+// The pixel format the frame is drawn in, so the layer's pixels are the frame's, bit for bit.
+Uint32 targetFormat(const RenderState& s) {
+    if (s.surface) return s.surface->format->format;
+    if (s.window && s.keepsPixels)
+        if (SDL_Surface* w = SDL_GetWindowSurface(s.window)) return w->format->format;
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// Brings the kept layer up to this frame's list and says what of it the frame may copy. It is
+// kept while its commands stay the first ones of each frame; once gone, it is drawn again
+// from the commands that stood still for two frames running (so a field that keeps moving is
+// drawn as it moves, not into the layer first), never from the overlays' (the UI).
+DrawList::Kept keepLayer(RenderState& s, const DrawList& now, const DrawList& before,
+                         std::size_t worldCommands, const OutputMapping& out) {
+    RenderState::Layer& L = s.layer;
+    if (!s.layerOn || !SDL_RenderTargetSupported(s.renderer)) {
+        if (L.texture) dropLayer(s);
+        return {};
+    }
+    const std::size_t same = std::min(now.samePrefix(before), worldCommands);
+    if (L.count &&
+        (L.count > same || L.generation != Textures::generation() || L.w != out.width || L.h != out.height))
+        L.count = 0;
+    if (same >= kMinKept && same == L.candidate && same >= L.count + kMinKept) {
+        if (L.texture && (L.w != out.width || L.h != out.height)) dropLayer(s);
+        if (!L.texture) {
+            L.texture = SDL_CreateTexture(s.renderer, targetFormat(s), SDL_TEXTUREACCESS_TARGET, out.width,
+                                          out.height);
+            if (!L.texture) {
+                Log::debug("no kept layer: {}", SDL_GetError());
+                s.layerOn = false;
+                return {};
+            }
+            SDL_SetTextureBlendMode(L.texture, SDL_BLENDMODE_NONE);
+            L.w = out.width;
+            L.h = out.height;
+        }
+        SDL_Texture* target = SDL_GetRenderTarget(s.renderer);
+        if (SDL_SetRenderTarget(s.renderer, L.texture) == 0) {
+            now.play(s.renderer, out, nullptr, nullptr, same);
+            L.count = same;
+            L.generation = Textures::generation();
+            ++L.made;
+        }
+        SDL_SetRenderTarget(s.renderer, target);
+    }
+    L.candidate = same;
+    return {L.texture, L.count};
+}
+} // namespace
+
 void Renderer::drawFrame() {
     RenderState& s = rs();
     SDL_Renderer* r = s.renderer;
@@ -687,6 +830,7 @@ void Renderer::drawFrame() {
         s.redrawAll = true;
     }
     drawWorld(r, now);
+    const std::size_t worldCommands = now.commands().size();
     // An overlay may set overlays while it runs: the frame goes on with the ones it started with.
     static std::vector<RenderState::Overlay> overlays;
     static uint64_t overlaysVersion = ~0ull;
@@ -700,17 +844,21 @@ void Renderer::drawFrame() {
         immediate = immediate || (!o.recorded && o.fn);
     }
     now.setClip(nullptr);
-    if (s.surface || s.redrawAll || immediate || !before.sameAs(now)) {
+    const bool changed = !before.sameAs(now);
+    if (s.surface || s.redrawAll || immediate || changed) {
         {
             OutputPixels pixels(r);
-            if (!s.surface && !s.redrawAll && !immediate && s.keepsPixels) {
+            const DrawList::Kept kept = keepLayer(s, now, before, worldCommands, out);
+            const DrawList::Kept* k = kept.count ? &kept : nullptr;
+            const bool keeps = s.surface ? offscreenKeepsPixels : s.keepsPixels;
+            if (keeps && !s.redrawAll && !immediate) {
                 for (const SDL_FRect& d : now.damageSince(before)) {
-                    now.play(r, out, &d);
+                    now.play(r, out, &d, k);
                     s.damage.push_back(d);
                 }
                 ++s.partialFrames;
             } else {
-                now.play(r, out);
+                now.play(r, out, nullptr, k);
                 s.presentAll = true;
             }
         }
@@ -759,6 +907,24 @@ void Renderer::present() {
 
 void Renderer::invalidate() {
     rs().redrawAll = true;
+    dropLayer(rs()); // a renderer that lost its targets says so this way too
+}
+
+void Renderer::setKeptLayer(bool on) {
+    rs().layerOn = on;
+    if (!on) dropLayer(rs());
+}
+
+Renderer::KeptLayerStats Renderer::keptLayer() {
+    const RenderState::Layer& L = rs().layer;
+    return {L.count, L.made};
+}
+
+void Renderer::drawLastFrameInFull() {
+    RenderState& s = rs();
+    if (!s.renderer) return;
+    OutputPixels pixels(s.renderer);
+    s.lists[1 - s.current].play(s.renderer, s.mapping);
 }
 
 void Renderer::setVisible(bool visible) {

@@ -60,7 +60,10 @@ class SpriteRenderer : public Component {
     void setSprite(std::string name) {
         sprite_ = std::move(name);
         drawnWith_ = nullptr;
+        ++artChanges_;
     }
+    // Goes up with every setSprite, so that what was drawn with the art knows.
+    uint32_t artChanges() const { return artChanges_; }
     // Size in world units (before the transform's scale).
     Vec2 size{1, 1};
     Color color = Color::white();
@@ -69,16 +72,18 @@ class SpriteRenderer : public Component {
     bool flipX = false;
 
   private:
-    friend SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h);
+    friend SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h, bool* isExact);
     std::string sprite_;
+    uint32_t artChanges_ = 0;
     // The texture it was last drawn with, kept while its art, size and the textures stay.
     SDL_Texture* drawnWith_ = nullptr;
     int drawnW_ = 0, drawnH_ = 0;
     uint64_t drawnGeneration_ = 0;
 };
 
-// The sprite's art at exactly w × h output pixels (Textures::exact), looked up once while it stays.
-SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h);
+// The sprite's art at exactly w × h output pixels (Textures::exact), looked up once while it stays;
+// `isExact` says whether it is that size already or a stand-in of a stepped size.
+SDL_Texture* spriteTexture(SpriteRenderer& s, SDL_Renderer* r, int w, int h, bool* isExact = nullptr);
 
 // A filled shape drawn without art (aim dots, debug marks, flashes).
 class ShapeRenderer : public Component {
@@ -131,6 +136,17 @@ class Renderer {
     static DrawList& drawList();
     // Shows the frame if anything was drawn since the last present.
     static void present();
+    // The kept layer (on unless turned off): the world's first commands that stand still (the
+    // background, the field at rest) drawn into a texture once, their areas copied from it.
+    static void setKeptLayer(bool on);
+    struct KeptLayerStats {
+        std::size_t commands = 0; // what the layer holds now
+        uint64_t made = 0;        // times it was drawn
+    };
+    static KeptLayerStats keptLayer();
+    // Plays the last frame's list again over the whole target, every command drawn (nothing
+    // from the kept layer): what a frame drawn afresh looks like, to compare with.
+    static void drawLastFrameInFull();
     // The window's pixels were lost (exposed, resized): the next frame is drawn in full.
     static void invalidate();
     // A hidden or minimised window is not drawn.
@@ -153,6 +169,9 @@ class Renderer {
     static void install(); // registers the render stage
     // Off-screen frames are drawn only when asked (drawFrame) unless this is set.
     static inline bool drawOffscreenEveryFrame = false;
+    // Off-screen frames are drawn as a software window's are: only what changed, over the
+    // frame before.
+    static inline bool offscreenKeepsPixels = false;
 };
 
 } // namespace engine

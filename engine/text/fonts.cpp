@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -31,6 +32,20 @@ bool Face::has(uint32_t codePoint) const {
 
 namespace {
 
+// A face that can be fetched: the characters the whole face draws, and where its fetch stands.
+struct Fetchable {
+    enum class State { Idle, Pending, Here, Failed };
+    std::string fileName;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges; // sorted, inclusive
+    State state = State::Idle;
+    std::filesystem::path arrived;
+    bool draws(uint32_t cp) const {
+        auto it = std::upper_bound(ranges.begin(), ranges.end(), cp,
+                                   [](uint32_t c, const auto& r) { return c < r.first; });
+        return it != ranges.begin() && cp <= std::prev(it)->second;
+    }
+};
+
 struct Library {
     FT_Library ft = nullptr;
     std::vector<std::filesystem::path> extraDirs;
@@ -42,15 +57,23 @@ struct Library {
     std::string defaultLanguage = "en";
     uint64_t generation = 1;
     int nextId = 0;
+    std::map<std::string, Fetchable> fetchable; // lower-case file name → its fetch
+    Fonts::FaceFetcher fetcher;
+    // Faces replaced by a whole one that arrived: a layout made before may still draw with them.
+    std::vector<std::unique_ptr<Face>> retired;
 
     ~Library() { closeFaces(); }
 
+    static void destroy(Face& f) {
+        if (f.hb) hb_font_destroy(f.hb);
+        if (f.ft) FT_Done_Face(f.ft);
+    }
+
     void closeFaces() {
-        for (auto& [k, f] : faces) {
-            if (f->hb) hb_font_destroy(f->hb);
-            if (f->ft) FT_Done_Face(f->ft);
-        }
+        for (auto& [k, f] : faces) destroy(*f);
+        for (auto& f : retired) destroy(*f);
         faces.clear();
+        retired.clear();
         choice.clear();
         unavailable.clear();
         if (ft) FT_Done_FreeType(ft);
@@ -134,6 +157,35 @@ void ensureIndexed() {
         indexDirectory("/usr/share/fonts");
     }
     if (l.files.empty()) Log::error("text: no font files found (install fonts-noto-core and fonts-noto-cjk)");
+    for (auto& [name, f] : l.fetchable)
+        if (f.state == Fetchable::State::Here) l.files[name] = f.arrived;
+}
+
+// Asks for a face that can be fetched, unless it is here or on its way. True when asked.
+bool requestFetch(const std::string& fileName) {
+    Library& l = lib();
+    auto it = l.fetchable.find(lower(fileName));
+    if (it == l.fetchable.end() || !l.fetcher) return false;
+    Fetchable& f = it->second;
+    if (f.state == Fetchable::State::Pending || f.state == Fetchable::State::Here) return false;
+    f.state = Fetchable::State::Pending;
+    Log::debug("text: fetching {}", f.fileName);
+    l.fetcher(f.fileName);
+    return true;
+}
+
+// The first of these files (a style's own, then the regular) whose whole face draws the
+// character and is not here yet is asked for.
+void fetchFor(uint32_t cp, std::initializer_list<std::string> fileNames) {
+    Library& l = lib();
+    if (l.fetchable.empty()) return;
+    for (const std::string& name : fileNames) {
+        auto it = l.fetchable.find(lower(name));
+        if (it != l.fetchable.end() && it->second.draws(cp)) {
+            requestFetch(it->second.fileName);
+            return;
+        }
+    }
 }
 
 // Opens "file#index" on first use; null (and one warning) when the file is not there.
@@ -195,6 +247,19 @@ Face* openStyled(const std::string& base, FontStyle style, int index = 0, const 
     if (style == FontStyle::Bold)
         if (Face* f = openFace(base + "-Bold" + ext, index)) return f;
     return openFace(base + "-Regular" + ext, index);
+}
+
+// The face of a family for a character, when the face here draws it; otherwise the whole face
+// is asked for when it would (this lookup falls back meanwhile and is made again on arrival).
+Face* styledFor(uint32_t cp, const std::string& base, FontStyle style, int index = 0,
+                const char* ext = ".ttf") {
+    Face* f = openStyled(base, style, index, ext);
+    if (f && f->has(cp)) return f;
+    if (style == FontStyle::Bold)
+        fetchFor(cp, {base + "-Bold" + ext, base + "-Regular" + ext});
+    else
+        fetchFor(cp, {base + "-Regular" + ext});
+    return nullptr;
 }
 
 bool isCjkScript(int script) {
@@ -259,22 +324,20 @@ Face* Fonts::forCharacter(uint32_t cp, int script, FontStyle style, CjkVariant c
                    (uint64_t(style == FontStyle::Bold) << 31) | (uint64_t(cjk) << 32);
     if (auto it = l.choice.find(key); it != l.choice.end()) return it->second;
     Face* found = nullptr;
-    auto tryFace = [&](Face* f) {
-        if (!found && f && f->has(cp)) found = f;
+    auto tryFamily = [&](const std::string& base, int index = 0, const char* ext = ".ttf") {
+        if (!found) found = styledFor(cp, base, style, index, ext);
     };
+    const int cjkIndex = static_cast<int>(cjk);
     if (isCjkScript(script)) {
-        tryFace(openStyled("NotoSansCJK", style, static_cast<int>(cjk), ".ttc"));
+        tryFamily("NotoSansCJK", cjkIndex, ".ttc");
     } else {
-        for (const std::string& base : scriptFaces(script)) {
-            if (found) break;
-            tryFace(openStyled(base, style));
-        }
+        for (const std::string& base : scriptFaces(script)) tryFamily(base);
     }
-    if (!found) tryFace(primary(style));
-    for (const char* base : {"NotoSansSymbols", "NotoSansSymbols2", "NotoSansMath"}) {
-        if (found) break;
-        tryFace(openStyled(base, style));
+    if (!found) {
+        Face* p = primary(style);
+        if (p && p->has(cp)) found = p;
     }
+    for (const char* base : {"NotoSansSymbols", "NotoSansSymbols2", "NotoSansMath"}) tryFamily(base);
     // A sign of no script of its own that sits in a script's block (the baht sign in the Thai
     // block) is in that script's faces.
     if (!found) {
@@ -284,12 +347,9 @@ Face* Fonts::forCharacter(uint32_t cp, int script, FontStyle style, CjkVariant c
         UScriptCode scripts[4];
         int n = block ? uscript_getCode(block, scripts, 4, &status) : 0;
         for (int i = 0; U_SUCCESS(status) && i < n && !found; ++i)
-            for (const std::string& base : scriptFaces(scripts[i])) {
-                if (found) break;
-                tryFace(openStyled(base, style));
-            }
+            for (const std::string& base : scriptFaces(scripts[i])) tryFamily(base);
     }
-    if (!found) tryFace(openStyled("NotoSansCJK", style, static_cast<int>(cjk), ".ttc"));
+    tryFamily("NotoSansCJK", cjkIndex, ".ttc");
     l.choice.emplace(key, found);
     return found;
 }
@@ -319,6 +379,7 @@ void Fonts::setDefaultLanguage(std::string language) {
     if (language == lib().defaultLanguage) return;
     lib().defaultLanguage = std::move(language);
     ++lib().generation;
+    fetchFacesFor(lib().defaultLanguage);
 }
 
 const std::string& Fonts::defaultLanguage() {
@@ -358,6 +419,123 @@ bool Fonts::isOpened(std::string_view fileName) {
 void Fonts::closeAll() {
     lib().closeFaces();
     ++lib().generation;
+}
+
+void Fonts::setFetchable(std::string_view list, FaceFetcher fetcher) {
+    Library& l = lib();
+    l.fetchable.clear();
+    l.fetcher = std::move(fetcher);
+    int lineNumber = 0;
+    while (!list.empty()) {
+        std::size_t end = list.find('\n');
+        std::string_view line = list.substr(0, end);
+        list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
+        ++lineNumber;
+        auto word = [&line]() {
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '\r'))
+                line.remove_prefix(1);
+            std::size_t n = 0;
+            while (n < line.size() && line[n] != ' ' && line[n] != '\t' && line[n] != '\r') ++n;
+            std::string_view w = line.substr(0, n);
+            line.remove_prefix(n);
+            return w;
+        };
+        std::string_view name = word();
+        if (name.empty() || name.front() == '#') continue;
+        Fetchable f;
+        f.fileName = std::string(name);
+        bool ok = isFontFile(f.fileName) && name.find('/') == std::string_view::npos;
+        for (std::string_view range = word(); ok && !range.empty(); range = word()) {
+            auto hex = [](std::string_view t, uint32_t& v) {
+                auto r = std::from_chars(t.data(), t.data() + t.size(), v, 16);
+                return r.ec == std::errc() && r.ptr == t.data() + t.size() && v <= 0x10FFFF;
+            };
+            std::size_t dash = range.find('-');
+            uint32_t lo = 0, hi = 0;
+            ok = hex(range.substr(0, dash), lo) &&
+                 (dash == std::string_view::npos ? (hi = lo, true) : hex(range.substr(dash + 1), hi)) &&
+                 lo <= hi;
+            if (ok) f.ranges.emplace_back(lo, hi);
+        }
+        if (!ok || f.ranges.empty()) {
+            Log::warn("text: line {} of the list of faces to fetch does not read; it is left out",
+                      lineNumber);
+            continue;
+        }
+        std::sort(f.ranges.begin(), f.ranges.end());
+        l.fetchable[lower(f.fileName)] = std::move(f);
+    }
+    l.choice.clear();
+    ++l.generation;
+}
+
+void Fonts::fetchFacesFor(std::string_view language) {
+    Library& l = lib();
+    if (l.fetchable.empty()) return;
+    std::string id(language);
+    std::replace(id.begin(), id.end(), '-', '_');
+    UScriptCode scripts[8];
+    UErrorCode status = U_ZERO_ERROR;
+    int n = uscript_getCode(id.c_str(), scripts, 8, &status);
+    if (U_FAILURE(status)) return;
+    auto both = [](const std::string& base, const char* ext) {
+        requestFetch(base + "-Regular" + ext);
+        requestFetch(base + "-Bold" + ext);
+    };
+    bool cjk = false;
+    for (int i = 0; i < n; ++i) {
+        if (isCjkScript(scripts[i])) {
+            if (!cjk) both("NotoSansCJK", ".ttc");
+            cjk = true;
+            continue;
+        }
+        for (const std::string& base : scriptFaces(scripts[i])) both(base, ".ttf");
+    }
+}
+
+void Fonts::faceArrived(const std::string& fileName, std::filesystem::path file) {
+    Library& l = lib();
+    const std::string name = lower(fileName);
+    auto it = l.fetchable.find(name);
+    if (it == l.fetchable.end()) return;
+    it->second.state = Fetchable::State::Here;
+    it->second.arrived = file;
+    if (l.indexed) l.files[name] = std::move(file);
+    // The part of the face opened so far steps aside; texts drawn with it are laid out again.
+    for (auto f = l.faces.begin(); f != l.faces.end();) {
+        if (lower(f->first.substr(0, f->first.rfind('#'))) == name) {
+            l.retired.push_back(std::move(f->second));
+            f = l.faces.erase(f);
+        } else {
+            ++f;
+        }
+    }
+    for (auto u = l.unavailable.begin(); u != l.unavailable.end();)
+        u = lower(u->substr(0, u->rfind('#'))) == name ? l.unavailable.erase(u) : std::next(u);
+    l.choice.clear();
+    ++l.generation;
+    Log::info("text: {} arrived", it->second.fileName);
+}
+
+void Fonts::faceFailed(const std::string& fileName, std::string_view why) {
+    auto it = lib().fetchable.find(lower(fileName));
+    if (it == lib().fetchable.end() || it->second.state != Fetchable::State::Pending) return;
+    it->second.state = Fetchable::State::Failed;
+    Log::warn("text: the font {} could not be fetched ({}); texts use the faces here until it is asked for "
+              "again",
+              it->second.fileName, why);
+}
+
+bool Fonts::awaited(uint32_t codePoint) {
+    for (auto& [name, f] : lib().fetchable)
+        if (f.state == Fetchable::State::Pending && f.draws(codePoint)) return true;
+    return false;
+}
+
+int Fonts::fetchesPending() {
+    int n = 0;
+    for (auto& [name, f] : lib().fetchable) n += f.state == Fetchable::State::Pending;
+    return n;
 }
 
 } // namespace engine::text

@@ -5,6 +5,7 @@
 // the text's language.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,26 @@ class Fonts {
     static bool isOpened(std::string_view fileName);
     // Closes every face (tests; the next layout opens what it needs again).
     static void closeAll();
+
+    // Faces that are not here yet but can be fetched (the web page keeps each script's faces in
+    // files of their own). A list line is a file name and the characters the whole face draws, as
+    // hexadecimal code points and ranges: "NotoSansThai-Regular.ttf e01-e3a e3f-e5b". A file of
+    // that name may be here already as a part of the face (a few glyphs); the whole one replaces it.
+    using FaceFetcher = std::function<void(const std::string& fileName)>;
+    // Takes the list in place of any before (an empty one: nothing is fetched). A line that does
+    // not read is named in the log and left out.
+    static void setFetchable(std::string_view list, FaceFetcher fetcher);
+    // Asks for the faces of a language's script (at start, and when the language changes): those
+    // not here, not on their way, or that failed to arrive the last time.
+    static void fetchFacesFor(std::string_view language);
+    // The fetcher's answers: the whole face is in this file now (every label is laid out again), or
+    // it could not be fetched (the next need asks again).
+    static void faceArrived(const std::string& fileName, std::filesystem::path file);
+    static void faceFailed(const std::string& fileName, std::string_view why);
+    // Faces asked for and not yet answered.
+    static int fetchesPending();
+    // Whether a face asked for and not yet answered draws the character.
+    static bool awaited(uint32_t codePoint);
 };
 
 } // namespace engine::text

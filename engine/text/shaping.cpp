@@ -31,6 +31,8 @@ Missing& missing() {
 }
 void reportMissing(uint32_t cp) {
     ++missing().count;
+    // A face on its way draws it: the text is laid out again when the face arrives.
+    if (Fonts::awaited(cp)) return;
     if (missing().seen.insert(cp).second)
         Log::warn("text: no font has a glyph for U+{:04X}; it is drawn as a box", cp);
 }

@@ -251,3 +251,51 @@ TEST_F(ContactsTest, LayerCollisionMatrixAndRunTimeLayerChanges) {
 }
 
 } // namespace
+
+// A body standing still with no gravity on it is left out of the steps (nothing in the world
+// could change), and each way the world can change again still reaches it on its next step.
+TEST_F(ContactsTest, ABodyAtRestIsStillMetByWhatChangesAroundIt) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject* ballObject, RigidBody* rb, GameObject* zone)> change;
+        bool contact; // the zone reports the ball
+        bool moves;   // the ball leaves its place
+    };
+    const Case cases[] = {
+        {"a trigger moved onto it",
+         [](GameObject*, RigidBody*, GameObject* z) {
+             z->transform().setPosition({0, 0, 0});
+         },
+         true, false},
+        {"a velocity given",
+         [](GameObject*, RigidBody* rb, GameObject*) {
+             rb->setVelocity({0, 20});
+         },
+         true, true},
+        {"gravity given back", [](GameObject*, RigidBody* rb, GameObject*) { rb->setGravityScale(1); }, false,
+         true},
+        {"a force",
+         [](GameObject*, RigidBody* rb, GameObject*) {
+             rb->addForce({0, -600});
+         },
+         false, true},
+        {"nothing", [](GameObject*, RigidBody*, GameObject*) {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* zone = box("Zone", {0, 3}, {2, 0.5f});
+        zone->getComponent<Collider>()->setTrigger(true);
+        auto* log = zone->addComponent<ContactLog>();
+        GameObject* b = ball("ball", {0, 0});
+        RigidBody* rb = shoot(b, {0, 0});
+        steps(30); // at rest, out of the zone's reach
+        ASSERT_TRUE(log->contacts.empty());
+        c.change(b, rb, zone);
+        steps(30);
+        EXPECT_EQ(!log->contacts.empty(), c.contact);
+        EXPECT_EQ(b->transform().position().y != 0, c.moves);
+        destroy(zone);
+        destroy(b);
+        step();
+    }
+}

@@ -259,4 +259,75 @@ TEST_F(DrawListTest, TheSameFrameIsTheSameListAndAnyChangeShowsInItsOwnArea) {
     EXPECT_NEAR(faded[0].w, 44, 0.5);
 }
 
+// The first commands drawn once into a texture of the output's size stand for themselves: a
+// frame copied from it and finished with the rest, whole or in changed areas, is the frame
+// drawn command by command, letterbox bars included.
+TEST_F(DrawListTest, AKeptLayerOfTheFirstCommandsGivesTheFrameDrawnCommandByCommand) {
+    struct Case {
+        const char* name;
+        int w, h;
+        OutputMapping m;
+    };
+    const Case cases[] = {
+        {"canvas size", 720, 1280, {}},
+        {"letterboxed", 470, 800, {0.625f, 10, 0, 470, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(out);
+        ASSERT_NE(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        auto px = [&] {
+            auto* p = static_cast<Uint8*>(out->pixels);
+            return std::vector<Uint8>(p, p + out->pitch * out->h);
+        };
+        // Fills and a triangle (the fixture's texture belongs to another renderer); the last two
+        // move between the frames.
+        auto record = [&](DrawList& l, float shift) {
+            l.reset();
+            l.clear({20, 30, 60, 255});
+            std::mt19937 g(c.w);
+            std::uniform_real_distribution<float> p(-50, 760), sz(5, 200);
+            for (int i = 0; i < 40; ++i) {
+                SDL_FRect rc{p(g), p(g) * 1.6f, sz(g), sz(g)};
+                l.fillRect(rc, {static_cast<Uint8>(i * 6), 90, 200, static_cast<Uint8>(120 + i)});
+            }
+            SDL_Vertex v[3] = {{{100 + shift, 900}, {250, 200, 10, 200}, {0, 0}},
+                               {{300 + shift, 950}, {250, 200, 10, 200}, {0, 0}},
+                               {{180 + shift, 1100}, {10, 200, 250, 150}, {0, 0}}};
+            int idx[3] = {0, 1, 2};
+            l.geometry(nullptr, v, 3, idx, 3);
+            l.fillRect({200 + shift, 200, 120, 80}, {255, 255, 255, 140});
+        };
+        DrawList before, after;
+        record(before, 0);
+        record(after, 130);
+        const std::size_t kept = before.samePrefix(after);
+        ASSERT_EQ(kept, 41u); // the clear and the forty rectangles
+
+        SDL_Texture* layer = SDL_CreateTexture(r, out->format->format, SDL_TEXTUREACCESS_TARGET, c.w, c.h);
+        ASSERT_NE(layer, nullptr);
+        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+        ASSERT_EQ(SDL_SetRenderTarget(r, layer), 0);
+        after.play(r, c.m, nullptr, nullptr, kept);
+        SDL_SetRenderTarget(r, nullptr);
+        const DrawList::Kept k{layer, kept};
+
+        after.play(r, c.m);
+        const std::vector<Uint8> fresh = px();
+        SDL_FillRect(out, nullptr, 0);
+        after.play(r, c.m, nullptr, &k);
+        EXPECT_EQ(differing(px(), fresh, 0), 0) << "whole frame";
+
+        before.play(r, c.m);
+        for (const SDL_FRect& d : after.damageSince(before)) after.play(r, c.m, &d, &k);
+        EXPECT_EQ(differing(px(), fresh, 0), 0) << "changed areas";
+
+        SDL_DestroyTexture(layer);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(out);
+    }
+}
+
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/render/platform.h"
 #include "engine/render/render.h"
 #include "tests/support/engine_fixture.h"
@@ -84,6 +87,62 @@ TEST_F(RenderTest, MissingArtIsReportedOnceAndDrawsNothing) {
     for (auto& l : Log::recent()) lines += l.find("no_such_picture") != std::string::npos;
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(pixel(360, 640).r, 0);
+}
+
+// A sprite at rest keeps the command it was drawn with; any change of its own, of a parent's
+// pose or of the camera draws it anew, the frame after.
+TEST_F(RenderTest, ARestingSpriteIsDrawnAnewWhenAnythingOfItsOwnChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& parent, SpriteRenderer& s)> change;
+    };
+    const Case cases[] = {
+        {"its parent moved",
+         [](GameObject& p, SpriteRenderer&) {
+             p.transform().setPosition({1.5f, 0, 0});
+         }},
+        {"its parent grown",
+         [](GameObject& p, SpriteRenderer&) {
+             p.transform().setLocalScale({2, 2});
+         }},
+        {"its parent turned", [](GameObject& p, SpriteRenderer&) { p.transform().setLocalRotation(45); }},
+        {"moved itself",
+         [](GameObject&, SpriteRenderer& s) {
+             s.transform().setLocalPosition({0, -1, 0});
+         }},
+        {"another art", [](GameObject&, SpriteRenderer& s) { s.setSprite("ball_blue"); }},
+        {"tinted", [](GameObject&, SpriteRenderer& s) { s.color = Color::rgba8(40, 255, 40); }},
+        {"smaller",
+         [](GameObject&, SpriteRenderer& s) {
+             s.size = {1, 1};
+         }},
+        {"flipped", [](GameObject&, SpriteRenderer& s) { s.flipX = true; }},
+        {"the camera moved",
+         [this](GameObject&, SpriteRenderer&) {
+             camera->transform().setPosition({0.5f, 0, -10});
+         }},
+    };
+    auto frame = [&] {
+        Renderer::drawFrame();
+        std::vector<Uint8> px(720 * 1280 * 4);
+        SDL_RenderReadPixels(Renderer::sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 720 * 4);
+        return px;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->transform().setPosition({0, 0, -10});
+        GameObject* parent = scene().create("field");
+        GameObject* ball = scene().create("ball", parent);
+        ball->transform().setLocalPosition({0.3f, 0, 0});
+        auto* sprite = ball->addComponent<SpriteRenderer>("ball_red", Vec2{3, 3});
+        frame();
+        const std::vector<Uint8> before = frame(); // drawn from the kept command
+        EXPECT_EQ(frame(), before);
+        c.change(*parent, *sprite);
+        EXPECT_NE(frame(), before);
+        destroy(parent);
+        step();
+    }
 }
 
 } // namespace
