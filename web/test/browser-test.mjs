@@ -295,18 +295,33 @@ try {
   await page.screenshot({ path: path.join(out, 'start.png') });
 
   // The whole first visit: the page, the game and the service worker's copy of it.
-  await waitFor(page, "the service worker's copy", async () => {
+  // The worker's list of files (sw.js names them all: the page's, the program, its data and every
+  // script's faces) must all be in its copy.
+  const kept = await page.evaluate(async () => {
+    const text = await (await fetch('sw.js')).text();
+    const names = [];
+    for (const m of text.matchAll(/const (?:FILES|LATER) = \[([^\]]*)\]/g))
+      for (const q of m[1].matchAll(/'([^']+)'/g)) names.push(q[1]);
+    return names;
+  });
+  check(kept.includes('quillory.wasm') && kept.includes('quillory.data'),
+        `the service worker keeps ${kept.length} files`);
+  await waitFor(page, "the service worker's copy of every file", async (names) => {
     const ready = await navigator.serviceWorker.getRegistration();
-    return !!(ready && ready.active) && (await caches.keys()).some((k) => k.startsWith('quillory-'));
-  }, null, 60);
+    const name = (await caches.keys()).find((k) => k.startsWith('quillory-'));
+    if (!ready || !ready.active || !name) return false;
+    const cache = await caches.open(name);
+    for (const f of names) if (!(await cache.match(f))) return false;
+    return true;
+  }, kept, 90);
   if (sentStart !== null) {
     figures.beforeStartPageKiB = Math.round((sentStart - sent0) / 1024);
     figures.firstVisitKiB = Math.round((sentBytes() - sent0) / 1024);
-    // The whole first visit stays within 12 MB; the offline copy revalidates what the page has.
-    check(figures.beforeStartPageKiB > 0 && figures.firstVisitKiB >= figures.beforeStartPageKiB &&
-          figures.firstVisitKiB <= 12 * 1024,
-          `transfers: ${figures.beforeStartPageKiB} KiB before the start page, ${figures.firstVisitKiB} KiB in all ` +
-          '(compressed, with the offline copy; at most 12 MiB)');
+    // At most 6 MiB before the start page, 12 MiB with the offline copy of everything.
+    check(figures.beforeStartPageKiB > 0 && figures.beforeStartPageKiB <= 6 * 1024 &&
+          figures.firstVisitKiB >= figures.beforeStartPageKiB && figures.firstVisitKiB <= 12 * 1024,
+          `transfers: ${figures.beforeStartPageKiB} KiB before the start page (at most 6 MiB), ` +
+          `${figures.firstVisitKiB} KiB in all with the offline copy (at most 12 MiB), compressed`);
   }
 
   // Level 1, by touch, frame for frame as the native game plays the script.
