@@ -199,7 +199,16 @@
     quilloryEnded: function () {
       ended = true;
       status.hidden = false;
-      status.textContent = 'The game has ended. Reload the page to play again.';
+      status.textContent = 'The game has ended. Tap or press a key to play again.';
+      // As a phone's game opened again: the page starts afresh at the start page. The press that
+      // ended the game (and its repeats) is not taken as the wish to play again.
+      const since = realNow();
+      const again = function (e) {
+        if (realNow() - since < 400 || e.repeat) return;
+        location.reload();
+      };
+      window.addEventListener('pointerdown', again);
+      window.addEventListener('keydown', again);
     },
     onAbort: function (what) {
       status.hidden = false;
