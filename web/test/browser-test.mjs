@@ -401,6 +401,19 @@ try {
         `Escape in a level ends the game as natively (at frame ${nEsc.frame} of 120; the page: "${said}"), ` +
         `and the page keeps the key from the browser (${JSON.stringify(seen)})`);
 
+  // A tap on the ended page starts the game afresh (the same address), with the win kept.
+  await new Promise((r) => setTimeout(r, 500));
+  await Promise.all([
+    page.waitForNavigation({ waitUntil: 'load', timeout: 60000 }),
+    page.mouse.click(20, 20),
+  ]);
+  await waitFor(page, 'the game to load again', () => window.quillory && window.Module && Module.calledRun, null, 90);
+  await page.evaluate(() => window.quillory.ready);
+  await waitFor(page, 'the first frame after the tap', () => quillory.frameStats().frames > 0, null, 30);
+  d = await dump(page);
+  check(d.app && d.app.maxLevel >= 1 && d.frame >= 0,
+        `a tap on the ended page starts the game again (scene ${d.scene}, maxLevel ${d.app.maxLevel})`);
+
   // Kept across a reload.
   await open(page, '');
   d = await dump(page);
