@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/run_command.h"
+
 namespace test {
 
 struct RunResult {
@@ -20,15 +22,8 @@ struct RunResult {
 // Standard error is dropped unless withErrors; then it follows the output.
 inline RunResult runProgram(const std::string& args, bool withErrors = false) {
     std::string cmd = std::string(QUILLORY_BINARY) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    RunResult r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    CommandRun run = runCommand(cmd);
+    return {run.rc, std::move(run.out)};
 }
 
 // Standard output and standard error apart, for checking what a run said on each.
@@ -40,14 +35,8 @@ inline SplitRun runProgramSplit(const std::string& args) {
     namespace fs = std::filesystem;
     fs::path errFile = fs::temp_directory_path() / ("quillory-stderr-" + std::to_string(getpid()) + ".txt");
     std::string cmd = std::string(QUILLORY_BINARY) + " " + args + " 2>" + errFile.string();
-    SplitRun out{-1, {}, {}};
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.out.append(buf, n);
-        int status = pclose(p);
-        out.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    CommandRun run = runCommand(cmd);
+    SplitRun out{run.rc, std::move(run.out), {}};
     std::ifstream e(errFile, std::ios::binary);
     std::stringstream s;
     s << e.rdbuf();

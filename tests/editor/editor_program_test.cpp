@@ -167,13 +167,7 @@ editor::CheckFigures reportFigures(const fs::path& level, int seeds, int n) {
     std::string cmd = std::string(QUILLORY_LEVELREPORT) + " check --level-file " + level.string() +
                       " --seeds " + std::to_string(seeds) + " --level " + std::to_string(n) +
                       " 2>/dev/null | tail -n 1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t got;
-        while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
-        pclose(p);
-    }
+    const std::string out = test::runCommand(cmd).out;
     auto f = editor::parseCheckFigures(out);
     EXPECT_TRUE(f) << out;
     return f.value_or(editor::CheckFigures{});

@@ -2,14 +2,12 @@
 // the balance rules' on the bot's own games of the same seeds, and a failure is one error line.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_command.h"
 #include "tools/levelgen/levelgen.h"
 #include "tools/levelreport/balance.h"
 #include "tools/levelreport/check.h"
@@ -25,16 +23,10 @@ struct ToolRun {
 };
 
 ToolRun run(const std::string& command) {
+    test::CommandRun run = test::runCommand(command + " 2>/dev/null");
     ToolRun r;
-    std::string out;
-    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        int status = pclose(p);
-        r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::istringstream in(out);
+    r.rc = run.rc;
+    std::istringstream in(run.out);
     for (std::string line; std::getline(in, line);) r.lines.push_back(line);
     return r;
 }

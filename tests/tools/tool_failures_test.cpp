@@ -2,10 +2,9 @@
 // standard error and an exit code that says so, never a report of success.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
+
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -15,15 +14,8 @@ struct ToolRun {
 };
 
 ToolRun run(const std::string& command) {
-    ToolRun r;
-    if (FILE* p = popen((command + " 2>&1 >/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.err.append(buf, n);
-        int status = pclose(p);
-        r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
+    test::CommandRun run = test::runCommand(command + " 2>&1 >/dev/null");
+    return {run.rc, std::move(run.out)};
 }
 
 TEST(ToolFailures, AFailedWriteOrAMissingLevelIsAnError) {
